@@ -1,0 +1,62 @@
+#include "field_type.h"
+
+#include <cctype>
+
+namespace ruduv {
+namespace {
+
+constexpr std::string_view kNames[kFieldTypeCount] = {
+    "Unknown", "SmallInt", "Integer", "Boolean", "Double", "Currency", "Date", "Time",
+    "DateTime", "AutoInc", "SmallStr", "String", "BLOB", "Memo", "FmtMemo", "Graphic"};
+
+constexpr char kLetters[kFieldTypeCount] = {'s', 'l', 'i', 'b', 'f', 'c', 'd', 'v',
+                                            't', 'a', '0', 's', 'o', 'm', 'r', 'g'};
+
+constexpr int kSlotSizes[kFieldTypeCount] = {
+    0, 2, 4, 2, 8, 8, 4, 4, 8, 4, 0, kStringSlotSize, kBlobSlotSize, kBlobSlotSize,
+    kBlobSlotSize, kBlobSlotSize};
+
+}  // namespace
+
+std::string_view FieldTypeName(FieldType type) {
+  const auto code = static_cast<int>(type);
+  return code < kFieldTypeCount ? kNames[code] : kNames[0];
+}
+
+bool FieldTypeFromName(std::string_view name, FieldType& type) {
+  for (int code = 0; code < kFieldTypeCount; ++code) {
+    const std::string_view candidate = kNames[code];
+    if (candidate.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(name[i])) ==
+             std::tolower(static_cast<unsigned char>(candidate[i]));
+    if (same) {
+      type = static_cast<FieldType>(code);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsRightAlignedType(FieldType t) {
+  return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::Double ||
+         t == FieldType::Currency || t == FieldType::AutoInc;
+}
+
+int SlotSize(FieldType type, int declaredSize) {
+  if (type == FieldType::SmallStr) return declaredSize + 1;
+  const auto code = static_cast<int>(type);
+  return code < kFieldTypeCount ? kSlotSizes[code] : 0;
+}
+
+char TypeLetter(FieldType type, int declaredSize) {
+  if (type == FieldType::SmallStr) {
+    if (declaredSize < 0 || declaredSize > kShortStringLimit) return '0';
+    return static_cast<char>(declaredSize < 10 ? '0' + declaredSize : 'A' + declaredSize - 10);
+  }
+  const auto code = static_cast<int>(type);
+  return code < kFieldTypeCount ? kLetters[code] : 's';
+}
+
+}  // namespace ruduv

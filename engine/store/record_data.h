@@ -1,0 +1,54 @@
+// Slots of record data blocks. A record data block holds one record's values,
+// one slot per field in descriptor order, back to back without padding, so
+// slots are read and written with memcpy whatever their alignment.
+//
+//   SmallInt, Boolean          2 bytes, signed / 0 false, all bits set true
+//   Integer, Date, Time,       4 bytes, signed
+//   AutoInc
+//   Double, Currency, DateTime 8 bytes, IEEE 754
+//   SmallStr                   declared size + 1 bytes, NUL-terminated text
+//   String                     pointer to a NUL-terminated text, or null
+//   BLOB, Memo, FmtMemo,       pointer to a byte block, or null, then its
+//   Graphic                    32-bit signed length
+//
+// Every block owns its texts and byte blocks; copying a block copies them
+// (TRuduvCursor::CopyRecordData).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace ruduv {
+
+template <class T>
+inline T LoadSlot(const uint8_t* slot) {
+  T value;
+  std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+
+template <class T>
+inline void StoreSlot(uint8_t* slot, T value) {
+  std::memcpy(slot, &value, sizeof value);
+}
+
+inline char* LoadText(const uint8_t* slot) { return LoadSlot<char*>(slot); }
+inline void StoreText(uint8_t* slot, char* text) { StoreSlot(slot, text); }
+
+struct BlobValue {
+  uint8_t* data = nullptr;
+  int32_t length = 0;
+  // A BLOB-family value is empty without a block or with a length of 0 or less.
+  bool empty() const { return data == nullptr || length <= 0; }
+};
+
+inline BlobValue LoadBlob(const uint8_t* slot) {
+  return BlobValue{LoadSlot<uint8_t*>(slot), LoadSlot<int32_t>(slot + sizeof(uint8_t*))};
+}
+
+inline void StoreBlob(uint8_t* slot, BlobValue value) {
+  StoreSlot(slot, value.data);
+  StoreSlot(slot + sizeof(uint8_t*), value.length);
+}
+
+}  // namespace ruduv

@@ -1,0 +1,36 @@
+// The engine's sort of record lists: a quicksort whose scheme (middle element
+// as pivot, Hoare partitioning, recursion on the left part and a loop on the
+// right) is fixed, so that records with equal keys come out in the same order
+// everywhere. It is not stable.
+#pragma once
+
+#include <vector>
+
+#include "store/field_descriptor.h"
+#include "store/record_store.h"
+
+namespace ruduv {
+
+struct SortContext {
+  std::vector<TRuduvField*> fields;
+  bool caseInsensitive = false;
+  // Reverses every field of the order, not only the first.
+  bool descending = false;
+};
+
+// Walks the context's fields, comparing the entries' data with
+// CompareFieldValues, negated when descending; the first non-zero result.
+int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortContext& context);
+
+// Sorts `list` in place:
+//   sort(L, R): loop { i := L; j := R; P := list[(L + R) div 2];
+//                      repeat { while cmp(list[i], P) < 0: i++;
+//                               while cmp(list[j], P) > 0: j--;
+//                               if i <= j: swap(list[i], list[j]); i++; j-- }
+//                      until i > j;
+//                      if L < j: sort(L, j);
+//                      L := i; if i >= R: stop }
+// The scans never run past L..R, even when NaNs make the comparison inconsistent.
+void SortEntries(std::vector<TRecordEntry*>& list, const SortContext& context);
+
+}  // namespace ruduv

@@ -1,0 +1,171 @@
+// TRuduvCursor, the record store: one table held wholly in memory while it is
+// open. It owns the field descriptors and the record entries; every entry
+// owns its current values and, after its first edit since the last save, a
+// saved copy of the values of that save. Datasets keep pointers to entries in
+// their visible lists and bookmarks: entries never move and are freed only by
+// ClearStore, so a pointer stays valid until the store is cleared.
+//
+// Memory: entries live in chunks of a pool, each entry followed directly by
+// its data block. Values read from a file live in one arena sized to the
+// stream (a table's values never take more bytes than their stream), so a load
+// allocates a handful of blocks instead of one per text. Values made later
+// (edits, copies, saved copies, dataset buffers) come from the heap. Releasing
+// a value frees heap memory and leaves arena memory to the arena.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/field_descriptor.h"
+
+namespace ruduv {
+
+enum TEntryStatus : uint8_t {
+  esUnmodified = 0,  // as loaded or as last saved
+  esModified = 1,    // changed since the last save
+  esInserted = 2,    // added since the last save
+  esDeleted = 3,     // deleted since the last save; values kept for undo
+  esPurged = 4,      // values dropped; the entry stays, empty
+};
+
+struct TRecordEntry {
+  uint8_t* data = nullptr;       // current values; null once purged
+  uint8_t* savedCopy = nullptr;  // values of the last save, from the first edit after it
+  void* RecordData = nullptr;    // the application's pointer; the engine only clears it
+  TEntryStatus status = esUnmodified;
+};
+
+class TRuduvCursor {
+ public:
+  // Called with an entry's RecordData whenever the store drops the entry's
+  // values or frees the entry; the store clears the pointer afterwards.
+  using DestroyHook = std::function<void(void*& recordData)>;
+  // Called by the reader with the values of each record read; false drops it.
+  using AcceptHook = std::function<bool(const TRuduvCursor& store, const uint8_t* data)>;
+  using ProgressHook = std::function<void(int percent)>;
+
+  TRuduvCursor();
+  ~TRuduvCursor();  // ClearStore(true)
+  TRuduvCursor(const TRuduvCursor&) = delete;
+  TRuduvCursor& operator=(const TRuduvCursor&) = delete;
+
+  // --- Field descriptors --------------------------------------------------
+  // Appends a descriptor; its offset becomes the record size so far, which
+  // then grows by its slot size.
+  void AddField(TRuduvField field);
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  // Null when the position is negative or not below the field count.
+  TRuduvField* FieldAt(int position);
+  const TRuduvField* FieldAt(int position) const;
+  // The first descriptor whose name equals `name` ignoring case (locale rules).
+  TRuduvField* DescriptorByName(std::string_view name);
+  const TRuduvField* DescriptorByName(std::string_view name) const;
+  // The descriptors of a ";"-separated name list in list order; names are
+  // trimmed of blanks, and names that match nothing and BLOB, Memo, FmtMemo
+  // and Graphic fields are left out.
+  std::vector<TRuduvField*> DescriptorList(std::string_view names);
+  int RecordSize() const { return recordSize_; }
+  // The first AutoInc field of the description, or null.
+  TRuduvField* AutoIncField() const { return autoIncField_; }
+
+  // --- Entries -------------------------------------------------------------
+  int RecordCount() const { return static_cast<int>(entries_.size()); }
+  TRecordEntry* EntryAt(int position) { return entries_[static_cast<size_t>(position)]; }
+  // The entry list in store order, deleted and purged entries included.
+  const std::vector<TRecordEntry*>& Entries() const { return entries_; }
+  // True when `entry` is one of this store's entries (without reading it, so a
+  // stale pointer is safe to ask about).
+  bool OwnsEntry(const TRecordEntry* entry) const;
+
+  // --- Record data blocks ----------------------------------------------------
+  // A new zero-filled block of the record size, from the heap.
+  uint8_t* NewRecordData() const;
+  // Releases the block's values, then the block.
+  void DeleteRecordData(uint8_t* block) const;
+  // `destination` becomes a deep copy of `source` (its old values released).
+  void CopyRecordData(const uint8_t* source, uint8_t* destination) const;
+  // Releases the block's texts and byte blocks and clears their references.
+  void FreeRecordData(uint8_t* block) const;
+  // Memory for one value (a text with its NUL, or a byte block), and its release.
+  char* AllocValue(size_t bytes) const;
+  void ReleaseValue(void* value) const;
+
+  // --- Store operations ------------------------------------------------------
+  // Posts `buffer` (its first RecordSize() bytes) into `entry`, or into a new
+  // esInserted entry appended at the end when `entry` is null; a new entry of a
+  // table with an AutoInc field gets the next AutoInc value. On failure returns
+  // false with the reason ("Record is not found", "Record has been deleted").
+  bool StoreRecord(const uint8_t* buffer, TRecordEntry* entry, std::string& reason,
+                   TRecordEntry** stored = nullptr);
+  // Makes the saved copy at the first edit after a save; false for no entry or
+  // a deleted or purged one.
+  bool PrepareEdit(TRecordEntry* entry);
+  // Back to the saved copy, when there is one; the status becomes esUnmodified.
+  void RestoreRecord(TRecordEntry* entry);
+  // esInserted becomes esPurged (values dropped); esUnmodified and esModified
+  // become esDeleted. False with a reason for a foreign, deleted or purged entry.
+  bool MarkDeleted(TRecordEntry* entry, std::string& reason);
+  // Undoes every change since the last save.
+  void RevertAll();
+  // The current state becomes the saved state.
+  void AcceptAll();
+  // Frees every entry (last first, calling the destroy hook) and resets the
+  // AutoInc counter; with `dropDescriptors` also the field descriptors, the
+  // description section and the comment.
+  void ClearStore(bool dropDescriptors);
+  // True when a live entry other than `ignore` equals `buffer` over the key
+  // fields (all fields when `keyNames` is empty), compared case-sensitively.
+  bool HasKeyViolation(const uint8_t* buffer, const TRecordEntry* ignore,
+                       std::string_view keyNames);
+  // Reorders the entry list ascending by the named fields with the engine's sort.
+  void SortStore(std::string_view names, bool caseInsensitive);
+  // After a complete load: sorts by the AutoInc field and takes its largest
+  // value as the counter (0 for an empty store or a failed sort).
+  void StartAutoInc();
+  int32_t AutoIncCounter() const { return autoIncCounter_; }
+
+  // --- Loading ---------------------------------------------------------------
+  // Prepares a load of up to `records` entries whose values take at most
+  // `valueBytes` bytes; neither is allocated before it is used.
+  void BeginLoad(size_t records, size_t valueBytes);
+  // Appends an entry with status esUnmodified whose data block takes over the
+  // values of `data` (RecordSize() bytes; ownership of its texts and byte blocks
+  // moves to the entry).
+  TRecordEntry* AppendLoadedRecord(const uint8_t* data);
+  // Trims what BeginLoad reserved to what the load used.
+  void EndLoad();
+
+  // --- Table-wide values -----------------------------------------------------
+  // The description section as read, written back byte for byte.
+  std::string descriptionSection;
+  std::string comment;
+  std::string password;
+  bool partialOpen = false;
+  DestroyHook destroyHook;
+  AcceptHook acceptHook;
+  ProgressHook progressHook;
+
+ private:
+  struct EntryPool;
+  struct ValueArena;
+
+  TRecordEntry* NewEntry();
+  // Status esPurged, saved copy and data released, destroy hook, RecordData cleared.
+  void DropValues(TRecordEntry* entry);
+  void CallDestroyHook(TRecordEntry* entry);
+
+  std::vector<std::unique_ptr<TRuduvField>> fields_;
+  int recordSize_ = 0;
+  TRuduvField* autoIncField_ = nullptr;
+  int32_t autoIncCounter_ = 0;
+  std::vector<TRecordEntry*> entries_;
+  std::unique_ptr<EntryPool> pool_;
+  std::unique_ptr<ValueArena> arena_;
+};
+
+}  // namespace ruduv
