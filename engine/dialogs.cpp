@@ -18,8 +18,12 @@ TDialogs* installed = &headless;
 
 }  // namespace
 
-TDialogs& Dialogs() { return *installed; }
+TDialogs& Dialogs() {
+  return *installed;
+}
 
-void SetDialogs(TDialogs* dialogs) { installed = dialogs ? dialogs : &headless; }
+void SetDialogs(TDialogs* dialogs) {
+  installed = dialogs ? dialogs : &headless;
+}
 
 }  // namespace ruduv

@@ -82,7 +82,8 @@ inline constexpr const char* kInvalidMask = "'%s' is an invalid mask at (%d)";
 
 // The data-access framework's own texts.
 inline constexpr const char* kFieldNotFound = "Field '%s' not found";
-inline constexpr const char* kTypeMismatch = "Type mismatch for field '%s', expecting: %s actual: %s";
+inline constexpr const char* kTypeMismatch =
+    "Type mismatch for field '%s', expecting: %s actual: %s";
 inline constexpr const char* kDatasetClosed = "Cannot perform this operation on a closed dataset";
 inline constexpr const char* kDatasetOpen = "Cannot perform this operation on an open dataset";
 inline constexpr const char* kNotInEditMode = "Dataset not in edit or insert mode";

@@ -6,15 +6,28 @@ namespace ruduv {
 namespace {
 
 constexpr std::string_view kNames[kFieldTypeCount] = {
-    "Unknown", "SmallInt", "Integer", "Boolean", "Double", "Currency", "Date", "Time",
-    "DateTime", "AutoInc", "SmallStr", "String", "BLOB", "Memo", "FmtMemo", "Graphic"};
+    "Unknown",  "SmallInt", "Integer",  "Boolean", "Double", "Currency", "Date",    "Time",
+    "DateTime", "AutoInc",  "SmallStr", "String",  "BLOB",   "Memo",     "FmtMemo", "Graphic"};
 
 constexpr char kLetters[kFieldTypeCount] = {'s', 'l', 'i', 'b', 'f', 'c', 'd', 'v',
                                             't', 'a', '0', 's', 'o', 'm', 'r', 'g'};
 
-constexpr int kSlotSizes[kFieldTypeCount] = {
-    0, 2, 4, 2, 8, 8, 4, 4, 8, 4, 0, kStringSlotSize, kBlobSlotSize, kBlobSlotSize,
-    kBlobSlotSize, kBlobSlotSize};
+constexpr int kSlotSizes[kFieldTypeCount] = {0,
+                                             2,
+                                             4,
+                                             2,
+                                             8,
+                                             8,
+                                             4,
+                                             4,
+                                             8,
+                                             4,
+                                             0,
+                                             kStringSlotSize,
+                                             kBlobSlotSize,
+                                             kBlobSlotSize,
+                                             kBlobSlotSize,
+                                             kBlobSlotSize};
 
 }  // namespace
 

@@ -48,9 +48,13 @@ std::string_view FieldTypeName(FieldType type);
 bool FieldTypeFromName(std::string_view name, FieldType& type);
 
 // String, BLOB, Memo, FmtMemo, Graphic: values held outside the record.
-inline bool IsHeapType(FieldType t) { return t >= FieldType::String; }
+inline bool IsHeapType(FieldType t) {
+  return t >= FieldType::String;
+}
 // BLOB, Memo, FmtMemo, Graphic: a pointer and a length.
-inline bool IsBlobType(FieldType t) { return t >= FieldType::Blob; }
+inline bool IsBlobType(FieldType t) {
+  return t >= FieldType::Blob;
+}
 // SmallInt, Integer, Double, Currency, AutoInc compare as right-aligned.
 bool IsRightAlignedType(FieldType t);
 

@@ -2,8 +2,8 @@
 
 #include <sys/random.h>
 
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace ruduv {

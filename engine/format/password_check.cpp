@@ -18,8 +18,8 @@ bool TryPassword(TSapphire& cipher, uint8_t (&block)[kCheckBlockSize], std::stri
   return true;
 }
 
-void MakeCheckBlock(TSapphire& cipher, std::string_view password,
-                    uint8_t (&block)[kCheckBlockSize], std::string& guidText) {
+void MakeCheckBlock(TSapphire& cipher, std::string_view password, uint8_t (&block)[kCheckBlockSize],
+                    std::string& guidText) {
   guidText = NewGuidText();
   std::memcpy(block, guidText.data(), kGuidTextSize);
   const uint16_t crc = Crc16(block, kGuidTextSize);

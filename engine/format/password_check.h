@@ -22,7 +22,7 @@ inline constexpr int kGuidTextSize = 38;
 bool TryPassword(TSapphire& cipher, uint8_t (&block)[kCheckBlockSize], std::string_view candidate);
 
 // A new check block for `password`; `guidText` receives the body key.
-void MakeCheckBlock(TSapphire& cipher, std::string_view password,
-                    uint8_t (&block)[kCheckBlockSize], std::string& guidText);
+void MakeCheckBlock(TSapphire& cipher, std::string_view password, uint8_t (&block)[kCheckBlockSize],
+                    std::string& guidText);
 
 }  // namespace ruduv

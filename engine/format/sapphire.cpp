@@ -83,9 +83,13 @@ void TSapphire::Run(uint8_t* data, size_t count) {
   lastCipher_ = lastCipher;
 }
 
-void TSapphire::Encipher(uint8_t* data, size_t count) { Run<true>(data, count); }
+void TSapphire::Encipher(uint8_t* data, size_t count) {
+  Run<true>(data, count);
+}
 
-void TSapphire::Decipher(uint8_t* data, size_t count) { Run<false>(data, count); }
+void TSapphire::Decipher(uint8_t* data, size_t count) {
+  Run<false>(data, count);
+}
 
 void TSapphire::Wipe() {
   for (uint8_t& card : cards_) card = 0;

@@ -64,7 +64,8 @@ void DeriveDateFormat(const std::string& pattern, LocaleFormats& formats) {
       if (c == 'd') out += run >= 2 ? "dd" : "d";
       if (c == 'M') out += run == 1 ? "m" : "mm";
       if (c == 'y') out += "yyyy";
-    } else if (!separator && c != '\'' && c != ' ' && !std::isalpha(static_cast<unsigned char>(c))) {
+    } else if (!separator && c != '\'' && c != ' ' &&
+               !std::isalpha(static_cast<unsigned char>(c))) {
       separator = c;
     }
     i += run;
@@ -109,8 +110,8 @@ void DeriveFormats(const icu::Locale& locale, LocaleFormats& formats) {
   UErrorCode status = U_ZERO_ERROR;
   icu::DecimalFormatSymbols symbols(locale, status);
   if (U_SUCCESS(status)) {
-    formats.decimalSeparator = Cp1252Char(
-        symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol), '.');
+    formats.decimalSeparator =
+        Cp1252Char(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol), '.');
   }
   DeriveDateFormat(Pattern(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale)),
                    formats);
@@ -186,7 +187,8 @@ std::shared_ptr<const TLocale> TLocale::Create(const std::string& name,
     icu::UnicodeString text(static_cast<UChar32>(Cp1252ToCodePoint(static_cast<uint8_t>(c))));
     text.toUpper(icuLocale);
     uint8_t byte = static_cast<uint8_t>(c);
-    if (text.length() != 1 || !CodePointToCp1252(text.charAt(0), byte)) byte = static_cast<uint8_t>(c);
+    if (text.length() != 1 || !CodePointToCp1252(text.charAt(0), byte))
+      byte = static_cast<uint8_t>(c);
     locale->upper_[c] = byte;
   }
   UErrorCode status = U_ZERO_ERROR;
@@ -194,7 +196,8 @@ std::shared_ptr<const TLocale> TLocale::Create(const std::string& name,
   locale->collation_->collator.reset(icu::Collator::createInstance(icuLocale, status));
   if (U_FAILURE(status) || !locale->collation_->collator) {
     status = U_ZERO_ERROR;
-    locale->collation_->collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    locale->collation_->collator.reset(
+        icu::Collator::createInstance(icu::Locale::getRoot(), status));
   }
   if (locale->collation_->collator) {
     locale->collation_->collator->setStrength(icu::Collator::SECONDARY);

@@ -34,7 +34,8 @@ class TLocale {
   // "it_IT.UTF-8" is accepted), with the formats that ICU gives for it.
   static std::shared_ptr<const TLocale> Create(const std::string& name);
   // The same collation and upper-casing, with the given formats.
-  static std::shared_ptr<const TLocale> Create(const std::string& name, const LocaleFormats& formats);
+  static std::shared_ptr<const TLocale> Create(const std::string& name,
+                                               const LocaleFormats& formats);
   // The locale of the environment: LC_ALL, then LC_COLLATE, then LANG; "en_US"
   // when none names one.
   static std::shared_ptr<const TLocale> FromEnvironment();

@@ -9,8 +9,12 @@
 namespace ruduv {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -129,8 +133,8 @@ bool ReadTime(const TLocale& locale, std::string_view text, size_t& pos, int32_t
   bool meridiem = false;
   for (int pm = 0; pm < 2; ++pm) {
     const std::string& word = pm ? formats.timePMString : formats.timeAMString;
-    for (const std::string_view candidate : {std::string_view(word), pm ? std::string_view("PM")
-                                                                        : std::string_view("AM")}) {
+    for (const std::string_view candidate :
+         {std::string_view(word), pm ? std::string_view("PM") : std::string_view("AM")}) {
       if (!meridiem && StartsWithIgnoringCase(text, after, candidate, locale)) {
         if (hour < 1 || hour > 12) return false;
         hour = hour % 12 + (pm ? 12 : 0);
@@ -296,19 +300,33 @@ std::string TLocale::FormatDateTime(std::string_view format, int32_t dayNumber, 
     while (i + run < format.size() && format[i + run] == c) ++run;
     const int width = run >= 2 ? 2 : 1;
     switch (c) {
-      case 'd': AppendNumber(out, date.day, width); break;
-      case 'm': AppendNumber(out, date.month, width); break;
-      case 'y': AppendNumber(out, run >= 3 ? date.year : date.year % 100, run >= 3 ? 4 : 2); break;
+      case 'd':
+        AppendNumber(out, date.day, width);
+        break;
+      case 'm':
+        AppendNumber(out, date.month, width);
+        break;
+      case 'y':
+        AppendNumber(out, run >= 3 ? date.year : date.year % 100, run >= 3 ? 4 : 2);
+        break;
       case 'h': {
         int hour = time.hour;
         if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
         AppendNumber(out, hour, width);
         break;
       }
-      case 'n': AppendNumber(out, time.minute, width); break;
-      case 's': AppendNumber(out, time.second, width); break;
-      case 'z': AppendNumber(out, time.millisecond, run >= 3 ? 3 : 1); break;
-      default: out.append(run, c); break;
+      case 'n':
+        AppendNumber(out, time.minute, width);
+        break;
+      case 's':
+        AppendNumber(out, time.second, width);
+        break;
+      case 'z':
+        AppendNumber(out, time.millisecond, run >= 3 ? 3 : 1);
+        break;
+      default:
+        out.append(run, c);
+        break;
     }
     i += run;
   }

@@ -25,7 +25,7 @@ int CompareFieldValues(const uint8_t* a, const uint8_t* b, const TRuduvField& fi
 
 // Two record data blocks over the first `count` fields of `fields` (all of
 // them when `count` is negative), case-sensitively: the first non-zero result.
-int CompareKeys(const uint8_t* dataA, const uint8_t* dataB,
-                const std::vector<TRuduvField*>& fields, int count);
+int CompareKeys(const uint8_t* dataA, const uint8_t* dataB, const std::vector<TRuduvField*>& fields,
+                int count);
 
 }  // namespace ruduv

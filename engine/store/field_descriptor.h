@@ -11,11 +11,11 @@ namespace ruduv {
 
 struct TRuduvField {
   std::string name;
-  std::string qualifier;      // the part before the entry's "."; "XXX" when absent
-  uint16_t slotSize = 0;      // bytes of the slot in a record data block
-  int16_t declaredSize = 0;   // characters of SmallStr and String fields, else 0
-  int32_t offset = 0;         // position of the slot in a record data block
-  std::string reserved;       // always empty
+  std::string qualifier;     // the part before the entry's "."; "XXX" when absent
+  uint16_t slotSize = 0;     // bytes of the slot in a record data block
+  int16_t declaredSize = 0;  // characters of SmallStr and String fields, else 0
+  int32_t offset = 0;        // position of the slot in a record data block
+  std::string reserved;      // always empty
   FieldType type = FieldType::Unknown;
   // 1 when the field compares as right-aligned. Loading sets it by type; every
   // key descriptor that names the field overwrites it with the bound dataset

@@ -32,8 +32,12 @@ inline void StoreSlot(uint8_t* slot, T value) {
   std::memcpy(slot, &value, sizeof value);
 }
 
-inline char* LoadText(const uint8_t* slot) { return LoadSlot<char*>(slot); }
-inline void StoreText(uint8_t* slot, char* text) { StoreSlot(slot, text); }
+inline char* LoadText(const uint8_t* slot) {
+  return LoadSlot<char*>(slot);
+}
+inline void StoreText(uint8_t* slot, char* text) {
+  StoreSlot(slot, text);
+}
 
 struct BlobValue {
   uint8_t* data = nullptr;

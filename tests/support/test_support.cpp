@@ -19,9 +19,13 @@ ScopedLocale::~ScopedLocale() {
   delete saved_;
 }
 
-ScriptedDialogs::ScriptedDialogs() { SetDialogs(this); }
+ScriptedDialogs::ScriptedDialogs() {
+  SetDialogs(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { SetDialogs(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+  SetDialogs(nullptr);
+}
 
 bool ScriptedDialogs::PromptPassword(std::string& password) {
   ++prompts;

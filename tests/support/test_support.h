@@ -26,7 +26,7 @@ class ScopedLocale {
 // (an empty deque cancels); every dialog shown is recorded.
 class ScriptedDialogs : public TDialogs {
  public:
-  ScriptedDialogs();  // installs itself
+  ScriptedDialogs();            // installs itself
   ~ScriptedDialogs() override;  // restores the default dialogs
 
   bool PromptPassword(std::string& password) override;

@@ -12,15 +12,17 @@ std::string Section(const std::vector<uint8_t>& stream) {
 }
 
 TEST(NewTable, HeaderAndSectionOfTheWineCard) {
-  const std::vector<TFieldDef> defs = {
-      {"VINO", DataType::String, 50}, {"FLAG", DataType::String, 3},
-      {"NOZIONI", DataType::Memo, 0}, {"TENORE_ALC", DataType::String, 80}};
+  const std::vector<TFieldDef> defs = {{"VINO", DataType::String, 50},
+                                       {"FLAG", DataType::String, 3},
+                                       {"NOZIONI", DataType::Memo, 0},
+                                       {"TENORE_ALC", DataType::String, 80}};
   const auto stream = BuildNewTableStream(defs);
-  const std::string section = "XXX.VINO s50\x12XXX.FLAG 3\x12XXX.NOZIONI m\x12XXX.TENORE_ALC s80\x12\x14";
+  const std::string section =
+      "XXX.VINO s50\x12XXX.FLAG 3\x12XXX.NOZIONI m\x12XXX.TENORE_ALC s80\x12\x14";
   ASSERT_EQ(stream.size(), 17 + section.size());
-  const auto expectedHeader = testing::Bytes(
-      {static_cast<int>(17 + section.size()), 0, 0, 0, 'S', 0, 0, 0, 0, 4, 0, 0, 0,
-       static_cast<int>(section.size()), 0, 0, 0});
+  const auto expectedHeader =
+      testing::Bytes({static_cast<int>(17 + section.size()), 0, 0, 0, 'S', 0, 0, 0, 0, 4, 0, 0, 0,
+                      static_cast<int>(section.size()), 0, 0, 0});
   EXPECT_EQ(std::vector<uint8_t>(stream.begin(), stream.begin() + 17), expectedHeader);
   EXPECT_EQ(Section(stream), section);
 }

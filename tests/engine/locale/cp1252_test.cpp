@@ -16,8 +16,13 @@ TEST(Cp1252, EveryByteRoundTripsThroughUtf8) {
 TEST(Cp1252, ConvertsTheCodePageSpecials) {
   EXPECT_EQ(Cp1252ToUtf8("\x80 \xE0"), "\xE2\x82\xAC \xC3\xA0");  // euro sign, a grave
   std::string out;
-  ASSERT_TRUE(Utf8ToCp1252("Nebbiolo d\xE2\x80\x99" "Alba", out));  // right single quote
-  EXPECT_EQ(out, "Nebbiolo d\x92" "Alba");
+  ASSERT_TRUE(
+      Utf8ToCp1252("Nebbiolo d\xE2\x80\x99"
+                   "Alba",
+                   out));  // right single quote
+  EXPECT_EQ(out,
+            "Nebbiolo d\x92"
+            "Alba");
 }
 
 TEST(Cp1252, RefusesCharactersWithoutACodePageFormAndBadUtf8) {
