@@ -153,7 +153,6 @@ class TableReader {
     return p;
   }
 
-  void ReadHeader();
   void ReadSection(int32_t fieldCount, size_t length);
   void ReadComment();
   void ReadRecords(int32_t count, std::string& error);
@@ -204,8 +203,9 @@ bool TableReader::Run(std::string& error) {
     cipher_.SetKey(std::string_view(reinterpret_cast<const char*>(checkBlock_), kGuidTextSize));
     cipher_.Decipher(bytes_ + pos_, Remaining());
   }
-  if (Remaining() >= static_cast<size_t>(fieldCount) && Remaining() > 0 && bytes_[pos_] == '*')
-    ReadComment();
+  // The comment is looked for even when the body is shorter than one record's
+  // length bytes: a table with a comment and no records is written that way.
+  if (Remaining() > 0 && bytes_[pos_] == '*') ReadComment();
 
   ReadRecords(recordCount, error);
   if (!error.empty() && !store_.partialOpen) return false;

@@ -192,6 +192,16 @@ TEST(TableWriter, CommentIsKeptAndCutTo32767Bytes) {
   }
 }
 
+// The comment block is shorter than the length bytes of one record here.
+TEST(TableWriter, CommentOfATableWithoutRecords) {
+  TRuduvCursor store;
+  testing::MakeFields(store, {"XXX.A 1", "XXX.B 1", "XXX.C 1", "XXX.D 1", "XXX.E 1"});
+  store.comment = "c";
+  TRuduvCursor copy;
+  ASSERT_TRUE(testing::Load(testing::Save(store), copy).ok);
+  EXPECT_EQ(copy.comment, "c");
+}
+
 TEST(TableWriter, WritesAtTheStreamPosition) {
   TRuduvCursor store;
   FillEveryType(store);
