@@ -163,8 +163,6 @@ void TRuduvCursor::FreeRecordData(uint8_t* block) const {
 }
 
 char* TRuduvCursor::AllocValue(size_t bytes) const {
-  if (arena_ != nullptr)
-    if (char* value = arena_->Allocate(bytes)) return value;
   void* value = std::malloc(bytes == 0 ? 1 : bytes);
   if (value == nullptr) throw std::bad_alloc();
   return static_cast<char*>(value);
@@ -352,6 +350,12 @@ void TRuduvCursor::BeginLoad(size_t records, size_t valueBytes) {
   if (pool_ == nullptr) pool_ = std::make_unique<EntryPool>(static_cast<size_t>(recordSize_));
   pool_->Reserve(records);
   if (arena_ == nullptr) arena_ = std::make_unique<ValueArena>(valueBytes);
+}
+
+char* TRuduvCursor::AllocLoadedValue(size_t bytes) {
+  if (arena_ != nullptr)
+    if (char* value = arena_->Allocate(bytes)) return value;
+  return AllocValue(bytes);
 }
 
 TRecordEntry* TRuduvCursor::AppendLoadedRecord(const uint8_t* data) {

@@ -94,7 +94,9 @@ class TRuduvCursor {
   void CopyRecordData(const uint8_t* source, uint8_t* destination) const;
   // Releases the block's texts and byte blocks and clears their references.
   void FreeRecordData(uint8_t* block) const;
-  // Memory for one value (a text with its NUL, or a byte block), and its release.
+  // Heap memory for one value (a text with its NUL, or a byte block), and the
+  // release of any value of this store (the memory of loaded values stays with
+  // the store until it is cleared).
   char* AllocValue(size_t bytes) const;
   void ReleaseValue(void* value) const;
 
@@ -139,6 +141,9 @@ class TRuduvCursor {
   // Prepares a load of up to `records` entries whose values take at most
   // `valueBytes` bytes; neither is allocated before it is used.
   void BeginLoad(size_t records, size_t valueBytes);
+  // Memory for a value being loaded: from the arena, or from the heap once
+  // the arena has no room.
+  char* AllocLoadedValue(size_t bytes);
   // Appends an entry with status esUnmodified whose data block takes over the
   // values of `data` (RecordSize() bytes; ownership of its texts and byte blocks
   // moves to the entry).

@@ -329,7 +329,7 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
       if (plan.type == FieldType::String) {
         if (n < 0 || n > kMaxStringLength) return fail(msg::kStringWrongLength, k, n);
         if (static_cast<size_t>(n) > Remaining()) return cut(k);
-        char* text = store_.AllocValue(static_cast<size_t>(n) + 1);
+        char* text = store_.AllocLoadedValue(static_cast<size_t>(n) + 1);
         std::memcpy(text, bytes_ + pos_, static_cast<size_t>(n));
         text[n] = '\0';
         StoreText(slot, text);
@@ -337,7 +337,7 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
         if (n < 0 || n > kMaxBlobLength) return fail(msg::kBlobWrongLength, k, n);
         if (static_cast<size_t>(n) > Remaining()) return cut(k);
         if (n > 0) {
-          auto* block = reinterpret_cast<uint8_t*>(store_.AllocValue(static_cast<size_t>(n)));
+          auto* block = reinterpret_cast<uint8_t*>(store_.AllocLoadedValue(static_cast<size_t>(n)));
           std::memcpy(block, bytes_ + pos_, static_cast<size_t>(n));
           StoreBlob(slot, BlobValue{block, n});
         }
