@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t kFlushSize = 64 * 1024;
 constexpr size_t kMaxCommentLength = 32767;
+constexpr uint8_t kCommentMarker = '*';
 
 void PutInt32(std::vector<uint8_t>& out, int32_t value) {
   const auto u = static_cast<uint32_t>(value);
@@ -147,7 +148,7 @@ size_t WriteTableStream(TStream& stream, const TRuduvCursor& store, TSapphire& c
   if (!store.comment.empty()) {
     const size_t length = std::min(store.comment.size(), kMaxCommentLength);
     std::vector<uint8_t>& out = body.buffer();
-    out.push_back('*');
+    out.push_back(kCommentMarker);
     out.push_back(static_cast<uint8_t>(length & 0xFF));
     out.push_back(static_cast<uint8_t>(length >> 8));
     PutBytes(out, store.comment.data(), length);
@@ -159,7 +160,14 @@ size_t WriteTableStream(TStream& stream, const TRuduvCursor& store, TSapphire& c
   for (size_t index = 0; index < entries.size(); ++index) {
     const TRecordEntry* entry = entries[index];
     if (entry->status != esDeleted && entry->status != esPurged && entry->data != nullptr) {
-      PutRecord(body.buffer(), entry->data, store);
+      std::vector<uint8_t>& out = body.buffer();
+      const size_t at = out.size();
+      PutRecord(out, entry->data, store);
+      // A first record that begins with the comment marker (a SmallStr of 42
+      // characters or more, declared with an odd letter) would be read as a
+      // comment: an empty comment block goes first.
+      if (written == 0 && store.comment.empty() && out.size() > at && out[at] == kCommentMarker)
+        out.insert(out.begin() + static_cast<ptrdiff_t>(at), {kCommentMarker, 0, 0});
       ++written;
       body.FlushIfFull();
     }

@@ -202,6 +202,26 @@ TEST(TableWriter, CommentOfATableWithoutRecords) {
   EXPECT_EQ(copy.comment, "c");
 }
 
+// A SmallStr declared with a letter beyond "Z" can hold 42 characters, whose
+// length byte is the comment marker.
+TEST(TableWriter, FirstRecordThatLooksLikeAComment) {
+  TRuduvCursor store;
+  testing::MakeFields(store, {"XXX.S e"});  // declared size 46
+  testing::Insert(store, "S", std::string(42, 's'));
+  testing::Insert(store, "S", "t");
+  const auto bytes = testing::Save(store);
+  const size_t body = 17 + store.descriptionSection.size();
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<long>(body),
+                                 bytes.begin() + static_cast<long>(body) + 4),
+            (std::vector<uint8_t>{'*', 0, 0, 42}));
+  TRuduvCursor copy;
+  const auto result = testing::Load(bytes, copy);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(copy.comment, "");
+  ASSERT_EQ(copy.RecordCount(), 2);
+  EXPECT_EQ(Values(copy, copy.EntryAt(0)->data).Text("S"), std::string(42, 's'));
+}
+
 TEST(TableWriter, WritesAtTheStreamPosition) {
   TRuduvCursor store;
   FillEveryType(store);
