@@ -3,13 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "format/password_check.h"
 #include "store/record_data.h"
 #include "store/table_reader.h"
 #include "store/table_writer.h"
+#include "support/test_support.h"
 
 namespace ruduv::testing {
+namespace {
+
+// Every test of the store runs under the Italian locale (field names are
+// looked up with its upper-casing) unless it sets another.
+class ItalianLocale : public ::testing::Environment {
+ public:
+  void SetUp() override { locale_ = std::make_unique<ScopedLocale>("it_IT"); }
+  void TearDown() override { locale_.reset(); }
+
+ private:
+  std::unique_ptr<ScopedLocale> locale_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kItalianLocale =
+    ::testing::AddGlobalTestEnvironment(new ItalianLocale);
+
+}  // namespace
 
 std::string Section(const std::vector<std::string>& entries) {
   std::string section;
