@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/store/store_test_util.h"
+#include "support/store_test_util.h"
 #include "format/byte_stream.h"
 #include "store/record_store.h"
 #include "support/test_support.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "store_test_util.h"
+#include "support/store_test_util.h"
 #include "support/test_support.h"
 
 namespace ruduv {

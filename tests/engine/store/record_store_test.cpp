@@ -7,7 +7,7 @@
 
 #include "messages.h"
 #include "store/record_data.h"
-#include "store_test_util.h"
+#include "support/store_test_util.h"
 #include "support/test_support.h"
 
 namespace ruduv {

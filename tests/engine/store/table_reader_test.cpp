@@ -7,7 +7,7 @@
 
 #include "format/password_check.h"
 #include "messages.h"
-#include "store_test_util.h"
+#include "support/store_test_util.h"
 #include "support/test_support.h"
 
 namespace ruduv {

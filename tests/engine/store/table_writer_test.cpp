@@ -8,7 +8,7 @@
 #include "format/password_check.h"
 #include "store/record_data.h"
 #include "store/table_reader.h"
-#include "store_test_util.h"
+#include "support/store_test_util.h"
 #include "support/test_support.h"
 
 namespace ruduv {

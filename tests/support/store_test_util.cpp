@@ -1,4 +1,4 @@
-#include "store_test_util.h"
+#include "support/store_test_util.h"
 
 #include <gtest/gtest.h>
 
