@@ -94,7 +94,9 @@ void BM_Write(benchmark::State& state, bool protect) {
   store.password = protect ? kPassword : "";
   size_t written = 0;
   for (auto _ : state) {
+    // Sized up front as a table's save sizes it: records x record size x 5.
     TMemoryStream out;
+    out.Reserve(static_cast<size_t>(store.RecordCount()) * store.RecordSize() * 5);
     written = WriteTableStream(out, store, Session().Cipher());
     benchmark::DoNotOptimize(out.Data());
   }

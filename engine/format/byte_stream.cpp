@@ -15,8 +15,13 @@ size_t TMemoryStream::Read(void* buffer, size_t count) {
 
 void TMemoryStream::Write(const void* buffer, size_t count) {
   if (count == 0) return;
-  if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
-  std::memcpy(bytes_.data() + position_, buffer, count);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (position_ == bytes_.size()) {
+    bytes_.insert(bytes_.end(), bytes, bytes + count);  // appending: no zero-fill first
+  } else {
+    if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
+    std::memcpy(bytes_.data() + position_, bytes, count);
+  }
   position_ += count;
 }
 
