@@ -4,6 +4,7 @@
 // everywhere. It is not stable.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "store/field_descriptor.h"
@@ -16,6 +17,9 @@ struct SortContext {
   bool caseInsensitive = false;
   // Reverses every field of the order, not only the first.
   bool descending = false;
+  // The values compared for an entry without data (a purged one): a zero
+  // block of the record size. Lists of live entries leave it null.
+  const uint8_t* emptyData = nullptr;
 };
 
 // Walks the context's fields, comparing the entries' data with

@@ -25,6 +25,9 @@
 
 namespace ruduv {
 
+class EntryPool;
+class ValueArena;
+
 enum TEntryStatus : uint8_t {
   esUnmodified = 0,  // as loaded or as last saved
   esModified = 1,    // changed since the last save
@@ -56,7 +59,7 @@ class TRuduvCursor {
 
   // --- Field descriptors --------------------------------------------------
   // Appends a descriptor; its offset becomes the record size so far, which
-  // then grows by its slot size.
+  // then grows by its slot size. Only while the store holds no entries.
   void AddField(TRuduvField field);
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   // Null when the position is negative or not below the field count.
@@ -91,7 +94,9 @@ class TRuduvCursor {
   void CopyRecordData(const uint8_t* source, uint8_t* destination) const;
   // Releases the block's texts and byte blocks and clears their references.
   void FreeRecordData(uint8_t* block) const;
-  // Memory for one value (a text with its NUL, or a byte block), and its release.
+  // Heap memory for one value (a text with its NUL, or a byte block), and the
+  // release of any value of this store (the memory of loaded values stays with
+  // the store until it is cleared).
   char* AllocValue(size_t bytes) const;
   void ReleaseValue(void* value) const;
 
@@ -105,7 +110,9 @@ class TRuduvCursor {
   // Makes the saved copy at the first edit after a save; false for no entry or
   // a deleted or purged one.
   bool PrepareEdit(TRecordEntry* entry);
-  // Back to the saved copy, when there is one; the status becomes esUnmodified.
+  // Back to the saved copy, when there is one; the status becomes esUnmodified,
+  // except that an inserted record stays esInserted (it was never saved) and a
+  // purged one stays purged (it has no values to restore).
   void RestoreRecord(TRecordEntry* entry);
   // esInserted becomes esPurged (values dropped); esUnmodified and esModified
   // become esDeleted. False with a reason for a foreign, deleted or purged entry.
@@ -122,7 +129,8 @@ class TRuduvCursor {
   // fields (all fields when `keyNames` is empty), compared case-sensitively.
   bool HasKeyViolation(const uint8_t* buffer, const TRecordEntry* ignore,
                        std::string_view keyNames);
-  // Reorders the entry list ascending by the named fields with the engine's sort.
+  // Reorders the entry list ascending by the named fields with the engine's
+  // sort; purged entries compare as records of empty values.
   void SortStore(std::string_view names, bool caseInsensitive);
   // After a complete load: sorts by the AutoInc field and takes its largest
   // value as the counter (0 for an empty store or a failed sort).
@@ -133,6 +141,9 @@ class TRuduvCursor {
   // Prepares a load of up to `records` entries whose values take at most
   // `valueBytes` bytes; neither is allocated before it is used.
   void BeginLoad(size_t records, size_t valueBytes);
+  // Memory for a value being loaded: from the arena, or from the heap once
+  // the arena has no room.
+  char* AllocLoadedValue(size_t bytes);
   // Appends an entry with status esUnmodified whose data block takes over the
   // values of `data` (RecordSize() bytes; ownership of its texts and byte blocks
   // moves to the entry).
@@ -151,15 +162,14 @@ class TRuduvCursor {
   ProgressHook progressHook;
 
  private:
-  struct EntryPool;
-  struct ValueArena;
-
+  void MakeRoomForEntry();
   TRecordEntry* NewEntry();
   // Status esPurged, saved copy and data released, destroy hook, RecordData cleared.
   void DropValues(TRecordEntry* entry);
   void CallDestroyHook(TRecordEntry* entry);
 
   std::vector<std::unique_ptr<TRuduvField>> fields_;
+  std::vector<const TRuduvField*> heapFields_;  // String, BLOB, Memo, FmtMemo, Graphic
   int recordSize_ = 0;
   TRuduvField* autoIncField_ = nullptr;
   int32_t autoIncCounter_ = 0;

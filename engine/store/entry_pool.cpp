@@ -1,0 +1,68 @@
+#include "store/entry_pool.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+
+namespace ruduv {
+namespace {
+
+constexpr size_t kMinChunk = 64;
+
+size_t RoundUp(size_t value, size_t step) {
+  return (value + step - 1) / step * step;
+}
+
+}  // namespace
+
+EntryPool::EntryPool(size_t recordSize)
+    : stride_(RoundUp(sizeof(TRecordEntry) + recordSize, alignof(TRecordEntry))) {}
+
+void EntryPool::AddChunk(size_t capacity) {
+  Chunk chunk;
+  chunk.block = BigBlock(capacity * stride_);
+  chunk.capacity = capacity;
+  chunks_.push_back(std::move(chunk));
+}
+
+void EntryPool::Reserve(size_t count) {
+  if (count == 0) return;
+  if (!chunks_.empty()) {
+    const Chunk& last = chunks_.back();
+    if (last.capacity - last.used >= count) return;
+  }
+  AddChunk(count);
+}
+
+TRecordEntry* EntryPool::New() {
+  if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity)
+    AddChunk(std::max(kMinChunk, handedOut_));  // doubling keeps the chunks few
+  Chunk& chunk = chunks_.back();
+  uint8_t* slot = chunk.block.data() + chunk.used * stride_;
+  ++chunk.used;
+  ++handedOut_;
+  auto* entry = new (slot) TRecordEntry;
+  entry->data = slot + sizeof(TRecordEntry);
+  return entry;
+}
+
+bool EntryPool::Owns(const TRecordEntry* entry) const {
+  const std::less<const void*> before;
+  for (const Chunk& chunk : chunks_) {
+    const uint8_t* begin = chunk.block.data();
+    const uint8_t* end = begin + chunk.used * stride_;
+    if (before(entry, begin) || !before(entry, end)) continue;
+    const auto distance = reinterpret_cast<uintptr_t>(entry) - reinterpret_cast<uintptr_t>(begin);
+    return distance % stride_ == 0;
+  }
+  return false;
+}
+
+void EntryPool::Trim() {
+  if (chunks_.empty()) return;
+  Chunk& last = chunks_.back();
+  last.block.Shrink(last.used * stride_);
+  last.capacity = last.used;
+}
+
+}  // namespace ruduv

@@ -1,0 +1,45 @@
+// The memory of a store's entries: chunks of slots, each slot an entry with its
+// record data block directly after it. Entries never move and are freed only
+// all together, with the pool. Because slots have one stride, the pool can
+// tell whether a pointer is one of its entries from the address alone.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "store/big_block.h"
+#include "store/record_store.h"
+
+namespace ruduv {
+
+class EntryPool {
+ public:
+  explicit EntryPool(size_t recordSize);
+
+  // Makes room for `count` more entries in one chunk (a load knows how many it
+  // may read).
+  void Reserve(size_t count);
+  // A new entry whose `data` points at its own block of the record size; the
+  // block's bytes are not initialised.
+  TRecordEntry* New();
+  // True for an entry handed out by New(); `entry` is never read.
+  bool Owns(const TRecordEntry* entry) const;
+  // Gives back the room of the last chunk that was not used; later entries
+  // go to a new chunk.
+  void Trim();
+
+ private:
+  struct Chunk {
+    BigBlock block;
+    size_t capacity = 0;
+    size_t used = 0;
+  };
+
+  void AddChunk(size_t capacity);
+
+  size_t stride_;
+  size_t handedOut_ = 0;
+  std::vector<Chunk> chunks_;
+};
+
+}  // namespace ruduv

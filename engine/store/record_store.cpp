@@ -1,0 +1,376 @@
+#include "store/record_store.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "locale/locale.h"
+#include "messages.h"
+#include "store/entry_pool.h"
+#include "store/field_compare.h"
+#include "store/record_data.h"
+#include "store/record_sort.h"
+#include "store/value_arena.h"
+
+namespace ruduv {
+namespace {
+
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const TLocale& locale = CurrentLocale();
+  for (size_t i = 0; i < a.size(); ++i)
+    if (locale.UpperChar(static_cast<uint8_t>(a[i])) !=
+        locale.UpperChar(static_cast<uint8_t>(b[i])))
+      return false;
+  return true;
+}
+
+bool IsLive(const TRecordEntry* entry) {
+  return entry->status != esDeleted && entry->status != esPurged;
+}
+
+}  // namespace
+
+TRuduvCursor::TRuduvCursor() = default;
+
+TRuduvCursor::~TRuduvCursor() {
+  ClearStore(true);
+}
+
+// --- Field descriptors -------------------------------------------------------
+
+void TRuduvCursor::AddField(TRuduvField field) {
+  field.offset = recordSize_;
+  recordSize_ += field.slotSize;
+  fields_.push_back(std::make_unique<TRuduvField>(std::move(field)));
+  TRuduvField* added = fields_.back().get();
+  if (IsHeapType(added->type)) heapFields_.push_back(added);
+  if (added->type == FieldType::AutoInc && autoIncField_ == nullptr) autoIncField_ = added;
+}
+
+TRuduvField* TRuduvCursor::FieldAt(int position) {
+  if (position < 0 || position >= FieldCount()) return nullptr;
+  return fields_[static_cast<size_t>(position)].get();
+}
+
+const TRuduvField* TRuduvCursor::FieldAt(int position) const {
+  return const_cast<TRuduvCursor*>(this)->FieldAt(position);
+}
+
+TRuduvField* TRuduvCursor::DescriptorByName(std::string_view name) {
+  for (const auto& field : fields_)
+    if (SameNameIgnoringCase(field->name, name)) return field.get();
+  return nullptr;
+}
+
+const TRuduvField* TRuduvCursor::DescriptorByName(std::string_view name) const {
+  return const_cast<TRuduvCursor*>(this)->DescriptorByName(name);
+}
+
+std::vector<TRuduvField*> TRuduvCursor::DescriptorList(std::string_view names) {
+  std::vector<TRuduvField*> list;
+  size_t pos = 0;
+  while (pos < names.size()) {
+    size_t end = names.find(';', pos);
+    if (end == std::string_view::npos) end = names.size();
+    TRuduvField* field = DescriptorByName(Trim(names.substr(pos, end - pos)));
+    if (field != nullptr && !IsBlobType(field->type)) list.push_back(field);
+    pos = end + 1;
+  }
+  return list;
+}
+
+// --- Entries -----------------------------------------------------------------
+
+bool TRuduvCursor::OwnsEntry(const TRecordEntry* entry) const {
+  return entry != nullptr && pool_ != nullptr && pool_->Owns(entry);
+}
+
+// Grows the list before an entry is made, so that no entry exists outside it.
+void TRuduvCursor::MakeRoomForEntry() {
+  if (entries_.size() == entries_.capacity())
+    entries_.reserve(entries_.empty() ? 16 : 2 * entries_.size());
+}
+
+TRecordEntry* TRuduvCursor::NewEntry() {
+  if (pool_ == nullptr) pool_ = std::make_unique<EntryPool>(static_cast<size_t>(recordSize_));
+  return pool_->New();
+}
+
+// --- Record data blocks ------------------------------------------------------
+
+uint8_t* TRuduvCursor::NewRecordData() const {
+  void* block = std::calloc(recordSize_ > 0 ? static_cast<size_t>(recordSize_) : 1, 1);
+  if (block == nullptr) throw std::bad_alloc();
+  return static_cast<uint8_t*>(block);
+}
+
+void TRuduvCursor::DeleteRecordData(uint8_t* block) const {
+  if (block == nullptr) return;
+  FreeRecordData(block);
+  std::free(block);
+}
+
+void TRuduvCursor::CopyRecordData(const uint8_t* source, uint8_t* destination) const {
+  if (source == destination) return;
+  FreeRecordData(destination);
+  std::memcpy(destination, source, static_cast<size_t>(recordSize_));
+  for (const TRuduvField* field : heapFields_) {
+    uint8_t* slot = destination + field->offset;
+    if (field->type == FieldType::String) {
+      const char* text = LoadText(slot);
+      char* copy = nullptr;
+      if (text != nullptr && text[0] != '\0') {
+        const size_t bytes = std::strlen(text) + 1;
+        copy = AllocValue(bytes);
+        std::memcpy(copy, text, bytes);
+      }
+      StoreText(slot, copy);
+    } else {
+      const BlobValue value = LoadBlob(slot);
+      BlobValue copy;
+      if (!value.empty()) {
+        copy.data = reinterpret_cast<uint8_t*>(AllocValue(static_cast<size_t>(value.length)));
+        copy.length = value.length;
+        std::memcpy(copy.data, value.data, static_cast<size_t>(value.length));
+      }
+      StoreBlob(slot, copy);
+    }
+  }
+}
+
+void TRuduvCursor::FreeRecordData(uint8_t* block) const {
+  for (const TRuduvField* field : heapFields_) {
+    uint8_t* slot = block + field->offset;
+    if (field->type == FieldType::String) {
+      ReleaseValue(LoadText(slot));
+      StoreText(slot, nullptr);
+    } else {
+      ReleaseValue(LoadBlob(slot).data);
+      StoreBlob(slot, BlobValue{});
+    }
+  }
+}
+
+char* TRuduvCursor::AllocValue(size_t bytes) const {
+  void* value = std::malloc(bytes == 0 ? 1 : bytes);
+  if (value == nullptr) throw std::bad_alloc();
+  return static_cast<char*>(value);
+}
+
+void TRuduvCursor::ReleaseValue(void* value) const {
+  if (value == nullptr || (arena_ != nullptr && arena_->Contains(value))) return;
+  std::free(value);
+}
+
+// --- Store operations ----------------------------------------------------------
+
+bool TRuduvCursor::StoreRecord(const uint8_t* buffer, TRecordEntry* entry, std::string& reason,
+                               TRecordEntry** stored) {
+  if (entry != nullptr) {
+    if (!OwnsEntry(entry)) {
+      reason = msg::kRecordNotFound;
+      return false;
+    }
+    if (!IsLive(entry)) {
+      reason = msg::kRecordDeleted;
+      return false;
+    }
+    if (entry->status == esUnmodified) entry->status = esModified;
+    CopyRecordData(buffer, entry->data);
+  } else {
+    MakeRoomForEntry();
+    entry = NewEntry();
+    std::memset(entry->data, 0, static_cast<size_t>(recordSize_));
+    entry->status = esInserted;
+    entries_.push_back(entry);
+    CopyRecordData(buffer, entry->data);
+    if (autoIncField_ != nullptr) {
+      // The counter wraps instead of overflowing.
+      autoIncCounter_ = static_cast<int32_t>(static_cast<uint32_t>(autoIncCounter_) + 1u);
+      StoreSlot<int32_t>(entry->data + autoIncField_->offset, autoIncCounter_);
+    }
+  }
+  if (stored != nullptr) *stored = entry;
+  return true;
+}
+
+bool TRuduvCursor::PrepareEdit(TRecordEntry* entry) {
+  if (entry == nullptr || !IsLive(entry)) return false;
+  if (entry->savedCopy == nullptr) {
+    uint8_t* copy = NewRecordData();
+    CopyRecordData(entry->data, copy);
+    entry->savedCopy = copy;
+  }
+  return true;
+}
+
+void TRuduvCursor::RestoreRecord(TRecordEntry* entry) {
+  if (entry == nullptr || entry->data == nullptr) return;
+  if (entry->savedCopy != nullptr) {
+    // The saved copy's values move into the data block.
+    FreeRecordData(entry->data);
+    std::memcpy(entry->data, entry->savedCopy, static_cast<size_t>(recordSize_));
+    std::free(entry->savedCopy);
+    entry->savedCopy = nullptr;
+  }
+  if (entry->status != esInserted) entry->status = esUnmodified;
+}
+
+bool TRuduvCursor::MarkDeleted(TRecordEntry* entry, std::string& reason) {
+  if (!OwnsEntry(entry)) {
+    reason = msg::kRecordNotFound;
+    return false;
+  }
+  if (!IsLive(entry)) {
+    reason = msg::kRecordDeleted;
+    return false;
+  }
+  if (entry->status == esInserted)
+    DropValues(entry);
+  else
+    entry->status = esDeleted;
+  return true;
+}
+
+void TRuduvCursor::DropValues(TRecordEntry* entry) {
+  entry->status = esPurged;
+  DeleteRecordData(entry->savedCopy);
+  entry->savedCopy = nullptr;
+  if (entry->data != nullptr) FreeRecordData(entry->data);  // the block itself is the pool's
+  entry->data = nullptr;
+  CallDestroyHook(entry);
+}
+
+void TRuduvCursor::CallDestroyHook(TRecordEntry* entry) {
+  if (destroyHook) destroyHook(entry->RecordData);
+  entry->RecordData = nullptr;
+}
+
+void TRuduvCursor::RevertAll() {
+  for (TRecordEntry* entry : entries_) {
+    if (entry->status == esModified || entry->status == esDeleted)
+      RestoreRecord(entry);
+    else if (entry->status == esInserted)
+      DropValues(entry);
+  }
+}
+
+void TRuduvCursor::AcceptAll() {
+  for (TRecordEntry* entry : entries_) {
+    if (entry->status == esDeleted) {
+      DropValues(entry);
+    } else if (entry->status != esPurged) {
+      entry->status = esUnmodified;
+      DeleteRecordData(entry->savedCopy);
+      entry->savedCopy = nullptr;
+    }
+  }
+}
+
+void TRuduvCursor::ClearStore(bool dropDescriptors) {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    TRecordEntry* entry = *it;
+    DeleteRecordData(entry->savedCopy);
+    entry->savedCopy = nullptr;
+    if (entry->data != nullptr) FreeRecordData(entry->data);
+    entry->data = nullptr;
+    CallDestroyHook(entry);
+  }
+  autoIncCounter_ = 0;
+  entries_ = {};
+  pool_.reset();
+  arena_.reset();
+  if (dropDescriptors) {
+    fields_.clear();
+    heapFields_.clear();
+    recordSize_ = 0;
+    autoIncField_ = nullptr;
+    descriptionSection.clear();
+    comment.clear();
+  }
+}
+
+bool TRuduvCursor::HasKeyViolation(const uint8_t* buffer, const TRecordEntry* ignore,
+                                   std::string_view keyNames) {
+  std::vector<TRuduvField*> keys;
+  if (keyNames.empty()) {
+    for (const auto& field : fields_) keys.push_back(field.get());
+  } else {
+    keys = DescriptorList(keyNames);
+  }
+  for (const TRecordEntry* entry : entries_) {
+    if (entry == ignore || !IsLive(entry)) continue;
+    if (CompareKeys(buffer, entry->data, keys, -1) == 0) return true;
+  }
+  return false;
+}
+
+void TRuduvCursor::SortStore(std::string_view names, bool caseInsensitive) {
+  SortContext context;
+  context.fields = DescriptorList(names);
+  context.caseInsensitive = caseInsensitive;
+  const std::vector<uint8_t> empty(static_cast<size_t>(recordSize_), 0);
+  context.emptyData = empty.data();
+  SortEntries(entries_, context);
+}
+
+void TRuduvCursor::StartAutoInc() {
+  if (autoIncField_ == nullptr) return;
+  autoIncCounter_ = 0;
+  if (entries_.empty()) return;
+  try {
+    SortContext context;
+    context.fields = {autoIncField_};
+    const std::vector<uint8_t> empty(static_cast<size_t>(recordSize_), 0);
+    context.emptyData = empty.data();
+    SortEntries(entries_, context);
+  } catch (const std::exception&) {
+    return;
+  }
+  const TRecordEntry* last = entries_.back();
+  if (last->data != nullptr)
+    autoIncCounter_ = LoadSlot<int32_t>(last->data + autoIncField_->offset);
+}
+
+// --- Loading -------------------------------------------------------------------
+
+void TRuduvCursor::BeginLoad(size_t records, size_t valueBytes) {
+  entries_.reserve(entries_.size() + records);
+  if (pool_ == nullptr) pool_ = std::make_unique<EntryPool>(static_cast<size_t>(recordSize_));
+  pool_->Reserve(records);
+  if (arena_ == nullptr) arena_ = std::make_unique<ValueArena>(valueBytes);
+}
+
+char* TRuduvCursor::AllocLoadedValue(size_t bytes) {
+  if (arena_ != nullptr)
+    if (char* value = arena_->Allocate(bytes)) return value;
+  return AllocValue(bytes);
+}
+
+TRecordEntry* TRuduvCursor::AppendLoadedRecord(const uint8_t* data) {
+  MakeRoomForEntry();
+  TRecordEntry* entry = NewEntry();
+  std::memcpy(entry->data, data, static_cast<size_t>(recordSize_));
+  entry->status = esUnmodified;
+  entries_.push_back(entry);
+  return entry;
+}
+
+void TRuduvCursor::EndLoad() {
+  entries_.shrink_to_fit();
+  if (pool_ != nullptr) pool_->Trim();
+  if (arena_ != nullptr) arena_->Close();
+}
+
+}  // namespace ruduv

@@ -1,0 +1,381 @@
+#include "store/table_reader.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "errors.h"
+#include "format/new_table.h"
+#include "messages.h"
+#include "store/progress.h"
+#include "store/record_data.h"
+
+namespace ruduv {
+namespace {
+
+constexpr size_t kHeaderSize = 5;   // total length, kind
+constexpr size_t kCountsSize = 12;  // N, F, D
+constexpr int32_t kMaxStringLength = 8191;
+constexpr int32_t kMaxBlobLength = 1073741823;
+constexpr int kMaxDeclaredStringSize = 32767;
+
+int32_t Int32At(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
+}
+
+int16_t Int16At(const uint8_t* p) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+}
+
+// A failure of the header or the description section: the load fails whatever
+// the partial-open switch says.
+struct LoadFailure {
+  std::string text;
+};
+
+LoadFailure Corruption() {
+  return LoadFailure{msg::kBufferCorruption};
+}
+LoadFailure SectionError() {
+  return LoadFailure{msg::kDescriptionSection};
+}
+
+FieldType TypeOfLetter(uint8_t letter) {
+  switch (letter) {
+    case 'a':
+      return FieldType::AutoInc;
+    case 'b':
+      return FieldType::Boolean;
+    case 'c':
+      return FieldType::Currency;
+    case 'd':
+      return FieldType::Date;
+    case 'f':
+      return FieldType::Double;
+    case 'g':
+      return FieldType::Graphic;
+    case 'i':
+      return FieldType::Integer;
+    case 'l':
+      return FieldType::SmallInt;
+    case 'm':
+      return FieldType::Memo;
+    case 'o':
+      return FieldType::Blob;
+    case 'r':
+      return FieldType::FmtMemo;
+    case 's':
+      return FieldType::String;
+    case 't':
+      return FieldType::DateTime;
+    case 'v':
+      return FieldType::Time;
+    default:
+      return FieldType::SmallStr;
+  }
+}
+
+// One entry, "QUALIFIER.NAME L[digits]", without its separator.
+TRuduvField ParseEntry(std::string_view entry) {
+  const size_t space = entry.find(' ');
+  if (space == std::string_view::npos || space + 1 == entry.size()) throw SectionError();
+  const auto letter = static_cast<uint8_t>(entry[space + 1]);
+  if (letter < '0') throw SectionError();  // would declare a negative size
+
+  TRuduvField field;
+  field.type = TypeOfLetter(letter);
+  if (field.type == FieldType::SmallStr) {
+    field.declaredSize = static_cast<int16_t>(letter <= '9' ? letter - '0' : letter - 55);
+  } else if (field.type == FieldType::String) {
+    const std::string_view digits = entry.substr(space + 2);
+    int size = digits.empty() ? kDefaultStringSize : 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') throw SectionError();
+      size = size * 10 + (c - '0');
+      if (size > kMaxDeclaredStringSize) throw SectionError();
+    }
+    field.declaredSize = static_cast<int16_t>(size);
+  }
+  field.slotSize = static_cast<uint16_t>(SlotSize(field.type, field.declaredSize));
+  field.rightAligned = IsRightAlignedType(field.type) ? 1 : 0;
+
+  const std::string_view head = entry.substr(0, space);
+  const size_t dot = head.find('.');
+  if (dot == std::string_view::npos) {
+    field.qualifier = kQualifier;
+    field.name = head;
+  } else {
+    field.qualifier = head.substr(0, dot);
+    field.name = head.substr(dot + 1);
+  }
+  return field;
+}
+
+// What the record loop needs of a field, packed together.
+struct FieldPlan {
+  uint32_t offset;
+  uint16_t maxLength;  // largest length byte for the in-record types
+  FieldType type;
+};
+
+class TableReader {
+ public:
+  TableReader(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher,
+              const PasswordResolver& resolvePassword)
+      : stream_(stream),
+        store_(store),
+        cipher_(cipher),
+        resolvePassword_(resolvePassword),
+        start_(stream.Position() < stream.Size() ? stream.Position() : stream.Size()),
+        bytes_(stream.Data() + start_),
+        size_(stream.Size() - start_) {}
+
+  // Steps up to the records throw LoadFailure; the records set `error`.
+  bool Run(std::string& error);
+  // Releases the values of a record that was being read when an exception hit.
+  void DropPendingRecord() {
+    if (pending_) store_.FreeRecordData(record_.data());
+    pending_ = false;
+  }
+  void LeaveStream() { stream_.Seek(start_ + pos_); }
+
+ private:
+  size_t Remaining() const { return size_ - pos_; }
+  const uint8_t* Take(size_t count) {
+    if (Remaining() < count) throw Corruption();
+    const uint8_t* p = bytes_ + pos_;
+    pos_ += count;
+    return p;
+  }
+
+  void ReadSection(int32_t fieldCount, size_t length);
+  void ReadComment();
+  void ReadRecords(int32_t count, std::string& error);
+  enum class Outcome { kComplete, kCutShort, kFailed };
+  Outcome ReadRecord(int held, std::string& error);
+
+  TMemoryStream& stream_;
+  TRuduvCursor& store_;
+  TSapphire& cipher_;
+  const PasswordResolver& resolvePassword_;
+  const size_t start_;
+  uint8_t* const bytes_;
+  const size_t size_;
+  size_t pos_ = 0;
+  bool protected_ = false;
+  uint8_t checkBlock_[kCheckBlockSize] = {};
+  std::vector<FieldPlan> plans_;
+  std::vector<uint8_t> record_;
+  bool pending_ = false;  // record_ owns the values it holds
+};
+
+bool TableReader::Run(std::string& error) {
+  error.clear();
+  const uint8_t* header = Take(kHeaderSize);
+  const uint8_t kind = header[4];
+  if (kind == 'E') {
+    const auto* text = reinterpret_cast<const char*>(bytes_ + pos_);
+    error.assign(text, strnlen(text, Remaining()));
+    pos_ = size_;
+    return false;
+  }
+  if (kind == 'P') {
+    protected_ = true;
+    std::memcpy(checkBlock_, Take(kCheckBlockSize), kCheckBlockSize);
+    if (!resolvePassword_ || !resolvePassword_(checkBlock_, store_.password))
+      throw LoadFailure{msg::kInvalidPassword};
+  }
+
+  const uint8_t* counts = Take(kCountsSize);
+  const int32_t recordCount = Int32At(counts);
+  const int32_t fieldCount = Int32At(counts + 4);
+  const int32_t sectionLength = Int32At(counts + 8);
+  if (fieldCount < 0 || sectionLength < 0 || static_cast<size_t>(sectionLength) > Remaining())
+    throw Corruption();
+  ReadSection(fieldCount, static_cast<size_t>(sectionLength));
+
+  if (protected_) {
+    cipher_.SetKey(std::string_view(reinterpret_cast<const char*>(checkBlock_), kGuidTextSize));
+    cipher_.Decipher(bytes_ + pos_, Remaining());
+  }
+  // The comment is looked for even when the body is shorter than one record's
+  // length bytes: a table with a comment and no records is written that way.
+  if (Remaining() > 0 && bytes_[pos_] == '*') ReadComment();
+
+  ReadRecords(recordCount, error);
+  if (!error.empty() && !store_.partialOpen) return false;
+  if (error.empty()) store_.StartAutoInc();
+  return true;
+}
+
+// F entries, each ended by 0x12, then 0x14; the end byte is not needed to
+// read the entries. The section is kept to be written back as it is.
+void TableReader::ReadSection(int32_t fieldCount, size_t length) {
+  const auto* section = reinterpret_cast<const char*>(Take(length));
+  const std::string_view text(section, length);
+  std::vector<TRuduvField> fields;
+  size_t at = 0;
+  int64_t recordSize = 0;
+  for (int32_t k = 0; k < fieldCount; ++k) {
+    const size_t separator = text.find(static_cast<char>(kEntrySeparator), at);
+    if (separator == std::string_view::npos || separator == at) throw SectionError();
+    fields.push_back(ParseEntry(text.substr(at, separator - at)));
+    recordSize += fields.back().slotSize;
+    if (recordSize > std::numeric_limits<int32_t>::max()) throw SectionError();
+    at = separator + 1;
+  }
+  for (TRuduvField& field : fields) store_.AddField(std::move(field));
+  store_.descriptionSection.assign(text);
+
+  plans_.reserve(fields.size());
+  for (int k = 0; k < store_.FieldCount(); ++k) {
+    const TRuduvField& field = *store_.FieldAt(k);
+    const int maxLength = IsHeapType(field.type)              ? 4
+                          : field.type == FieldType::SmallStr ? field.slotSize - 1  // keeps its NUL
+                                                              : field.slotSize;
+    plans_.push_back(FieldPlan{static_cast<uint32_t>(field.offset),
+                               static_cast<uint16_t>(maxLength), field.type});
+  }
+}
+
+// '*', a 16-bit length, then the text.
+void TableReader::ReadComment() {
+  const uint8_t* head = Take(3);
+  const int16_t length = Int16At(head + 1);
+  if (length < 0) throw Corruption();
+  store_.comment.assign(reinterpret_cast<const char*>(Take(static_cast<size_t>(length))),
+                        static_cast<size_t>(length));
+}
+
+void TableReader::ReadRecords(int32_t count, std::string& error) {
+  const auto fieldCount = plans_.size();
+  // Every record takes at least its F length bytes, so the bytes left bound
+  // what is worth reserving, whatever the header claims.
+  size_t expected = 0;
+  if (count > 0 && fieldCount > 0)
+    expected = std::min(static_cast<size_t>(count), Remaining() / fieldCount);
+  store_.BeginLoad(expected, Remaining());
+  record_.assign(static_cast<size_t>(store_.RecordSize()), 0);
+
+  ProgressReporter progress(store_.progressHook);
+  int held = 0;
+  bool cutShort = false;
+  // A record of no fields takes no bytes: nothing is read, and the count
+  // check below reports the records that are missing.
+  while (fieldCount > 0 && Remaining() >= fieldCount && held < count) {
+    const Outcome outcome = ReadRecord(held, error);
+    if (outcome == Outcome::kFailed) break;
+    error.clear();
+    if (store_.acceptHook && !store_.acceptHook(store_, record_.data())) {
+      DropPendingRecord();
+    } else {
+      store_.AppendLoadedRecord(record_.data());
+      pending_ = false;
+      ++held;
+    }
+    progress.Report(held, count);
+    if (outcome == Outcome::kCutShort) {
+      cutShort = true;
+      break;
+    }
+  }
+  store_.EndLoad();
+
+  if (!error.empty()) return;
+  if (held != count && !store_.acceptHook)
+    error = Format(msg::kRecordCountMismatch, {held, count});
+  else if (cutShort)
+    error = msg::kUnexpectedEnd;  // the last record lost its tail: the table is not whole
+}
+
+// One record: F length bytes, then the data of each field whose length byte
+// is not 0. A record cut short by the end of the stream keeps the fields
+// before the cut unless the cut falls in its first field.
+TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
+  error = msg::kUnexpectedEnd;
+  const uint8_t* lengths = bytes_ + pos_;
+  pos_ += plans_.size();
+  uint8_t* record = record_.data();
+  std::memset(record, 0, record_.size());
+  pending_ = true;
+
+  const auto fail = [&](const char* pattern, size_t field, long long length) {
+    DropPendingRecord();
+    error = Format(pattern, {store_.FieldAt(static_cast<int>(field))->name}, {length, held + 1});
+    return Outcome::kFailed;
+  };
+  const auto cut = [&](size_t field) {
+    pos_ = size_;
+    if (field > 0) return Outcome::kCutShort;
+    DropPendingRecord();
+    return Outcome::kFailed;
+  };
+
+  for (size_t k = 0; k < plans_.size(); ++k) {
+    const FieldPlan& plan = plans_[k];
+    const uint8_t length = lengths[k];
+    uint8_t* slot = record + plan.offset;
+    if (IsHeapType(plan.type)) {
+      if (length != 0 && length != 4) return fail(msg::kFieldWrongLength, k, length);
+      if (length == 0) continue;
+      if (Remaining() < 4) return cut(k);
+      const int32_t n = Int32At(bytes_ + pos_);
+      pos_ += 4;
+      if (plan.type == FieldType::String) {
+        if (n < 0 || n > kMaxStringLength) return fail(msg::kStringWrongLength, k, n);
+        if (static_cast<size_t>(n) > Remaining()) return cut(k);
+        char* text = store_.AllocLoadedValue(static_cast<size_t>(n) + 1);
+        std::memcpy(text, bytes_ + pos_, static_cast<size_t>(n));
+        text[n] = '\0';
+        StoreText(slot, text);
+      } else {
+        if (n < 0 || n > kMaxBlobLength) return fail(msg::kBlobWrongLength, k, n);
+        if (static_cast<size_t>(n) > Remaining()) return cut(k);
+        if (n > 0) {
+          auto* block = reinterpret_cast<uint8_t*>(store_.AllocLoadedValue(static_cast<size_t>(n)));
+          std::memcpy(block, bytes_ + pos_, static_cast<size_t>(n));
+          StoreBlob(slot, BlobValue{block, n});
+        }
+      }
+      pos_ += static_cast<size_t>(n);
+    } else {
+      if (length > plan.maxLength) return fail(msg::kFieldWrongLength, k, length);
+      if (Remaining() < length) return cut(k);
+      std::memcpy(slot, bytes_ + pos_, length);
+      pos_ += length;
+    }
+  }
+  return Outcome::kComplete;
+}
+
+}  // namespace
+
+bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher,
+                     const PasswordResolver& resolvePassword, std::string& error) {
+  TableReader reader(stream, store, cipher, resolvePassword);
+  bool loaded = false;
+  try {
+    loaded = reader.Run(error);
+  } catch (const LoadFailure& failure) {
+    error = failure.text;
+  } catch (const std::bad_alloc&) {
+    reader.DropPendingRecord();
+    error = msg::kBufferCorruption;
+  } catch (...) {
+    // A hook's own exception: the load ends, and the caller hears of it.
+    reader.DropPendingRecord();
+    store.ClearStore(true);
+    reader.LeaveStream();
+    throw;
+  }
+  if (!loaded) store.ClearStore(true);
+  reader.LeaveStream();
+  return loaded;
+}
+
+}  // namespace ruduv

@@ -1,0 +1,185 @@
+#include "store/table_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/password_check.h"
+#include "store/progress.h"
+#include "store/record_data.h"
+
+namespace ruduv {
+namespace {
+
+constexpr size_t kFlushSize = 64 * 1024;
+constexpr size_t kMaxCommentLength = 32767;
+constexpr uint8_t kCommentMarker = '*';
+
+void PutInt32(std::vector<uint8_t>& out, int32_t value) {
+  const auto u = static_cast<uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(u >> shift));
+}
+
+void PutBytes(std::vector<uint8_t>& out, const void* data, size_t count) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out.insert(out.end(), bytes, bytes + count);
+}
+
+void WriteInt32At(TStream& stream, size_t position, int32_t value) {
+  std::vector<uint8_t> bytes;
+  PutInt32(bytes, value);
+  stream.Seek(position);
+  stream.Write(bytes.data(), bytes.size());
+}
+
+// The body goes out through a buffer; a protected body is enciphered on its
+// way, with the cipher keyed once, so the bytes are enciphered whatever the
+// stream does with them.
+class BodyWriter {
+ public:
+  BodyWriter(TStream& stream, TSapphire* cipher) : stream_(stream), cipher_(cipher) {
+    buffer_.reserve(kFlushSize * 2);
+  }
+  std::vector<uint8_t>& buffer() { return buffer_; }
+  void FlushIfFull() {
+    if (buffer_.size() >= kFlushSize) Flush();
+  }
+  void Flush() {
+    if (buffer_.empty()) return;
+    if (cipher_ != nullptr) cipher_->Encipher(buffer_.data(), buffer_.size());
+    stream_.Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+ private:
+  TStream& stream_;
+  TSapphire* cipher_;
+  std::vector<uint8_t> buffer_;
+};
+
+// Appends one record: its F length bytes, then the data of every non-empty
+// value; each length byte is filled once its data is out.
+void PutRecord(std::vector<uint8_t>& out, const uint8_t* data, const TRuduvCursor& store) {
+  const size_t lengthsAt = out.size();
+  const int fieldCount = store.FieldCount();
+  out.resize(lengthsAt + static_cast<size_t>(fieldCount), 0);
+  for (int k = 0; k < fieldCount; ++k) {
+    const TRuduvField& field = *store.FieldAt(k);
+    const uint8_t* slot = data + field.offset;
+    size_t length = 0;
+    switch (field.type) {
+      case FieldType::SmallInt:
+      case FieldType::Boolean:
+        if (LoadSlot<int16_t>(slot) != 0) length = 2;
+        break;
+      case FieldType::Integer:
+      case FieldType::Date:
+      case FieldType::Time:
+      case FieldType::AutoInc:
+        if (LoadSlot<int32_t>(slot) != 0) length = 4;
+        break;
+      case FieldType::Double:
+      case FieldType::Currency:
+      case FieldType::DateTime: {
+        const double value = LoadSlot<double>(slot);
+        if (value < 0.0 || value > 0.0) length = 8;  // not 0.0, -0.0 or a NaN
+        break;
+      }
+      case FieldType::SmallStr:
+        // At most the declared size, so that the text keeps its NUL when read.
+        length = strnlen(reinterpret_cast<const char*>(slot), field.slotSize - 1u);
+        break;
+      case FieldType::String: {
+        const char* text = LoadText(slot);
+        if (text != nullptr && text[0] != '\0') {
+          const size_t n = std::strlen(text);
+          PutInt32(out, static_cast<int32_t>(n));
+          PutBytes(out, text, n);
+          length = 4;
+        }
+        break;
+      }
+      case FieldType::Blob:
+      case FieldType::Memo:
+      case FieldType::FmtMemo:
+      case FieldType::Graphic: {
+        const BlobValue value = LoadBlob(slot);
+        if (!value.empty()) {
+          PutInt32(out, value.length);
+          PutBytes(out, value.data, static_cast<size_t>(value.length));
+          length = 4;
+        }
+        break;
+      }
+      case FieldType::Unknown:
+        break;
+    }
+    if (length != 0 && !IsHeapType(field.type)) PutBytes(out, slot, length);
+    out[lengthsAt + static_cast<size_t>(k)] = static_cast<uint8_t>(length);
+  }
+}
+
+}  // namespace
+
+size_t WriteTableStream(TStream& stream, const TRuduvCursor& store, TSapphire& cipher) {
+  const size_t start = stream.Position();
+  const bool isProtected = !store.password.empty();
+
+  std::vector<uint8_t> header;
+  PutInt32(header, 0);  // total length, filled at the end
+  header.push_back(isProtected ? 'P' : 'S');
+  std::string bodyKey;
+  if (isProtected) {
+    uint8_t block[kCheckBlockSize];
+    MakeCheckBlock(cipher, store.password, block, bodyKey);
+    PutBytes(header, block, sizeof block);
+  }
+  const size_t countAt = header.size();
+  PutInt32(header, 0);  // record count, filled at the end
+  PutInt32(header, store.FieldCount());
+  PutInt32(header, static_cast<int32_t>(store.descriptionSection.size()));
+  PutBytes(header, store.descriptionSection.data(), store.descriptionSection.size());
+  stream.Write(header.data(), header.size());
+
+  if (isProtected) cipher.SetKey(bodyKey);
+  BodyWriter body(stream, isProtected ? &cipher : nullptr);
+  if (!store.comment.empty()) {
+    const size_t length = std::min(store.comment.size(), kMaxCommentLength);
+    std::vector<uint8_t>& out = body.buffer();
+    out.push_back(kCommentMarker);
+    out.push_back(static_cast<uint8_t>(length & 0xFF));
+    out.push_back(static_cast<uint8_t>(length >> 8));
+    PutBytes(out, store.comment.data(), length);
+  }
+
+  const std::vector<TRecordEntry*>& entries = store.Entries();
+  ProgressReporter progress(store.progressHook);
+  int32_t written = 0;
+  for (size_t index = 0; index < entries.size(); ++index) {
+    const TRecordEntry* entry = entries[index];
+    if (entry->status != esDeleted && entry->status != esPurged && entry->data != nullptr) {
+      std::vector<uint8_t>& out = body.buffer();
+      const size_t at = out.size();
+      PutRecord(out, entry->data, store);
+      // A first record that begins with the comment marker (a SmallStr of 42
+      // characters or more, declared with an odd letter) would be read as a
+      // comment: an empty comment block goes first.
+      if (written == 0 && store.comment.empty() && out.size() > at && out[at] == kCommentMarker)
+        out.insert(out.begin() + static_cast<ptrdiff_t>(at), {kCommentMarker, 0, 0});
+      ++written;
+      body.FlushIfFull();
+    }
+    progress.Report(static_cast<int64_t>(index) + 1, static_cast<int64_t>(entries.size()));
+  }
+  body.Flush();
+
+  const size_t end = stream.Position();
+  WriteInt32At(stream, start + countAt, written);
+  WriteInt32At(stream, start, static_cast<int32_t>(end - start));
+  stream.Seek(end);
+  return end - start;
+}
+
+}  // namespace ruduv

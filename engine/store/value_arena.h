@@ -1,0 +1,32 @@
+// The memory of the values a load reads: one block sized to the bytes of the
+// stream that follow the description section. Every value takes fewer bytes
+// in memory than in the stream (a text gains its NUL but loses its 4-byte
+// count), so the block never runs out while a stream is read. Values are
+// handed out back to back, without alignment, and never freed one by one.
+#pragma once
+
+#include <cstddef>
+
+#include "store/big_block.h"
+
+namespace ruduv {
+
+class ValueArena {
+ public:
+  // Nothing is allocated before the first value.
+  explicit ValueArena(size_t capacity) : capacity_(capacity) {}
+
+  // `bytes` of the arena, or null once it is closed or has no room left.
+  char* Allocate(size_t bytes);
+  bool Contains(const void* value) const;
+  // Hands no more values out and gives back the room that was not used.
+  void Close();
+
+ private:
+  BigBlock block_;
+  size_t capacity_;
+  size_t used_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace ruduv

@@ -1,0 +1,150 @@
+#include "store/record_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+
+#include "support/store_test_util.h"
+#include "support/test_support.h"
+
+namespace ruduv {
+namespace {
+
+using testing::Buffer;
+
+// The scheme exactly as it is written down, recursion and all.
+void LiteralSort(std::vector<TRecordEntry*>& list, int left, int right,
+                 const SortContext& context) {
+  int i, j;
+  do {
+    i = left;
+    j = right;
+    TRecordEntry* pivot = list[(left + right) / 2];
+    do {
+      while (CompareEntries(list[i], pivot, context) < 0) ++i;
+      while (CompareEntries(list[j], pivot, context) > 0) --j;
+      if (i <= j) {
+        std::swap(list[i], list[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (left < j) LiteralSort(list, left, j, context);
+    left = i;
+  } while (i < right);
+}
+
+class RecordSort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::MakeFields(
+        store_, {"XXX.S A", "XXX.T s40", "XXX.N i", "XXX.D f", "XXX.M m", "XXX.B b", "XXX.R 5"});
+    store_.DescriptorByName("R")->rightAligned = 1;
+  }
+
+  // `count` records whose values come from small pools, so keys repeat.
+  void Fill(int count, unsigned seed, bool withNaN = false) {
+    static const char* const kTexts[] = {"",     "a",    "A",        "b",          "ab",
+                                         "Ab",   "abc",  "abcdefgh", "abcdefghij", "abcdefghik",
+                                         "Zeta", "alfa", "zeta"};
+    static const char* const kDigits[] = {"", "9", "10", "09", "100", "1"};
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int k = 0; k < count; ++k) {
+      Buffer buffer(store_);
+      auto values = buffer.values();
+      values.Text("S", kTexts[pick(13)]).Int("N", pick(7) - 3).Int("B", pick(2) ? -1 : 0);
+      values.Real("D", withNaN && pick(4) == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                               : (pick(9) - 4) * 0.5);
+      values.Text("R", kDigits[pick(6)]);
+      if (pick(5) != 0) values.Text("T", kTexts[pick(13)]);
+      if (pick(5) != 0) values.Text("M", kTexts[pick(13)]);
+      std::string reason;
+      ASSERT_TRUE(store_.StoreRecord(buffer.data(), nullptr, reason));
+    }
+  }
+
+  SortContext Context(std::string_view names, bool caseInsensitive, bool descending) {
+    SortContext context;
+    context.fields = store_.DescriptorList(names);
+    context.caseInsensitive = caseInsensitive;
+    context.descending = descending;
+    return context;
+  }
+
+  TRuduvCursor store_;
+};
+
+TEST_F(RecordSort, SameOrderAsTheLiteralScheme) {
+  testing::ScopedLocale locale("it_IT");
+  struct Case {
+    const char* names;
+    bool caseInsensitive;
+    bool descending;
+  };
+  const Case cases[] = {
+      {"S", false, false},   {"S", false, true},   {"S", true, false},     {"T", false, false},
+      {"T", true, true},     {"N", false, false},  {"N", false, true},     {"D", false, false},
+      {"B;N", false, false}, {"S;N", false, true}, {"N;S;T", true, false}, {"R", false, false},
+      {"R;S", false, true},  {"M", false, false},  {"M", true, false},     {"", false, false},
+  };
+  const int sizes[] = {0, 1, 2, 3, 5, 17, 64, 1500};
+  unsigned seed = 1;
+  for (int size : sizes) {
+    store_.ClearStore(false);
+    Fill(size, seed++);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.names) + (c.caseInsensitive ? " ci" : "") +
+                   (c.descending ? " desc" : "") + " size " + std::to_string(size));
+      const SortContext context = Context(c.names, c.caseInsensitive, c.descending);
+      std::vector<TRecordEntry*> expected = store_.Entries();
+      std::vector<TRecordEntry*> actual = store_.Entries();
+      if (!expected.empty())
+        LiteralSort(expected, 0, static_cast<int>(expected.size()) - 1, context);
+      SortEntries(actual, context);
+      ASSERT_EQ(actual, expected);
+    }
+  }
+}
+
+TEST_F(RecordSort, DescendingReversesEveryField) {
+  const int rows[][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
+  for (const auto& row : rows) {
+    Buffer buffer(store_);
+    buffer.values().Int("N", row[0]).Text("S", std::to_string(row[1]));
+    std::string reason;
+    ASSERT_TRUE(store_.StoreRecord(buffer.data(), nullptr, reason));
+  }
+  std::vector<TRecordEntry*> list = store_.Entries();
+  SortEntries(list, Context("N;S", false, true));
+  std::vector<std::string> order;
+  for (TRecordEntry* entry : list) {
+    testing::Values values(store_, entry->data);
+    order.push_back(std::to_string(values.Int("N")) + values.Text("S"));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"22", "21", "12", "11"}));
+}
+
+// NaNs make the comparison inconsistent; the sort must still end within the
+// list and keep every entry.
+TEST_F(RecordSort, NaNsNeverRunTheScansPastTheList) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    store_.ClearStore(false);
+    Fill(static_cast<int>(seed * 37 % 300), seed, true);
+    for (bool descending : {false, true}) {
+      for (const char* names : {"D", "D;S"}) {
+        std::vector<TRecordEntry*> list = store_.Entries();
+        SortEntries(list, Context(names, false, descending));
+        std::vector<TRecordEntry*> sorted = list, original = store_.Entries();
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(original.begin(), original.end());
+        ASSERT_EQ(sorted, original);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ruduv

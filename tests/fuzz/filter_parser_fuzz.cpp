@@ -1,0 +1,98 @@
+// Tokenizes and parses any text, in a comma and a dot locale. Only the
+// engine's own errors may come out of the lexer and the parser, with one of
+// their exact texts; whatever they produce must respect the grammar.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "errors.h"
+#include "expr/parser.h"
+#include "locale/locale.h"
+#include "messages.h"
+
+namespace {
+
+using namespace ruduv;
+
+std::shared_ptr<const TLocale> gComma;
+std::shared_ptr<const TLocale> gDot;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// True when `message` is `pattern` with its one %s filled.
+bool Fills(std::string_view message, std::string_view pattern) {
+  const size_t hole = pattern.find("%s");
+  const std::string_view head = pattern.substr(0, hole);
+  const std::string_view tail = pattern.substr(hole + 2);
+  return message.size() > head.size() + tail.size() && message.starts_with(head) &&
+         message.ends_with(tail);
+}
+
+bool IsLanguageError(std::string_view m) {
+  return m == msg::kInvalidSymbol || m == msg::kUnmatchedQuote || m == msg::kUnmatchedParentheses ||
+         m == msg::kComparisonExpression || Fills(m, msg::kNotValidIdentifier) ||
+         Fills(m, msg::kUnsupportedFunction) || Fills(m, msg::kSymbolInAggregate);
+}
+
+bool IsTokenKind(uint8_t k) {
+  return k >= tkIdentifier && k <= tkFalse && k != 19;
+}
+
+bool IsValueKind(uint8_t k) {
+  return k == tkIdentifier || k == tkString || k == tkNumber || k == tkNull || k == tkTrue ||
+         k == tkFalse;
+}
+
+void Run(std::string_view text) {
+  TRuduvParser parser;
+  try {
+    parser.Tokenize(text);
+  } catch (const ERuduvError& e) {
+    Check(IsLanguageError(e.what()) && e.what() != std::string(msg::kComparisonExpression));
+    return;
+  }
+  int opened = 0;
+  int closed = 0;
+  for (const TRuduvToken& t : parser.Tokens()) {
+    Check(IsTokenKind(t.kind));
+    Check(t.kind == tkString || !t.text.empty());
+    opened += t.kind == tkLeftParen;
+    closed += t.kind == tkRightParen;
+  }
+  Check(opened == closed);
+
+  TRuduvConditions conditions;
+  try {
+    const int next = parser.ParseConditions(conditions, 0);
+    Check(next >= 0 && static_cast<size_t>(next) <= parser.Tokens().size());
+  } catch (const ERuduvError& e) {
+    Check(std::string_view(e.what()) == msg::kComparisonExpression);
+  }
+  for (const TRuduvCField& c : conditions) {
+    Check(c.leftKind == tkIdentifier || c.leftKind == tkString);
+    Check(c.op >= opEqual && c.op <= opStarEqual);
+    Check(IsValueKind(c.rightKind));
+    Check(c.literal.empty() && !c.mask);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  gComma = TLocale::Create("it_IT");
+  gDot = TLocale::Create("en_US");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  SetCurrentLocale(gComma);
+  Run(text);
+  SetCurrentLocale(gDot);
+  Run(text);
+  return 0;
+}

@@ -1,0 +1,235 @@
+#include "tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "format/file_io.h"
+#include "locale/calendar.h"
+#include "messages.h"
+#include "support/store_test_util.h"
+#include "support/test_support.h"
+
+namespace ruduv::tool {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Buffer;
+using testing::MakeFields;
+using testing::ScopedLocale;
+using testing::ScriptedDialogs;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      ::setenv(name_, old_.c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("ruduv_tool_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // A table of every type with two records: one full, one of empty values.
+  std::string WriteEveryType(const std::string& name, const std::string& password = "",
+                             const std::string& comment = "") {
+    TRuduvCursor store;
+    MakeFields(store, {"XXX.Nome 9", "XXX.Note s40", "XXX.Qta l", "XXX.Num i", "XXX.Ok b",
+                       "XXX.Prezzo f", "XXX.Costo c", "XXX.Giorno d", "XXX.Ora v", "XXX.Quando t",
+                       "XXX.Id a", "XXX.Dati o", "XXX.Testo m", "XXX.Foto g"});
+    Buffer full(store);
+    full.values()
+        .Text("Nome", "Barolo")
+        .Text("Note", "caff\xE8 \"forte\", fine\nriga")
+        .Int("Qta", -3)
+        .Int("Num", 2000000000)
+        .Int("Ok", -1)
+        .Real("Prezzo", 13.5)
+        .Real("Costo", 0.1)
+        .Int("Giorno", DayNumber(1990, 12, 25))
+        .Int("Ora", TimeMs(13, 5, 7, 9))
+        .Real("Quando", DayNumber(2000, 2, 29) * double(kMsPerDay) + TimeMs(23, 59, 59, 999))
+        .Text("Dati", std::string("\x00\x01\xFFz", 4))
+        .Text("Testo", "Nota\tlunga")
+        .Text("Foto", "GIF");
+    Buffer empty(store);
+    std::string reason;
+    EXPECT_TRUE(store.StoreRecord(full.data(), nullptr, reason));
+    EXPECT_TRUE(store.StoreRecord(empty.data(), nullptr, reason));
+    store.AcceptAll();
+    store.password = password;
+    store.comment = comment;
+    const std::string path = Path(name);
+    ReplaceFile(path, testing::Save(store));
+    return path;
+  }
+
+  int Run(const std::vector<std::string>& args) {
+    out_.str("");
+    err_.str("");
+    return RunTool(args, {out_, err_});
+  }
+
+  ScopedLocale locale_{"it_IT"};
+  ScriptedDialogs dialogs_;  // prompts are cancelled unless a test answers them
+  ScopedEnv password_{"RUDUV_PASSWORD", nullptr};
+  ScopedEnv newPassword_{"RUDUV_NEW_PASSWORD", nullptr};
+  fs::path dir_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(ToolTest, DumpJsonGivesEveryTypeItsForm) {
+  const std::string path = WriteEveryType("tutti.d", "", "Cantina di casa");
+  ASSERT_EQ(Run({"dump", path}), kExitOk) << err_.str();
+  EXPECT_EQ(
+      out_.str(),
+      "{\"fields\":[{\"name\":\"Nome\",\"type\":\"SmallStr\",\"size\":9},"
+      "{\"name\":\"Note\",\"type\":\"String\",\"size\":40},"
+      "{\"name\":\"Qta\",\"type\":\"SmallInt\",\"size\":0},"
+      "{\"name\":\"Num\",\"type\":\"Integer\",\"size\":0},"
+      "{\"name\":\"Ok\",\"type\":\"Boolean\",\"size\":0},"
+      "{\"name\":\"Prezzo\",\"type\":\"Double\",\"size\":0},"
+      "{\"name\":\"Costo\",\"type\":\"Currency\",\"size\":0},"
+      "{\"name\":\"Giorno\",\"type\":\"Date\",\"size\":0},"
+      "{\"name\":\"Ora\",\"type\":\"Time\",\"size\":0},"
+      "{\"name\":\"Quando\",\"type\":\"DateTime\",\"size\":0},"
+      "{\"name\":\"Id\",\"type\":\"AutoInc\",\"size\":0},"
+      "{\"name\":\"Dati\",\"type\":\"BLOB\",\"size\":0},"
+      "{\"name\":\"Testo\",\"type\":\"Memo\",\"size\":0},"
+      "{\"name\":\"Foto\",\"type\":\"Graphic\",\"size\":0}],"
+      "\"comment\":\"Cantina di casa\",\"records\":[\n"
+      "{\"Nome\":\"Barolo\",\"Note\":\"caff\xC3\xA8 \\\"forte\\\", fine\\nriga\",\"Qta\":-3,"
+      "\"Num\":2000000000,\"Ok\":true,\"Prezzo\":13.5,\"Costo\":0.1,\"Giorno\":\"1990-12-25\","
+      "\"Ora\":\"13:05:07.009\",\"Quando\":\"2000-02-29T23:59:59.999\",\"Id\":1,"
+      "\"Dati\":\"AAH/eg==\",\"Testo\":\"Nota\\tlunga\",\"Foto\":\"R0lG\"},\n"
+      "{\"Nome\":null,\"Note\":null,\"Qta\":0,\"Num\":0,\"Ok\":false,\"Prezzo\":0,\"Costo\":0,"
+      "\"Giorno\":null,\"Ora\":\"00:00:00.000\",\"Quando\":null,\"Id\":2,\"Dati\":null,"
+      "\"Testo\":null,\"Foto\":null}\n]}\n");
+}
+
+TEST_F(ToolTest, DumpCsvQuotesAsRfc4180) {
+  const std::string path = WriteEveryType("tutti.d");
+  ASSERT_EQ(Run({"dump", path, "--format", "csv"}), kExitOk) << err_.str();
+  std::istringstream lines(out_.str());
+  std::string header, first;
+  std::getline(lines, header);
+  EXPECT_EQ(header, "Nome,Note,Qta,Num,Ok,Prezzo,Costo,Giorno,Ora,Quando,Id,Dati,Testo,Foto\r");
+  EXPECT_NE(out_.str().find("Barolo,\"caff\xC3\xA8 \"\"forte\"\", fine\nriga\",-3,2000000000,true,"
+                            "13.5,0.1,1990-12-25,13:05:07.009,2000-02-29T23:59:59.999,1,AAH/eg==,"
+                            "Nota\tlunga,R0lG\r\n"
+                            ",,0,0,false,0,0,,00:00:00.000,,2,,,\r\n"),
+            std::string::npos)
+      << out_.str();
+}
+
+TEST_F(ToolTest, InfoAndCheckOfPlainAndProtectedTables) {
+  const std::string plain = WriteEveryType("plain.d", "", "Cantina");
+  const std::string locked = WriteEveryType("locked.d", "CORVASINE");
+  ASSERT_EQ(Run({"info", plain}), kExitOk);
+  EXPECT_NE(out_.str().find("kind:     plain\nrecords:  2\nfields:   14\n"), std::string::npos);
+  EXPECT_NE(out_.str().find("  Note                 String       40\n"), std::string::npos);
+  EXPECT_NE(out_.str().find("comment:  Cantina\n"), std::string::npos);
+
+  ASSERT_EQ(Run({"check", locked}), kExitTableError);
+  EXPECT_EQ(err_.str(), std::string(msg::kInvalidPassword) + "\n");
+  EXPECT_EQ(dialogs_.prompts, 1);  // the prompt was asked, and cancelled
+
+  ScopedEnv password("RUDUV_PASSWORD", "CORVASINE");
+  ASSERT_EQ(Run({"check", locked}), kExitOk);
+  EXPECT_EQ(out_.str(), "ok: 2 records, 14 fields, protected\n");
+  ASSERT_EQ(Run({"info", locked}), kExitOk);
+  EXPECT_NE(out_.str().find("kind:     protected\n"), std::string::npos);
+}
+
+TEST_F(ToolTest, ThePromptOpensAProtectedTableWhenNoVariableIsSet) {
+  const std::string locked = WriteEveryType("locked.d", "CORVASINE");
+  dialogs_.passwordAnswers = {"sbagliata", "CORVASINE"};
+  ASSERT_EQ(Run({"check", locked}), kExitOk) << err_.str();
+  EXPECT_EQ(dialogs_.warnings, std::vector<std::string>{msg::kPasswordTryAgain});
+}
+
+TEST_F(ToolTest, CopyRekeysAndUnprotectsExactly) {
+  const std::string plain = WriteEveryType("plain.d");
+  const std::string locked = Path("locked.d"), back = Path("back.d");
+  {
+    ScopedEnv key("RUDUV_NEW_PASSWORD", "nuova");
+    ASSERT_EQ(Run({"copy", plain, locked}), kExitOk) << err_.str();
+  }
+  ScopedEnv password("RUDUV_PASSWORD", "nuova");
+  ASSERT_EQ(Run({"check", locked}), kExitOk);
+  EXPECT_EQ(Run({"copy", locked, Path("same.d")}), kExitOk);  // keeps the password
+  ASSERT_EQ(Run({"check", Path("same.d")}), kExitOk);
+  EXPECT_EQ(out_.str(), "ok: 2 records, 14 fields, protected\n");
+  {
+    ScopedEnv key("RUDUV_NEW_PASSWORD", "");
+    ASSERT_EQ(Run({"copy", locked, back}), kExitOk);
+  }
+  EXPECT_EQ(ReadWholeFile(back), ReadWholeFile(plain));
+}
+
+TEST_F(ToolTest, CheckReportsTheReadersExactText) {
+  const std::string path = WriteEveryType("cut.d");
+  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  bytes.resize(bytes.size() - 30);  // into the first record's memo; the second is gone
+  ReplaceFile(path, bytes);
+  EXPECT_EQ(Run({"check", path}), kExitTableError);
+  EXPECT_EQ(err_.str(), "Number of records read (1) does not match declared record count (2)\n");
+  EXPECT_EQ(Run({"check", Path("missing.d")}), kExitTableError);
+  EXPECT_NE(err_.str().find("missing.d: No such file or directory"), std::string::npos);
+}
+
+TEST_F(ToolTest, UsageErrorsExitWithTwo) {
+  const std::string path = WriteEveryType("t.d");
+  const std::vector<std::vector<std::string>> lines = {
+      {},
+      {"frob"},
+      {"dump"},
+      {"dump", path, "--format"},
+      {"dump", path, "--format", "xml"},
+      {"dump", path, "--password", "x"},
+      {"dump", path, path},
+      {"info"},
+      {"check", path, path},
+      {"copy", path},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(::testing::PrintToString(line));
+    EXPECT_EQ(Run(line), kExitUsage);
+    EXPECT_FALSE(err_.str().empty());
+    EXPECT_TRUE(out_.str().empty());
+  }
+  EXPECT_EQ(Run({"--help"}), kExitOk);
+  EXPECT_NE(out_.str().find("usage: ruduv"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ruduv::tool

@@ -1,0 +1,37 @@
+// The ruduv tool: commands on table files. Passwords come from the environment
+// variable RUDUV_PASSWORD, else from a prompt on the terminal with echo off,
+// never from the command line, where other users can read them.
+#pragma once
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ruduv::tool {
+
+enum ExitCode { kExitOk = 0, kExitTableError = 1, kExitUsage = 2 };
+
+// A command line that cannot be run; the message goes to standard error with
+// the usage hint.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Streams {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Runs the command line (without the program name); returns the exit status.
+int RunTool(const std::vector<std::string>& args, Streams io);
+
+// The commands; each throws UsageError for bad arguments and lets table
+// errors (ERuduvError, std::system_error) through to RunTool.
+int RunInfo(const std::vector<std::string>& args, Streams io);
+int RunDump(const std::vector<std::string>& args, Streams io);
+int RunCopy(const std::vector<std::string>& args, Streams io);
+int RunCheck(const std::vector<std::string>& args, Streams io);
+
+}  // namespace ruduv::tool
