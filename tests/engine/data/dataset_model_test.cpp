@@ -474,8 +474,8 @@ class DatasetModelTest : public ::testing::TestWithParam<int> {
         const auto& chosen =
             bookmarks_[static_cast<size_t>(Random(0, static_cast<int>(bookmarks_.size()) - 1))];
         return Step(
-            "GotoBookmark " + std::to_string(chosen.second),
-            [&] { d.GotoBookmark(chosen.first); }, [&] { m.GotoBookmark(chosen.second); });
+            "GotoBookmark " + std::to_string(chosen.second), [&] { d.GotoBookmark(chosen.first); },
+            [&] { m.GotoBookmark(chosen.second); });
       }
       case 9:
         return Step(
