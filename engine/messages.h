@@ -90,5 +90,14 @@ inline constexpr const char* kNotInEditMode = "Dataset not in edit or insert mod
 inline constexpr const char* kDatasetReadOnly = "Cannot modify a read-only dataset";
 inline constexpr const char* kRecordNotFoundFramework = "Record not found";
 inline constexpr const char* kEmptyDataset = "Cannot perform this operation on an empty dataset";
+inline constexpr const char* kFieldNoDataSet = "Field '%s' has no dataset";
+inline constexpr const char* kFieldRangeError =
+    "%d is not a valid value for field '%s'. The allowed range is %d to %d";
+inline constexpr const char* kInvalidInteger = "'%s' is not a valid integer value";
+inline constexpr const char* kInvalidFloat = "'%s' is not a valid floating point value";
+inline constexpr const char* kInvalidBoolean = "'%s' is not a valid boolean value for field '%s'";
+inline constexpr const char* kInvalidDate = "'%s' is not a valid date";
+inline constexpr const char* kInvalidTime = "'%s' is not a valid time";
+inline constexpr const char* kInvalidDateTime = "'%s' is not a valid date and time";
 
 }  // namespace ruduv::msg

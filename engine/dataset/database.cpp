@@ -1,7 +1,9 @@
 #include "dataset/database.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "dataset/ezivi_ravazez.h"
 #include "dataset/session.h"
 
 namespace ruduv {
@@ -18,12 +20,28 @@ TRuduvDatabase::TRuduvDatabase(std::string name) : name_(std::move(name)) {
 }
 
 TRuduvDatabase::~TRuduvDatabase() {
+  // Open datasets close first, the last opened first; then every bound one
+  // (closed by now) drops its reference.
+  while (!open_.empty()) {
+    VEziviRavazez* dataset = open_.back();
+    dataset->DatabaseDestroyed();
+    std::erase(open_, dataset);
+  }
+  for (VEziviRavazez* dataset : std::exchange(bound_, {})) dataset->DatabaseDestroyed();
   Session().UnregisterDatabase(this);
 }
 
 void TRuduvDatabase::setDatabasePath(std::string path) {
   if (!path.empty() && path.back() != kPathSeparator) path += kPathSeparator;
   databasePath_ = std::move(path);
+}
+
+void TRuduvDatabase::DatasetBound(VEziviRavazez* dataset) {
+  AddOnce(bound_, dataset);
+}
+
+void TRuduvDatabase::DatasetUnbound(VEziviRavazez* dataset) {
+  std::erase(bound_, dataset);
 }
 
 void TRuduvDatabase::DatasetOpened(VEziviRavazez* dataset) {

@@ -1,6 +1,6 @@
 // TRuduvDatabase: a directory of table files. Tables bound to it resolve their
 // file names against DatabasePath; it keeps the lists of its tables that are
-// open and of those with unsaved changes.
+// bound to it, open, and with unsaved changes.
 #pragma once
 
 #include <string>
@@ -16,7 +16,8 @@ inline constexpr char kPathSeparator = '/';
 class TRuduvDatabase {
  public:
   explicit TRuduvDatabase(std::string name = {});
-  // Closes every open dataset, the last one first, and unregisters.
+  // Closes every open dataset, the last one first, makes every bound dataset
+  // drop its reference, and unregisters.
   ~TRuduvDatabase();
   TRuduvDatabase(const TRuduvDatabase&) = delete;
   TRuduvDatabase& operator=(const TRuduvDatabase&) = delete;
@@ -30,6 +31,9 @@ class TRuduvDatabase {
   const std::string& DateFormat() const { return dateFormat_; }
   void setDateFormat(std::string format) { dateFormat_ = std::move(format); }
 
+  // A dataset's Database became this one, or another.
+  void DatasetBound(VEziviRavazez* dataset);
+  void DatasetUnbound(VEziviRavazez* dataset);
   void DatasetOpened(VEziviRavazez* dataset);
   // Takes the dataset off both lists.
   void DatasetClosed(VEziviRavazez* dataset);
@@ -44,6 +48,7 @@ class TRuduvDatabase {
   std::string name_;
   std::string databasePath_;
   std::string dateFormat_ = "mm/dd/yyyy";
+  std::vector<VEziviRavazez*> bound_;
   std::vector<VEziviRavazez*> open_;
   std::vector<VEziviRavazez*> changed_;
 };

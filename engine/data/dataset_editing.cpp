@@ -1,0 +1,185 @@
+// TDataSet: editing. The order of checks, hooks and events is the one data-aware
+// views rely on: Before-events before anything changes, the implementation's
+// operation, the state change, the window refilled, then the After-events.
+#include <algorithm>
+
+#include "data/dataset.h"
+#include "errors.h"
+#include "messages.h"
+
+namespace ruduv {
+
+void TDataSet::CheckCanModify() const {
+  if (!CanModify()) RaiseError(Name(), msg::kDatasetReadOnly);
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  DataEvent(deCheckBrowseMode, 0);
+  if (state_ == dsEdit || state_ == dsInsert) {
+    UpdateRecord();
+    if (modified_)
+      Post();
+    else
+      Cancel();
+  }
+}
+
+void TDataSet::UpdateRecord() {
+  if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey)
+    RaiseError(Name(), msg::kNotInEditMode);
+  DataEvent(deUpdateRecord, 0);
+}
+
+void TDataSet::Edit() {
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  if (recordCount_ == 0) {
+    Insert();
+    return;
+  }
+  CheckBrowseMode();
+  CheckCanModify();
+  DoBeforeEdit();
+  UpdateCursorPos();
+  InternalEdit();
+  GetCalcFields(ActiveBuffer());
+  SetState(dsEdit);
+  DataEvent(deRecordChange, 0);
+  DoAfterEdit();
+}
+
+void TDataSet::InitRecord(TRecordBuffer buffer) {
+  InternalInitRecord(buffer);
+  ClearCalcFields(buffer);
+  SetBookmarkFlag(buffer, bfInserted);
+}
+
+void TDataSet::BeginInsertAppend() {
+  CheckBrowseMode();
+  CheckCanModify();
+  DoBeforeInsert();
+  DoBeforeScroll();
+}
+
+void TDataSet::EndInsertAppend() {
+  SetState(dsInsert);
+  try {
+    DoOnNewRecord();
+  } catch (...) {
+    // The new record is dropped as by a cancel, so the implementation undoes
+    // what it began for it, and the window shows the records around it again.
+    UpdateCursorPos();
+    InternalCancel();
+    SetState(dsBrowse);
+    Resync(0);
+    throw;
+  }
+  modified_ = false;
+  DataEvent(deDataSetChange, 0);
+  DoAfterInsert();
+  DoAfterScroll();
+}
+
+void TDataSet::Insert() {
+  BeginInsertAppend();
+  const TBookmark oldCurrent = GetBookmark();
+  // The spare buffer takes the active row; in a full window the last record
+  // leaves.
+  MoveBuffer(recordCount_, activeRecord_);
+  const TRecordBuffer buffer = ActiveBuffer();
+  InitRecord(buffer);
+  // The new record's place: before the record that was active (its bookmark),
+  // or at the start of an empty dataset.
+  if (oldCurrent.empty())
+    SetBookmarkFlag(buffer, bfBOF);
+  else
+    SetBookmarkData(buffer, oldCurrent.data());
+  if (recordCount_ < bufferCount_) ++recordCount_;
+  CursorPosChanged();
+  InternalInsert();
+  EndInsertAppend();
+}
+
+void TDataSet::Append() {
+  BeginInsertAppend();
+  ClearBuffers();
+  const TRecordBuffer buffer = buffers_[0];
+  InitRecord(buffer);
+  SetBookmarkFlag(buffer, bfEOF);
+  recordCount_ = 1;
+  bof_ = false;
+  GetPriorRecords();
+  InternalInsert();
+  EndInsertAppend();
+}
+
+void TDataSet::Post() {
+  UpdateRecord();
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode, 0);
+  DoBeforePost();
+  UpdateCursorPos();
+  InternalPost();
+  SetState(dsBrowse);
+  Resync(0);
+  DoAfterPost();
+}
+
+void TDataSet::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode, 0);
+  DoBeforeCancel();
+  const bool scrolls = state_ == dsInsert;
+  if (scrolls) DoBeforeScroll();
+  UpdateCursorPos();
+  InternalCancel();
+  SetState(dsBrowse);
+  Resync(0);
+  DoAfterCancel();
+  if (scrolls) DoAfterScroll();
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert || state_ == dsSetKey) {
+    Cancel();
+    return;
+  }
+  if (recordCount_ == 0) RaiseError(Name(), msg::kEmptyDataset);
+  DataEvent(deCheckBrowseMode, 0);
+  DoBeforeDelete();
+  DoBeforeScroll();
+  UpdateCursorPos();
+  InternalDelete();
+  SetState(dsBrowse);
+  Resync(0);
+  DoAfterDelete();
+  DoAfterScroll();
+}
+
+void TDataSet::AddRecord(const std::vector<Variant>& values, bool append) {
+  if (append)
+    Append();
+  else
+    Insert();
+  try {
+    const size_t count = std::min(values.size(), fieldList_.size());
+    for (size_t i = 0; i < count; ++i)
+      if (!values[i].IsEmpty()) fieldList_[i]->setValue(values[i]);
+    DoBeforePost();
+    UpdateCursorPos();
+    InternalAddRecord(ActiveBuffer(), append);
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+  SetState(dsBrowse);
+  Resync(0);
+  DoAfterPost();
+}
+
+std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField& /*field*/, TBlobStreamMode /*mode*/) {
+  return nullptr;
+}
+
+}  // namespace ruduv

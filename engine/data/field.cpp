@@ -1,0 +1,127 @@
+// TField: properties, and the way to the dataset for every value.
+#include "data/field.h"
+
+#include <cstring>
+
+#include "data/dataset.h"
+#include "errors.h"
+#include "messages.h"
+
+namespace ruduv {
+namespace {
+
+bool IsNumericType(DataType type) {
+  switch (type) {
+    case DataType::SmallInt:
+    case DataType::Word:
+    case DataType::Integer:
+    case DataType::LargeInt:
+    case DataType::Float:
+    case DataType::Currency:
+    case DataType::AutoInc:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TField::TField(std::string fieldName, ruduv::DataType dataType, int size, TFieldKind fieldKind)
+    : fieldName_(std::move(fieldName)),
+      dataType_(dataType),
+      fieldKind_(fieldKind),
+      size_(size),
+      alignment_(IsNumericType(dataType) ? taRightJustify : taLeftJustify) {}
+
+int TField::DataSize() const {
+  switch (dataType_) {
+    case DataType::String:
+      return size_ + 1;
+    case DataType::SmallInt:
+    case DataType::Word:
+    case DataType::Boolean:
+      return 2;
+    case DataType::Integer:
+    case DataType::AutoInc:
+    case DataType::Date:
+    case DataType::Time:
+      return 4;
+    case DataType::LargeInt:
+    case DataType::Float:
+    case DataType::Currency:
+    case DataType::DateTime:
+      return 8;
+    case DataType::Bytes:
+      return size_;
+    default:
+      return 0;
+  }
+}
+
+bool TField::IsBlob() const {
+  return dataType_ == DataType::Blob || dataType_ == DataType::Memo ||
+         dataType_ == DataType::Graphic || dataType_ == DataType::FmtMemo;
+}
+
+const std::string& TField::DisplayLabel() const {
+  return displayLabel_.empty() ? fieldName_ : displayLabel_;
+}
+
+bool TField::CanModify() const {
+  return fieldKind_ == fkData && fieldNo_ > 0 && !readOnly_ && dataset_ != nullptr &&
+         dataset_->CanModify();
+}
+
+TDataSet& TField::CheckDataSet() const {
+  if (dataset_ == nullptr) RaiseError(Name(), Format(msg::kFieldNoDataSet, {fieldName_}));
+  return *dataset_;
+}
+
+bool TField::GetData(void* buffer) const {
+  if (validating_) {
+    if (validateBuffer_ == nullptr) return false;
+    if (buffer != nullptr) std::memcpy(buffer, validateBuffer_, static_cast<size_t>(DataSize()));
+    return true;
+  }
+  return CheckDataSet().GetFieldData(*this, buffer);
+}
+
+void TField::SetData(const void* buffer) {
+  CheckDataSet().SetFieldData(*this, buffer);
+}
+
+bool TField::IsNull() const {
+  return !GetData(nullptr);
+}
+
+void TField::Clear() {
+  SetData(nullptr);
+}
+
+void TField::Validate(const void* buffer) {
+  if (!OnValidate) return;
+  validating_ = true;
+  validateBuffer_ = buffer;
+  try {
+    OnValidate(*this);
+  } catch (...) {
+    validating_ = false;
+    validateBuffer_ = nullptr;
+    throw;
+  }
+  validating_ = false;
+  validateBuffer_ = nullptr;
+}
+
+void TField::Change() {
+  if (OnChange) OnChange(*this);
+}
+
+void TField::FocusControl() {
+  if (dataset_ == nullptr) return;
+  TField* field = this;
+  dataset_->DataEvent(deFocusControl, reinterpret_cast<intptr_t>(&field));
+}
+
+}  // namespace ruduv

@@ -1,0 +1,40 @@
+#include "data/field_names.h"
+
+#include <algorithm>
+
+#include "locale/locale.h"
+
+namespace ruduv {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string_view> SplitFieldNames(std::string_view names) {
+  std::vector<std::string_view> out;
+  size_t pos = 0;
+  while (pos < names.size()) {
+    const size_t end = std::min(names.find(';', pos), names.size());
+    out.push_back(Trim(names.substr(pos, end - pos)));
+    pos = end + 1;
+  }
+  return out;
+}
+
+bool SameFieldName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const TLocale& locale = CurrentLocale();
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (locale.UpperChar(static_cast<uint8_t>(a[i])) !=
+        locale.UpperChar(static_cast<uint8_t>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace ruduv

@@ -1,0 +1,204 @@
+// VEziviRavazez: properties, open, close, refresh, and the load step.
+#include "dataset/ezivi_ravazez.h"
+
+#include <cstring>
+
+#include "dataset/database.h"
+#include "dataset/session.h"
+#include "dialogs.h"
+#include "errors.h"
+#include "messages.h"
+#include "store/table_reader.h"
+
+namespace ruduv {
+
+VEziviRavazez::VEziviRavazez(std::string name) : TDataSet(std::move(name)) {}
+
+VEziviRavazez::~VEziviRavazez() {
+  CloseForDestroy();
+  if (database_ != nullptr) database_->DatasetUnbound(this);
+}
+
+void VEziviRavazez::OpenFromStream(TMemoryStream& stream) {
+  loadStream_ = &stream;
+  try {
+    Open();
+  } catch (...) {
+    loadStream_ = nullptr;
+    throw;
+  }
+  loadStream_ = nullptr;
+}
+
+void VEziviRavazez::setDatabase(TRuduvDatabase* database) {
+  if (database == database_) return;
+  Close();
+  if (database_ != nullptr) database_->DatasetUnbound(this);
+  database_ = database;
+  if (database_ != nullptr) database_->DatasetBound(this);
+}
+
+void VEziviRavazez::DatabaseDestroyed() {
+  try {
+    Close();
+  } catch (...) {
+    InternalHandleException(std::current_exception());
+    CloseForDestroy();
+  }
+  database_ = nullptr;
+}
+
+void VEziviRavazez::NotifyDatabase(bool opened) {
+  if (database_ == nullptr) return;
+  if (opened)
+    database_->DatasetOpened(this);
+  else
+    database_->DatasetClosed(this);
+}
+
+void VEziviRavazez::setReadOnly(bool value) {
+  if (Active()) CheckBrowseMode();
+  readOnly_ = value;
+}
+
+std::string VEziviRavazez::Version() const {
+  return msg::kEngineVersion;
+}
+
+// --- Loading ------------------------------------------------------------------------
+
+void VEziviRavazez::LoadStore() {
+  if (loadStream_ == nullptr) RaiseError(Name(), msg::kLoadingStreamNotAssigned);
+  LoadStoreFromStream(*loadStream_, {});
+}
+
+void VEziviRavazez::LoadStoreFromStream(TMemoryStream& stream, const std::string& password) {
+  if (store_ != nullptr) {
+    store_->ClearStore(true);
+  } else {
+    store_ = std::make_unique<TRuduvCursor>();
+    store_->password = password;
+    store_->destroyHook = [this](void*& recordData) {
+      if (OnDestroyRecordData) OnDestroyRecordData(*this, recordData);
+    };
+    // Only a handler set by now hears the progress of this store.
+    if (OnCallback)
+      store_->progressHook = [this](int percent) {
+        if (OnCallback) OnCallback(*this, percent);
+      };
+  }
+  store_->partialOpen = partialOpen_;
+  visible_.clear();
+  std::string message;
+  TRuduvSession& session = Session();
+  const bool loaded = LoadTableStream(
+      stream, *store_, session.Cipher(),
+      [&session](uint8_t(&block)[kCheckBlockSize], std::string& candidate) {
+        return session.ResolvePassword(block, candidate);
+      },
+      message);
+  if (!loaded) {
+    currentIndex_ = -1;
+    store_.reset();
+    RaiseError(Name(), std::string(msg::kErrorOpeningTable) + message);
+  }
+  if (!message.empty() && partialOpen_) Dialogs().Warning(message);
+}
+
+// --- Open and close -------------------------------------------------------------------
+
+void VEziviRavazez::InternalOpen() {
+  currentIndex_ = -1;
+  opened_ = false;
+  LoadStore();
+  UpdateFieldDefs();
+  layout_.clear();
+  for (int i = 0; i < store_->FieldCount(); ++i)
+    layout_.emplace_back(store_->FieldAt(i)->type, store_->FieldAt(i)->slotSize);
+  setBookmarkSize(sizeof(TRecordEntry*));
+  if (DefaultFields()) CreateFields();
+  BindFields(true);
+  CreateKeyDescriptors();
+  for (TField* field : Fields())
+    if (field->DataType() == DataType::Float && field->DisplayFormat().empty())
+      field->setDisplayFormat("0.######");
+  trailerOffset_ = recordSize_ + CalcFieldsSize();
+  trailerOffset_ += (alignof(TBufferTrailer) - trailerOffset_ % alignof(TBufferTrailer)) %
+                    alignof(TBufferTrailer);
+  if (store_->RecordCount() > 0) {
+    RebuildVisibleList(true);
+    currentIndex_ = -1;
+  }
+  opened_ = true;
+  NotifyDatabase(true);
+}
+
+void VEziviRavazez::InternalClose() {
+  ReleaseKeyDescriptors();
+  BindFields(false);
+  if (DefaultFields()) DestroyFields();
+  currentIndex_ = -1;
+  visible_.clear();
+  opened_ = false;
+  NotifyDatabase(false);
+}
+
+void VEziviRavazez::InternalInitFieldDefs() {
+  recordSize_ = 0;
+  FieldDefs().Clear();
+  if (store_ == nullptr) return;
+  for (int i = 0; i < store_->FieldCount(); ++i) {
+    const TRuduvField& descriptor = *store_->FieldAt(i);
+    FieldDefs().Add(descriptor.name, DataTypeOf(descriptor.type), descriptor.declaredSize);
+    recordSize_ += descriptor.slotSize;
+  }
+}
+
+void VEziviRavazez::CreateKeyDescriptors() {
+  for (auto kind : {KeyDescriptor::kIndex, KeyDescriptor::kSearch, KeyDescriptor::kRangeStart,
+                    KeyDescriptor::kRangeEnd})
+    keys_[kind] = std::make_unique<KeyDescriptor>(*store_, kind);
+  BuildKeyDescriptor(*keys_[KeyDescriptor::kIndex], indexFieldNames_);
+}
+
+void VEziviRavazez::ReleaseKeyDescriptors() {
+  for (auto& key : keys_) key.reset();
+}
+
+// --- Refresh ------------------------------------------------------------------------------
+
+void VEziviRavazez::ReleaseBufferValues() {
+  for (int i = 0; i <= BufferCount(); ++i) {
+    const TRecordBuffer buffer = Buffer(i);
+    store_->FreeRecordData(buffer);
+    std::memset(buffer, 0, static_cast<size_t>(BufferSize()));
+  }
+  store_->FreeRecordData(TempBuffer());
+  std::memset(TempBuffer(), 0, static_cast<size_t>(BufferSize()));
+}
+
+void VEziviRavazez::InternalRefresh() {
+  opened_ = false;
+  DoBeforeScroll();
+  // Reloading replaces the store's field descriptors: everything laid out by
+  // them lets its values go first.
+  ReleaseBufferValues();
+  ReleaseKeyDescriptors();
+  LoadStore();
+  std::vector<std::pair<FieldType, uint16_t>> layout;
+  for (int i = 0; i < store_->FieldCount(); ++i)
+    layout.emplace_back(store_->FieldAt(i)->type, store_->FieldAt(i)->slotSize);
+  // The buffers and the bound fields were laid out at open; a table whose
+  // fields changed since cannot be shown through them.
+  if (layout != layout_) {
+    store_.reset();
+    RaiseError(Name(), std::string(msg::kErrorOpeningTable) + msg::kDescriptionSection);
+  }
+  CreateKeyDescriptors();
+  if (store_->RecordCount() > 0) RebuildVisibleList(true);
+  opened_ = true;
+  currentIndex_ = -1;
+  DoAfterScroll();
+}
+
+}  // namespace ruduv

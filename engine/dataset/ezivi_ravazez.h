@@ -1,0 +1,204 @@
+// VEziviRavazez: the engine's dataset. It shows the records of a record store
+// (TRuduvCursor) through its visible list, an ordered list of pointers to the
+// store's entries, and answers the data-access framework's calls over it.
+//
+// Record buffer (AllocRecordBuffer):
+//   [record part: RecordSize() bytes, the store's record data layout; owns its
+//    texts and byte blocks]
+//   [calculated-field area: CalcFieldsSize() bytes; per calculated or lookup
+//    field a has-value byte and its DataSize bytes, at the field's Offset()]
+//   [padding to the trailer's alignment]
+//   [TBufferTrailer]
+// A bookmark is the entry pointer of the trailer; it stays usable until the
+// store is cleared, because entries never move or go away while it is loaded.
+//
+// CurrentIndex runs from -1 (before the first visible record) to the visible
+// list's length (after the last). The visible list is rebuilt from the store
+// (RebuildVisibleList) in the order of IndexFieldNames and SortOptions; it
+// moves no record data, only pointers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/dataset.h"
+#include "dataset/key_descriptor.h"
+#include "dataset/sort_options.h"
+#include "format/byte_stream.h"
+#include "store/record_store.h"
+
+namespace ruduv {
+
+class TRuduvDatabase;
+
+struct TBufferTrailer {
+  TRecordEntry* entry = nullptr;  // the record shown; none for a new record
+  uint8_t bookmarkFlag = bfCurrent;
+  int32_t recordNumber = -1;  // 1-based position in the visible list when filled
+};
+
+class VEziviRavazez : public TDataSet {
+ public:
+  using TCallbackEvent = std::function<void(VEziviRavazez& sender, int percent)>;
+  using TDestroyRecDataEvent = std::function<void(VEziviRavazez& sender, void*& recordData)>;
+
+  explicit VEziviRavazez(std::string name = {});
+  // Closes the dataset (without the close events) and leaves its database.
+  ~VEziviRavazez() override;
+
+  // Opens the dataset on the table stream at the stream's position; the stream
+  // stays the caller's. For tests and tools that have no table component.
+  void OpenFromStream(TMemoryStream& stream);
+
+  // --- Properties -------------------------------------------------------------
+  TRuduvDatabase* Database() const { return database_; }
+  // Closes the dataset when the database changes.
+  void setDatabase(TRuduvDatabase* database);
+  bool ReadOnly() const { return readOnly_; }
+  // Leaves edit mode first when open.
+  void setReadOnly(bool value);
+  // ";"-separated fields that identify a record.
+  const std::string& UniqueFieldNames() const { return uniqueFieldNames_; }
+  void setUniqueFieldNames(std::string value) { uniqueFieldNames_ = std::move(value); }
+  // The engine's name and version, "Ruduv 4.6"; assignments change nothing.
+  std::string Version() const;
+  void setVersion(std::string_view /*value*/) {}
+  // A damaged table opens with the records read before the damage, after a
+  // warning box.
+  bool PartialOpen() const { return partialOpen_; }
+  void setPartialOpen(bool value) { partialOpen_ = value; }
+  // The fields of the index order; open: the visible list is rebuilt in it
+  // (keeping the current record) unless the text is the same, case included.
+  const std::string& IndexFieldNames() const { return indexFieldNames_; }
+  void setIndexFieldNames(std::string value);
+  // Open: the visible list is rebuilt, even when the value is the same.
+  TRuduvSortOptions SortOptions() const { return sortOptions_; }
+  void setSortOptions(TRuduvSortOptions value);
+  // True when the visible list is known to be in index order.
+  bool ViewSorted() const { return viewSorted_; }
+
+  // Progress of reading and writing the store, 0..100, only when it changes.
+  // Taken when the store is created.
+  TCallbackEvent OnCallback;
+  // The store drops a record's values; the handler may release RecordData.
+  TDestroyRecDataEvent OnDestroyRecordData;
+
+  // --- The store and the view ----------------------------------------------------
+  TRuduvCursor* Store() const { return store_.get(); }
+  const std::vector<TRecordEntry*>& VisibleList() const { return visible_; }
+  int CurrentIndex() const { return currentIndex_; }
+  // Rebuilds the visible list from the store: entries that are not deleted,
+  // lie in the range and pass the filter, in index order. With `keepCurrent`
+  // an open dataset stays on its current record while it is still visible;
+  // otherwise the first record becomes current.
+  void RebuildVisibleList(bool keepCurrent);
+
+  // --- Answers to the framework ------------------------------------------------------
+  bool GetFieldData(const TField& field, void* buffer) override;
+  void SetFieldData(TField& field, const void* buffer) override;
+  // The status of the current record: 1 modified, 2 inserted, 3 deleted, else 0.
+  TUpdateStatus UpdateStatus() const override;
+  bool BookmarkValid(const TBookmark& bookmark) const override;
+  int CompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
+
+  // The database is being destroyed: close (an error is shown, not raised) and
+  // drop the reference to it.
+  void DatabaseDestroyed();
+
+ protected:
+  // Fills the store by the load mode. Here: from the stream of OpenFromStream.
+  virtual void LoadStore();
+  // The load step of every load mode: empties the store (or creates one with
+  // `password`) and reads the table stream at the stream's position into it.
+  // "Error opening table: " + the reader's reason when it fails; the store is
+  // then freed.
+  void LoadStoreFromStream(TMemoryStream& stream, const std::string& password);
+
+  // Hooks of the filtering and range steps: preparation before a rebuild, and
+  // the tests of each entry (which the filter state reads as its record).
+  virtual void PrepareFilter() {}
+  virtual bool InRange(const TRecordEntry& /*entry*/) const { return true; }
+  virtual bool FilterAccepts(TRecordEntry& /*entry*/) { return true; }
+
+  // The key descriptor of a kind (open datasets only).
+  KeyDescriptor& Key(KeyDescriptor::Kind kind) { return *keys_[kind]; }
+  // Builds a key descriptor over the named fields: "Field '%s' not found",
+  // "There are calc or BLOB fields in list of key fields". A failed build
+  // leaves it without fields.
+  void BuildKeyDescriptor(KeyDescriptor& key, std::string_view names);
+  // The key descriptor whose buffer the set-key state reads and writes.
+  void setSetKeyDescriptor(KeyDescriptor::Kind kind) { setKeyKind_ = kind; }
+
+  TRecordBuffer AllocRecordBuffer() override;
+  void FreeRecordBuffer(TRecordBuffer& buffer) override;
+  void InternalInitRecord(TRecordBuffer buffer) override;
+  TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
+  int GetRecordSize() const override { return recordSize_; }
+  void InternalFirst() override { currentIndex_ = -1; }
+  void InternalLast() override { currentIndex_ = static_cast<int>(visible_.size()); }
+  void InternalOpen() override;
+  void InternalClose() override;
+  void InternalInitFieldDefs() override;
+  bool IsCursorOpen() const override { return store_ != nullptr; }
+  void GetBookmarkData(TRecordBuffer buffer, uint8_t* data) const override;
+  void SetBookmarkData(TRecordBuffer buffer, const uint8_t* data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) const override;
+  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
+  void InternalGotoBookmark(const uint8_t* bookmark) override;
+  void InternalSetToRecord(TRecordBuffer buffer) override;
+  int GetRecordCount() const override { return static_cast<int>(visible_.size()); }
+  int GetRecNo() const override;
+  void SetRecNo(int value) override;
+  bool GetCanModify() const override;
+  void ClearCalcFields(TRecordBuffer buffer) override;
+  void InternalPost() override;
+  void InternalDelete() override;
+  void InternalAddRecord(TRecordBuffer buffer, bool append) override;
+  void InternalRefresh() override;
+
+ private:
+  // The record data and calculated-field area that the current state reads.
+  struct StateRecord {
+    uint8_t* data = nullptr;
+    uint8_t* calcArea = nullptr;  // none for key buffers, entries and saved copies
+  };
+  StateRecord StateBuffer() const;
+  TBufferTrailer& Trailer(TRecordBuffer buffer) const;
+  int BufferSize() const;
+  void CreateKeyDescriptors();
+  void ReleaseKeyDescriptors();
+  // Releases the values the window's buffers hold, before the store's layout
+  // goes away.
+  void ReleaseBufferValues();
+  void NotifyDatabase(bool opened);
+
+  std::unique_ptr<TRuduvCursor> store_;
+  int recordSize_ = 0;
+  int trailerOffset_ = 0;
+  std::vector<TRecordEntry*> visible_;
+  int currentIndex_ = -1;
+  bool opened_ = false;
+  TMemoryStream* loadStream_ = nullptr;
+  // The field types and slot sizes the open dataset laid its buffers out for.
+  std::vector<std::pair<FieldType, uint16_t>> layout_;
+
+  TRuduvDatabase* database_ = nullptr;
+  bool readOnly_ = false;
+  bool partialOpen_ = false;
+  std::string uniqueFieldNames_;
+  std::string indexFieldNames_;
+  TRuduvSortOptions sortOptions_;
+  bool viewSorted_ = false;
+
+  std::array<std::unique_ptr<KeyDescriptor>, 4> keys_;
+  KeyDescriptor::Kind setKeyKind_ = KeyDescriptor::kIndex;
+  // The entry that the filter state reads.
+  TRecordEntry* filterEntry_ = nullptr;
+};
+
+}  // namespace ruduv

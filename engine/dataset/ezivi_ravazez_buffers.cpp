@@ -1,0 +1,143 @@
+// VEziviRavazez: record buffers, fetching records of the visible list,
+// bookmarks and record numbers.
+#include <algorithm>
+#include <cstring>
+
+#include "dataset/ezivi_ravazez.h"
+#include "errors.h"
+#include "messages.h"
+
+namespace ruduv {
+namespace {
+
+TRecordEntry* LoadEntry(const uint8_t* bookmark) {
+  TRecordEntry* entry;
+  std::memcpy(&entry, bookmark, sizeof entry);
+  return entry;
+}
+
+}  // namespace
+
+int VEziviRavazez::BufferSize() const {
+  return trailerOffset_ + static_cast<int>(sizeof(TBufferTrailer));
+}
+
+TBufferTrailer& VEziviRavazez::Trailer(TRecordBuffer buffer) const {
+  return *reinterpret_cast<TBufferTrailer*>(buffer + trailerOffset_);
+}
+
+TRecordBuffer VEziviRavazez::AllocRecordBuffer() {
+  return new uint8_t[static_cast<size_t>(BufferSize())]();
+}
+
+void VEziviRavazez::FreeRecordBuffer(TRecordBuffer& buffer) {
+  if (store_ != nullptr) store_->FreeRecordData(buffer);
+  delete[] buffer;
+  buffer = nullptr;
+}
+
+void VEziviRavazez::InternalInitRecord(TRecordBuffer buffer) {
+  if (store_ != nullptr) store_->FreeRecordData(buffer);
+  std::memset(buffer, 0, static_cast<size_t>(BufferSize()));
+  TBufferTrailer& trailer = Trailer(buffer);
+  trailer.bookmarkFlag = bfInserted;
+  trailer.recordNumber = -1;
+}
+
+TGetResult VEziviRavazez::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
+  const int count = static_cast<int>(visible_.size());
+  if (count == 0) return grEOF;
+  switch (mode) {
+    case gmCurrent:
+      if (currentIndex_ < 0 || currentIndex_ >= count) {
+        if (doCheck) RaiseError(Name(), msg::kNoRecords);
+        return grError;
+      }
+      break;
+    case gmNext:
+      if (currentIndex_ >= count - 1) return grEOF;
+      ++currentIndex_;
+      break;
+    case gmPrior:
+      if (currentIndex_ <= 0) return grBOF;
+      --currentIndex_;
+      break;
+  }
+  TRecordEntry* entry = visible_[static_cast<size_t>(currentIndex_)];
+  store_->CopyRecordData(entry->data, buffer);
+  TBufferTrailer& trailer = Trailer(buffer);
+  trailer.bookmarkFlag = bfCurrent;
+  trailer.entry = entry;
+  trailer.recordNumber = currentIndex_ + 1;
+  GetCalcFields(buffer);
+  return grOK;
+}
+
+void VEziviRavazez::ClearCalcFields(TRecordBuffer buffer) {
+  std::memset(buffer + recordSize_, 0, static_cast<size_t>(CalcFieldsSize()));
+}
+
+// --- Bookmarks ----------------------------------------------------------------------------
+
+void VEziviRavazez::GetBookmarkData(TRecordBuffer buffer, uint8_t* data) const {
+  std::memcpy(data, &Trailer(buffer).entry, sizeof(TRecordEntry*));
+}
+
+void VEziviRavazez::SetBookmarkData(TRecordBuffer buffer, const uint8_t* data) {
+  Trailer(buffer).entry = LoadEntry(data);
+}
+
+TBookmarkFlag VEziviRavazez::GetBookmarkFlag(TRecordBuffer buffer) const {
+  return static_cast<TBookmarkFlag>(Trailer(buffer).bookmarkFlag);
+}
+
+void VEziviRavazez::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
+  Trailer(buffer).bookmarkFlag = flag;
+}
+
+void VEziviRavazez::InternalGotoBookmark(const uint8_t* bookmark) {
+  const auto found = std::find(visible_.begin(), visible_.end(), LoadEntry(bookmark));
+  if (found != visible_.end()) currentIndex_ = static_cast<int>(found - visible_.begin());
+}
+
+void VEziviRavazez::InternalSetToRecord(TRecordBuffer buffer) {
+  const TRecordEntry* entry = Trailer(buffer).entry;
+  InternalGotoBookmark(reinterpret_cast<const uint8_t*>(&entry));
+}
+
+bool VEziviRavazez::BookmarkValid(const TBookmark& bookmark) const {
+  if (bookmark.size() != sizeof(TRecordEntry*)) return false;
+  return std::find(visible_.begin(), visible_.end(), LoadEntry(bookmark.data())) != visible_.end();
+}
+
+int VEziviRavazez::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
+  const auto value = [](const TBookmark& bookmark) {
+    return bookmark.size() == sizeof(TRecordEntry*)
+               ? reinterpret_cast<intptr_t>(LoadEntry(bookmark.data()))
+               : intptr_t{0};
+  };
+  const intptr_t x = value(a);
+  const intptr_t y = value(b);
+  if (x == 0 || y == 0) return x == 0 ? (y == 0 ? 0 : -1) : 1;
+  return x == y ? 0 : (x < y ? -1 : 1);
+}
+
+// --- Record numbers -------------------------------------------------------------------------
+
+int VEziviRavazez::GetRecNo() const {
+  CheckActive();
+  if (State() == dsInternalCalc) return -1;
+  return Trailer(State() == dsCalcFields ? CalcBuffer() : ActiveBuffer()).recordNumber;
+}
+
+void VEziviRavazez::SetRecNo(int value) {
+  CheckBrowseMode();
+  if (value == RecNo()) return;
+  value = std::min(std::max(value, 1), static_cast<int>(visible_.size()));
+  DoBeforeScroll();
+  currentIndex_ = value - 1;
+  Resync(rmCenter);
+  DoAfterScroll();
+}
+
+}  // namespace ruduv

@@ -1,0 +1,193 @@
+// VEziviRavazez: field values, read from and written to the buffer that the
+// dataset's state names, and the update status of the current record.
+//
+//   state                      buffer
+//   browse                     the active buffer; none when the dataset is empty
+//   edit, insert, new-value    the active buffer
+//   set-key                    the key buffer of the set-key descriptor
+//   calculate-fields           the buffer being calculated
+//   filter                     the data of the entry under test
+//   old-value                  the saved copy of the active buffer's entry, or
+//                              the active buffer when it has none
+//   others                     none
+#include <algorithm>
+#include <cstring>
+
+#include "dataset/ezivi_ravazez.h"
+#include "errors.h"
+#include "messages.h"
+#include "store/record_data.h"
+
+namespace ruduv {
+namespace {
+
+bool AllZero(const uint8_t* slot, size_t size) {
+  return std::all_of(slot, slot + size, [](uint8_t b) { return b == 0; });
+}
+
+}  // namespace
+
+VEziviRavazez::StateRecord VEziviRavazez::StateBuffer() const {
+  switch (State()) {
+    case dsBrowse:
+      if (IsEmpty()) return {};
+      [[fallthrough]];
+    case dsEdit:
+    case dsInsert:
+    case dsNewValue:
+      return {ActiveBuffer(), ActiveBuffer() + recordSize_};
+    case dsSetKey:
+      return {keys_[setKeyKind_]->keyBuffer(), nullptr};
+    case dsCalcFields:
+      return {CalcBuffer(), CalcBuffer() + recordSize_};
+    case dsFilter:
+      return {filterEntry_ != nullptr ? filterEntry_->data : nullptr, nullptr};
+    case dsOldValue: {
+      const TRecordEntry* entry = Trailer(ActiveBuffer()).entry;
+      if (entry != nullptr && entry->savedCopy != nullptr) return {entry->savedCopy, nullptr};
+      return {ActiveBuffer(), ActiveBuffer() + recordSize_};
+    }
+    default:
+      return {};
+  }
+}
+
+bool VEziviRavazez::GetFieldData(const TField& field, void* buffer) {
+  if (store_ == nullptr) return false;
+  const StateRecord record = StateBuffer();
+  if (record.data == nullptr) return false;
+  const auto dataSize = static_cast<size_t>(field.DataSize());
+  auto* out = static_cast<uint8_t*>(buffer);
+  if (out != nullptr) std::memset(out, 0, dataSize);
+  if (field.FieldNo() <= 0) {
+    if (record.calcArea == nullptr) return false;
+    const uint8_t* place = record.calcArea + field.Offset();
+    if (place[0] != 0 && out != nullptr) std::memcpy(out, place + 1, dataSize);
+    return place[0] != 0;
+  }
+  if (visible_.empty() && State() != dsInsert && State() != dsFilter) return false;
+  const TRuduvField* descriptor = store_->FieldAt(field.FieldNo() - 1);
+  if (descriptor == nullptr) return false;
+  const uint8_t* slot = record.data + descriptor->offset;
+  if (IsBlobType(descriptor->type)) return !LoadBlob(slot).empty();
+  // Texts are cut to the declared size, and to the size of the field, which a
+  // persistent field may declare smaller.
+  const auto textLimit =
+      std::min<size_t>(static_cast<size_t>(descriptor->declaredSize), dataSize - 1);
+  if (descriptor->type == FieldType::String) {
+    const char* text = LoadText(slot);
+    if (text == nullptr) return false;
+    if (out != nullptr) std::memcpy(out, text, strnlen(text, textLimit));
+    return true;
+  }
+  if (AllZero(slot, descriptor->slotSize)) {
+    const FieldType type = descriptor->type;
+    if (type == FieldType::SmallStr || type == FieldType::Date || type == FieldType::DateTime)
+      return false;
+  }
+  if (out != nullptr) {
+    if (descriptor->type == FieldType::SmallStr)
+      std::memcpy(out, slot, strnlen(reinterpret_cast<const char*>(slot), textLimit));
+    else
+      std::memcpy(out, slot, std::min<size_t>(descriptor->slotSize, dataSize));
+  }
+  return true;
+}
+
+void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
+  const TDataSetState state = State();
+  if (state == dsInactive || state == dsBrowse || state == dsOldValue)
+    RaiseError(Name(), msg::kNotEditing);
+  const StateRecord record = StateBuffer();
+  // The internal-calculation state has no buffer: nothing is written.
+  if (record.data == nullptr || store_ == nullptr) return;
+  const auto* value = static_cast<const uint8_t*>(buffer);
+  const auto dataSize = static_cast<size_t>(field.DataSize());
+  if (field.FieldNo() <= 0) {
+    if (record.calcArea == nullptr) return;
+    uint8_t* place = record.calcArea + field.Offset();
+    place[0] = value != nullptr ? 1 : 0;
+    std::memset(place + 1, 0, dataSize);
+    if (value != nullptr) std::memcpy(place + 1, value, dataSize);
+    return;
+  }
+  if (state == dsCalcFields) RaiseError(Name(), msg::kCannotEditCalcFields);
+  const bool keyOrFilter = state == dsSetKey || state == dsFilter;
+  if (field.ReadOnly() && !keyOrFilter)
+    RaiseError(Name(), Format(msg::kFieldReadOnly, {field.DisplayName()}));
+  const TRuduvField* descriptor = store_->FieldAt(field.FieldNo() - 1);
+  if (descriptor == nullptr) return;
+  if (descriptor->type == FieldType::AutoInc && !keyOrFilter) return;
+  field.Validate(buffer);
+  uint8_t* slot = record.data + descriptor->offset;
+  const FieldType type = descriptor->type;
+  const auto declared = static_cast<size_t>(descriptor->declaredSize);
+  if (type == FieldType::String) {
+    store_->ReleaseValue(LoadText(slot));
+    StoreText(slot, nullptr);
+    // A text is kept to the declared size, which the table file holds it to.
+    const size_t length =
+        value != nullptr ? strnlen(reinterpret_cast<const char*>(value), declared) : 0;
+    if (length > 0) {
+      char* text = store_->AllocValue(length + 1);
+      std::memcpy(text, value, length);
+      text[length] = '\0';
+      StoreText(slot, text);
+    }
+  } else if (IsBlobType(type)) {
+    // BLOB-family values are written through BLOB streams; a field write has
+    // no bytes for one and can only clear it, releasing its block.
+    if (value == nullptr) {
+      store_->ReleaseValue(LoadBlob(slot).data);
+      StoreBlob(slot, BlobValue{});
+    }
+  } else {
+    std::memset(slot, 0, descriptor->slotSize);
+    if (value != nullptr) {
+      if (type == FieldType::SmallStr)
+        std::memcpy(slot, value, strnlen(reinterpret_cast<const char*>(value), declared));
+      else
+        std::memcpy(slot, value, std::min<size_t>(descriptor->slotSize, dataSize));
+    }
+  }
+  if (!keyOrFilter) DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field));
+}
+
+TUpdateStatus VEziviRavazez::UpdateStatus() const {
+  CheckActive();
+  if (State() == dsInternalCalc) return usUnmodified;
+  if (State() != dsCalcFields && IsEmpty()) return usUnmodified;
+  const TRecordEntry* entry =
+      Trailer(State() == dsCalcFields ? CalcBuffer() : ActiveBuffer()).entry;
+  if (entry == nullptr) return usUnmodified;
+  switch (entry->status) {
+    case esModified:
+      return usModified;
+    case esInserted:
+      return usInserted;
+    case esDeleted:
+      return usDeleted;
+    default:
+      return usUnmodified;
+  }
+}
+
+// Changes (edit, insert, delete) come with the editing step; until then the
+// dataset offers no changes, and a delete that reaches it is refused.
+bool VEziviRavazez::GetCanModify() const {
+  return false;
+}
+
+void VEziviRavazez::InternalPost() {
+  RaiseError(Name(), msg::kDatasetReadOnly);
+}
+
+void VEziviRavazez::InternalDelete() {
+  RaiseError(Name(), msg::kDatasetReadOnly);
+}
+
+void VEziviRavazez::InternalAddRecord(TRecordBuffer /*buffer*/, bool /*append*/) {
+  RaiseError(Name(), msg::kDatasetReadOnly);
+}
+
+}  // namespace ruduv

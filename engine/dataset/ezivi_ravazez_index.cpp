@@ -1,0 +1,108 @@
+// VEziviRavazez: key descriptors, the index order and the rebuild of the
+// visible list.
+#include <algorithm>
+
+#include "dataset/ezivi_ravazez.h"
+#include "errors.h"
+#include "messages.h"
+#include "store/record_sort.h"
+
+namespace ruduv {
+
+void VEziviRavazez::BuildKeyDescriptor(KeyDescriptor& key, std::string_view names) {
+  key.Clear();
+  if (names.empty() || store_ == nullptr) return;
+  try {
+    key.datasetFields = GetFieldList(names);
+    // Calculated fields have no descriptor and BLOB-like fields are left out:
+    // either makes the lists differ.
+    key.storeFields = store_->DescriptorList(names);
+    if (key.storeFields.size() != key.datasetFields.size()) RaiseError(Name(), msg::kCalcOrBlobKey);
+  } catch (...) {
+    // A failed build leaves the descriptor without fields: an index order that
+    // failed sorts by nothing (store order) until one is set that builds.
+    key.Clear();
+    throw;
+  }
+  for (size_t i = 0; i < key.storeFields.size(); ++i)
+    key.storeFields[i]->rightAligned = static_cast<uint8_t>(key.datasetFields[i]->Alignment());
+  key.comparedCount = static_cast<int32_t>(key.datasetFields.size());
+}
+
+void VEziviRavazez::setIndexFieldNames(std::string value) {
+  if (value == indexFieldNames_) return;
+  indexFieldNames_ = std::move(value);
+  if (!Active()) return;
+  BuildKeyDescriptor(Key(KeyDescriptor::kIndex), indexFieldNames_);
+  RebuildVisibleList(true);
+}
+
+void VEziviRavazez::setSortOptions(TRuduvSortOptions value) {
+  sortOptions_ = value;
+  if (Active()) RebuildVisibleList(true);
+}
+
+void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
+  // Only an open dataset (or one opening) has key descriptors and a view.
+  if (keys_[KeyDescriptor::kIndex] == nullptr) return;
+  PrepareFilter();
+  TRecordEntry* remembered = nullptr;
+  if (opened_) {
+    CheckBrowseMode();
+    const int recNo = RecNo();
+    if (!visible_.empty() && recNo >= 1 && recNo <= static_cast<int>(visible_.size()))
+      remembered = visible_[static_cast<size_t>(recNo - 1)];
+    DisableControls();
+  }
+  // When the pass over the entries fails (a filter handler raising), the
+  // previous list stays, with the current record, and the controls are told
+  // as usual: the dataset remains as it was.
+  std::vector<TRecordEntry*> previous;
+  previous.swap(visible_);
+  try {
+    if (opened_) DoBeforeScroll();
+    visible_.reserve(static_cast<size_t>(store_->RecordCount()));
+    {
+      TTempState filtering(*this, dsFilter);
+      for (TRecordEntry* entry : store_->Entries()) {
+        if (entry->status == esDeleted || entry->status == esPurged) continue;
+        if (!InRange(*entry)) continue;
+        filterEntry_ = entry;
+        if (!FilterAccepts(*entry)) continue;
+        visible_.push_back(entry);
+      }
+      filterEntry_ = nullptr;
+    }
+  } catch (...) {
+    filterEntry_ = nullptr;
+    visible_.swap(previous);
+    if (opened_) EnableControls();
+    throw;
+  }
+  const KeyDescriptor& index = Key(KeyDescriptor::kIndex);
+  if (!index.storeFields.empty()) {
+    SortContext context;
+    context.fields = index.storeFields;
+    context.caseInsensitive = sortOptions_.Contains(vsoCaseInsensitive);
+    context.descending = sortOptions_.Contains(vsoDescendSort);
+    SortEntries(visible_, context);
+    viewSorted_ = true;
+  }
+  currentIndex_ = -1;
+  if (!opened_) return;
+  CursorPosChanged();
+  if (keepCurrent && remembered != nullptr) {
+    const auto found = std::find(visible_.begin(), visible_.end(), remembered);
+    if (found != visible_.end()) currentIndex_ = static_cast<int>(found - visible_.begin());
+  }
+  try {
+    Resync(0);
+    DoAfterScroll();
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+}
+
+}  // namespace ruduv

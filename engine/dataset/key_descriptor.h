@@ -1,0 +1,46 @@
+// KeyDescriptor: a list of key fields with a buffer of key values in the
+// record store's record layout. A dataset keeps four while it is open: the
+// index order (kind 0), the search key (kind 1) and the range bounds (kinds 2
+// and 3).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "store/record_store.h"
+
+namespace ruduv {
+
+class TField;
+
+class KeyDescriptor {
+ public:
+  enum Kind : uint8_t { kIndex = 0, kSearch = 1, kRangeStart = 2, kRangeEnd = 3 };
+
+  // A zero-filled key buffer of the store's record size. The store must
+  // outlive the descriptor with its field descriptors unchanged.
+  KeyDescriptor(const TRuduvCursor& store, Kind kind);
+  ~KeyDescriptor();
+  KeyDescriptor(const KeyDescriptor&) = delete;
+  KeyDescriptor& operator=(const KeyDescriptor&) = delete;
+
+  // Releases the key values and empties both field lists.
+  void Clear();
+
+  Kind kind() const { return kind_; }
+  uint8_t* keyBuffer() const { return keyBuffer_; }
+
+  // The store's descriptors of the key fields, and the dataset's fields of the
+  // same names, in the same order (not owned).
+  std::vector<TRuduvField*> storeFields;
+  std::vector<TField*> datasetFields;
+  // How many leading fields a key comparison uses.
+  int32_t comparedCount = 0;
+
+ private:
+  const TRuduvCursor& store_;
+  uint8_t* keyBuffer_;
+  Kind kind_;
+};
+
+}  // namespace ruduv

@@ -1,0 +1,42 @@
+// A VEziviRavazez for the tests: it loads from bytes it holds, as a table
+// component loads from its source, and opens its protected parts to the tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dataset/ezivi_ravazez.h"
+
+namespace ruduv::testing {
+
+class TestTable : public VEziviRavazez {
+ public:
+  explicit TestTable(std::string name, std::vector<uint8_t> bytes = {})
+      : VEziviRavazez(std::move(name)), source(std::move(bytes)) {}
+
+  std::vector<uint8_t> source;
+  // Decides which entries the rebuild keeps; all when unset.
+  std::function<bool(TRecordEntry&)> filter;
+
+  using VEziviRavazez::BuildKeyDescriptor;
+  using VEziviRavazez::GetRecord;
+  using VEziviRavazez::GetRecordSize;
+  using VEziviRavazez::InternalFirst;
+  using VEziviRavazez::Key;
+  using VEziviRavazez::setSetKeyDescriptor;
+  // Runs `action` in a temporary state.
+  void InState(TDataSetState state, const std::function<void()>& action) {
+    TTempState temporary(*this, state);
+    action();
+  }
+
+ protected:
+  void LoadStore() override {
+    TMemoryStream stream(source);
+    LoadStoreFromStream(stream, {});
+  }
+  bool FilterAccepts(TRecordEntry& entry) override { return !filter || filter(entry); }
+};
+
+}  // namespace ruduv::testing
