@@ -1,4 +1,6 @@
-// ruduv dump FILE [--format json|csv]: every record in store order.
+// ruduv dump FILE [--format json|csv] [--order FIELDS [--desc] [--ci]]: the
+// records a dataset shows, in its order: store order, or the index order of
+// FIELDS (an IndexFieldNames text), descending and ignoring case on request.
 #include <memory>
 
 #include "csv.h"
@@ -12,11 +14,8 @@ namespace {
 
 enum class Format { kJson, kCsv };
 
-bool Live(const TRecordEntry* entry) {
-  return entry->status != esDeleted && entry->status != esPurged;
-}
-
-void DumpJson(const TRuduvCursor& store, std::ostream& out) {
+void DumpJson(const VEziviRavazez& dataset, std::ostream& out) {
+  const TRuduvCursor& store = *dataset.Store();
   out << "{\"fields\":[";
   for (int i = 0; i < store.FieldCount(); ++i) {
     const TRuduvField& field = *store.FieldAt(i);
@@ -30,8 +29,7 @@ void DumpJson(const TRuduvCursor& store, std::ostream& out) {
   for (int i = 0; i < store.FieldCount(); ++i)
     keys.push_back(JsonString(Cp1252ToUtf8(store.FieldAt(i)->name)) + ":");
   bool first = true;
-  for (const TRecordEntry* entry : store.Entries()) {
-    if (!Live(entry)) continue;
+  for (const TRecordEntry* entry : dataset.VisibleList()) {
     out << (first ? "\n{" : ",\n{");
     first = false;
     for (int i = 0; i < store.FieldCount(); ++i) {
@@ -43,12 +41,12 @@ void DumpJson(const TRuduvCursor& store, std::ostream& out) {
   out << (first ? "]}\n" : "\n]}\n");
 }
 
-void DumpCsv(const TRuduvCursor& store, std::ostream& out) {
+void DumpCsv(const VEziviRavazez& dataset, std::ostream& out) {
+  const TRuduvCursor& store = *dataset.Store();
   std::vector<std::string> row;
   for (int i = 0; i < store.FieldCount(); ++i) row.push_back(Cp1252ToUtf8(store.FieldAt(i)->name));
   WriteCsvRecord(out, row);
-  for (const TRecordEntry* entry : store.Entries()) {
-    if (!Live(entry)) continue;
+  for (const TRecordEntry* entry : dataset.VisibleList()) {
     row.clear();
     for (int i = 0; i < store.FieldCount(); ++i)
       row.push_back(PrintValue(*store.FieldAt(i), entry->data).text);
@@ -61,6 +59,8 @@ void DumpCsv(const TRuduvCursor& store, std::ostream& out) {
 int RunDump(const std::vector<std::string>& args, Streams io) {
   std::string path;
   Format format = Format::kJson;
+  std::string order;
+  TRuduvSortOptions sortOptions;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--format") {
       if (i + 1 >= args.size()) throw UsageError("--format needs json or csv");
@@ -72,6 +72,13 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
       } else {
         throw UsageError("unknown format '" + name + "' (json or csv)");
       }
+    } else if (args[i] == "--order") {
+      if (i + 1 >= args.size()) throw UsageError("--order needs a list of fields");
+      order = args[++i];
+    } else if (args[i] == "--desc") {
+      sortOptions.Include(vsoDescendSort);
+    } else if (args[i] == "--ci") {
+      sortOptions.Include(vsoCaseInsensitive);
     } else if (!args[i].empty() && args[i][0] == '-') {
       throw UsageError("unknown option '" + args[i] + "'");
     } else if (path.empty()) {
@@ -81,12 +88,17 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
     }
   }
   if (path.empty()) throw UsageError("dump needs a file");
-  TRuduvCursor store;
-  LoadTableFile(path, store);
+  std::string orderCp1252;
+  if (!Utf8ToCp1252(order, orderCp1252))
+    throw UsageError("--order holds a character a table cannot");
+  VEziviRavazez dataset;
+  dataset.setIndexFieldNames(orderCp1252);
+  dataset.setSortOptions(sortOptions);
+  OpenTableDataset(path, dataset);
   if (format == Format::kJson) {
-    DumpJson(store, io.out);
+    DumpJson(dataset, io.out);
   } else {
-    DumpCsv(store, io.out);
+    DumpCsv(dataset, io.out);
   }
   return kExitOk;
 }

@@ -10,9 +10,14 @@
 
 namespace ruduv::tool {
 
+std::string PasswordFromEnvironment() {
+  const char* password = std::getenv("RUDUV_PASSWORD");
+  return password ? password : "";
+}
+
 void LoadTableFile(const std::string& path, TRuduvCursor& store) {
   TMemoryStream stream(ReadWholeFile(path));
-  if (const char* password = std::getenv("RUDUV_PASSWORD")) store.password = password;
+  store.password = PasswordFromEnvironment();
   std::string error;
   TRuduvSession& session = Session();
   const bool loaded = LoadTableStream(
@@ -22,6 +27,11 @@ void LoadTableFile(const std::string& path, TRuduvCursor& store) {
       },
       error);
   if (!loaded) throw ERuduvError(error);
+}
+
+void OpenTableDataset(const std::string& path, VEziviRavazez& dataset) {
+  TMemoryStream stream(ReadWholeFile(path));
+  dataset.OpenFromStream(stream, PasswordFromEnvironment());
 }
 
 void SaveTableFile(const std::string& path, const TRuduvCursor& store) {

@@ -3,15 +3,23 @@
 
 #include <string>
 
+#include "dataset/ezivi_ravazez.h"
 #include "store/record_store.h"
 
 namespace ruduv::tool {
+
+// The password to open tables with: RUDUV_PASSWORD, or empty.
+std::string PasswordFromEnvironment();
 
 // Reads the whole file at `path` into `store`. A protected table is opened with
 // the password of RUDUV_PASSWORD when it is set, else with the remembered
 // passwords and the terminal prompt. Throws ERuduvError with the reader's text,
 // or std::system_error when the file cannot be read.
 void LoadTableFile(const std::string& path, TRuduvCursor& store);
+
+// Opens `dataset` on the table file at `path`, with the password as above. Its
+// IndexFieldNames and SortOptions, set before, order the visible list.
+void OpenTableDataset(const std::string& path, VEziviRavazez& dataset);
 
 // Writes `store` to `path`, replacing the file safely.
 void SaveTableFile(const std::string& path, const TRuduvCursor& store);

@@ -19,15 +19,18 @@ VEziviRavazez::~VEziviRavazez() {
   if (database_ != nullptr) database_->DatasetUnbound(this);
 }
 
-void VEziviRavazez::OpenFromStream(TMemoryStream& stream) {
+void VEziviRavazez::OpenFromStream(TMemoryStream& stream, std::string password) {
   loadStream_ = &stream;
+  loadPassword_ = std::move(password);
   try {
     Open();
   } catch (...) {
     loadStream_ = nullptr;
+    loadPassword_.clear();
     throw;
   }
   loadStream_ = nullptr;
+  loadPassword_.clear();
 }
 
 void VEziviRavazez::setDatabase(TRuduvDatabase* database) {
@@ -69,7 +72,7 @@ std::string VEziviRavazez::Version() const {
 
 void VEziviRavazez::LoadStore() {
   if (loadStream_ == nullptr) RaiseError(Name(), msg::kLoadingStreamNotAssigned);
-  LoadStoreFromStream(*loadStream_, {});
+  LoadStoreFromStream(*loadStream_, loadPassword_);
 }
 
 void VEziviRavazez::LoadStoreFromStream(TMemoryStream& stream, const std::string& password) {

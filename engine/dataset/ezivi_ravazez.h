@@ -52,8 +52,9 @@ class VEziviRavazez : public TDataSet {
   ~VEziviRavazez() override;
 
   // Opens the dataset on the table stream at the stream's position; the stream
-  // stays the caller's. For tests and tools that have no table component.
-  void OpenFromStream(TMemoryStream& stream);
+  // stays the caller's. A new store takes `password`. For tests and tools that
+  // have no table component.
+  void OpenFromStream(TMemoryStream& stream, std::string password = {});
 
   // --- Properties -------------------------------------------------------------
   TRuduvDatabase* Database() const { return database_; }
@@ -184,6 +185,7 @@ class VEziviRavazez : public TDataSet {
   int currentIndex_ = -1;
   bool opened_ = false;
   TMemoryStream* loadStream_ = nullptr;
+  std::string loadPassword_;
   // The field types and slot sizes the open dataset laid its buffers out for.
   std::vector<std::pair<FieldType, uint16_t>> layout_;
 

@@ -18,6 +18,7 @@ class TRuduvSortOptions {
     for (TRuduvSortOption option : options) bits_ |= Bit(option);
   }
   constexpr bool Contains(TRuduvSortOption option) const { return (bits_ & Bit(option)) != 0; }
+  constexpr void Include(TRuduvSortOption option) { bits_ |= Bit(option); }
   constexpr bool operator==(const TRuduvSortOptions&) const = default;
 
  private:

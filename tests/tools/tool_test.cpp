@@ -207,6 +207,42 @@ TEST_F(ToolTest, CheckReportsTheReadersExactText) {
   EXPECT_NE(err_.str().find("missing.d: No such file or directory"), std::string::npos);
 }
 
+TEST_F(ToolTest, DumpOrdersThroughTheDatasetIndex) {
+  TRuduvCursor store;
+  MakeFields(store, {"XXX.VINO s50", "XXX.NOTE m"});
+  for (const char* name : {"bravo", "Alfa", "charlie", "Delta"})
+    testing::Insert(store, "VINO", name);
+  store.AcceptAll();
+  const std::string path = Path("ordine.d");
+  ReplaceFile(path, testing::Save(store));
+  struct Case {
+    std::vector<std::string> options;
+    std::string names;
+  };
+  const Case cases[] = {
+      {{}, "bravo Alfa charlie Delta "},
+      {{"--order", "VINO"}, "Alfa Delta bravo charlie "},
+      {{"--order", "vino", "--ci"}, "Alfa bravo charlie Delta "},
+      {{"--order", " VINO ", "--ci", "--desc"}, "Delta charlie bravo Alfa "},
+      {{"--order", "VINO", "--desc"}, "charlie bravo Delta Alfa "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::vector<std::string> line = {"dump", path, "--format", "csv"};
+    line.insert(line.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(Run(line), kExitOk) << err_.str();
+    std::istringstream rows(out_.str());
+    std::string row, names;
+    std::getline(rows, row);  // header
+    while (std::getline(rows, row)) names += row.substr(0, row.find(',')) + " ";
+    EXPECT_EQ(names, c.names);
+  }
+  EXPECT_EQ(Run({"dump", path, "--order", "NOTE"}), kExitTableError);
+  EXPECT_EQ(err_.str(), std::string(msg::kCalcOrBlobKey) + "\n");
+  EXPECT_EQ(Run({"dump", path, "--order", "NOPE"}), kExitTableError);
+  EXPECT_EQ(err_.str(), "Field 'NOPE' not found\n");
+}
+
 TEST_F(ToolTest, UsageErrorsExitWithTwo) {
   const std::string path = WriteEveryType("t.d");
   const std::vector<std::vector<std::string>> lines = {
@@ -217,6 +253,7 @@ TEST_F(ToolTest, UsageErrorsExitWithTwo) {
       {"dump", path, "--format", "xml"},
       {"dump", path, "--password", "x"},
       {"dump", path, path},
+      {"dump", path, "--order"},
       {"info"},
       {"check", path, path},
       {"copy", path},
