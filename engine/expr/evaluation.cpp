@@ -5,6 +5,7 @@
 #include "expr/comparison.h"
 #include "expr/text_conversion.h"
 #include "expr/token.h"
+#include "store/record_data.h"
 
 namespace ruduv {
 
@@ -16,6 +17,27 @@ bool AcceptRecord(const TBoundConditions& bound, const TRecordEntry* entry, bool
     if (!ConditionHolds(condition, entry->data, caseInsensitive, bound.ComponentName()))
       return false;
   return true;
+}
+
+namespace {
+
+void PrefetchValue(const TRuduvField* field, const uint8_t* data) {
+  if (field == nullptr) return;
+  const uint8_t* slot = data + field->offset;
+  if (field->type == FieldType::String)
+    __builtin_prefetch(LoadText(slot));
+  else if (IsBlobType(field->type))
+    __builtin_prefetch(LoadBlob(slot).data);
+}
+
+}  // namespace
+
+void PrefetchRecord(const TBoundConditions& bound, const TRecordEntry* entry) {
+  if (entry == nullptr || entry->data == nullptr) return;
+  for (const TBoundCondition& condition : bound.Conditions()) {
+    PrefetchValue(condition.left, entry->data);
+    PrefetchValue(condition.right, entry->data);
+  }
 }
 
 bool AcceptRecord(const TRuduvConditions& conditions, const TRuduvCursor& store,

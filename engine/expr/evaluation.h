@@ -18,6 +18,12 @@ namespace ruduv {
 // fields of different types is reached.
 bool AcceptRecord(const TBoundConditions& bound, const TRecordEntry* entry, bool caseInsensitive);
 
+// Asks the processor to fetch what testing `entry` will read (its values and
+// the texts they refer to) without waiting for it; changes nothing. A pass over
+// many entries calls it a few entries ahead of the one it tests, so that the
+// memory of the next entries arrives while this one is tested.
+void PrefetchRecord(const TBoundConditions& bound, const TRecordEntry* entry);
+
 // The same test on a condition list as BindConditions left it, looking fields
 // up by name for every entry: a left field that `store` does not have rejects
 // the entry, a right operand names a field only when the condition's literal

@@ -172,6 +172,7 @@ void Run(std::string_view text, TRuduvCursor& store) {
   Check(bound.Conditions().size() == conditions.size());
 
   for (const TRecordEntry* entry : store.Entries()) {
+    PrefetchRecord(bound, entry);
     for (const bool caseInsensitive : {false, true}) {
       const Outcome viaBound = Try([&] { return AcceptRecord(bound, entry, caseInsensitive); });
       const Outcome viaList =
