@@ -32,6 +32,9 @@ TBoundConditions BindConditions(TRuduvConditions& conditions, const TRuduvCursor
     if (c.rightKind == tkIdentifier && b.right == nullptr)
       FieldNotFound(componentName, c.rightText);
 
+    // The right operand of LIKE is a mask compiled once, which a field's
+    // values cannot be: a field named by an identifier is refused, and a
+    // quoted string is the mask even when it names a field.
     if (c.op == opLike) {
       if (c.rightKind == tkIdentifier) RaiseError(componentName, msg::kComparisonExpression);
       b.right = nullptr;
