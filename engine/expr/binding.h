@@ -33,8 +33,8 @@ namespace ruduv {
 // A condition list bound to one store: what the test of a record needs, owned
 // here, so a dataset keeps it for one rebuild of its visible list whatever
 // happens to its condition list meanwhile. It refers to the store's field
-// descriptors and gives its literals back to the store: the store must keep
-// its descriptors while this lives.
+// descriptors and gives its literals back to the store when it goes: drop it
+// before the store is destroyed or drops its descriptors.
 class TBoundConditions {
  public:
   // No conditions: every entry passes.
