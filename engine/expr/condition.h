@@ -32,9 +32,10 @@ struct TRuduvCField {
   uint8_t op = 0;           // opEqual .. opStarEqual
 
   // Set by binding: the text that stands for the right operand, and the
-  // compiled mask of a LIKE condition.
+  // compiled mask of a LIKE condition (shared with the bound form of the list,
+  // which may outlive this condition).
   std::string literal;
-  std::unique_ptr<TRuduvMask> mask;
+  std::shared_ptr<const TRuduvMask> mask;
 };
 
 using TRuduvConditions = std::vector<TRuduvCField>;
