@@ -1,9 +1,17 @@
-// ruduv dump FILE [--format json|csv] [--order FIELDS [--desc] [--ci]]: the
-// records a dataset shows, in its order: store order, or the index order of
-// FIELDS (an IndexFieldNames text), descending and ignoring case on request.
+// ruduv dump FILE [--format json|csv] [--order FIELDS [--desc]] [--ci]
+//                [--locate FIELDS=VALUES [--partial]]:
+// the records a dataset shows, in its order: store order, or the index order
+// of FIELDS (an IndexFieldNames text), descending on request. With --locate,
+// only the record that a locate over that visible list finds (none when
+// nothing matches): the values are separated by ";" like the fields, one
+// value is passed alone and several as an array. --ci ignores case wherever
+// the command compares texts (the order and the locate); --ci or --partial
+// make the locate compare value by value, neither the key search.
 #include <memory>
+#include <optional>
 
 #include "csv.h"
+#include "data/variant.h"
 #include "locale/cp1252.h"
 #include "table_file.h"
 #include "tool.h"
@@ -14,7 +22,9 @@ namespace {
 
 enum class Format { kJson, kCsv };
 
-void DumpJson(const VEziviRavazez& dataset, std::ostream& out) {
+using Records = std::vector<const TRecordEntry*>;
+
+void DumpJson(const VEziviRavazez& dataset, const Records& records, std::ostream& out) {
   const TRuduvCursor& store = *dataset.Store();
   out << "{\"fields\":[";
   for (int i = 0; i < store.FieldCount(); ++i) {
@@ -29,7 +39,7 @@ void DumpJson(const VEziviRavazez& dataset, std::ostream& out) {
   for (int i = 0; i < store.FieldCount(); ++i)
     keys.push_back(JsonString(Cp1252ToUtf8(store.FieldAt(i)->name)) + ":");
   bool first = true;
-  for (const TRecordEntry* entry : dataset.VisibleList()) {
+  for (const TRecordEntry* entry : records) {
     out << (first ? "\n{" : ",\n{");
     first = false;
     for (int i = 0; i < store.FieldCount(); ++i) {
@@ -41,17 +51,46 @@ void DumpJson(const VEziviRavazez& dataset, std::ostream& out) {
   out << (first ? "]}\n" : "\n]}\n");
 }
 
-void DumpCsv(const VEziviRavazez& dataset, std::ostream& out) {
+void DumpCsv(const VEziviRavazez& dataset, const Records& records, std::ostream& out) {
   const TRuduvCursor& store = *dataset.Store();
   std::vector<std::string> row;
   for (int i = 0; i < store.FieldCount(); ++i) row.push_back(Cp1252ToUtf8(store.FieldAt(i)->name));
   WriteCsvRecord(out, row);
-  for (const TRecordEntry* entry : dataset.VisibleList()) {
+  for (const TRecordEntry* entry : records) {
     row.clear();
     for (int i = 0; i < store.FieldCount(); ++i)
       row.push_back(PrintValue(*store.FieldAt(i), entry->data).text);
     WriteCsvRecord(out, row);
   }
+}
+
+std::string ToCp1252(const std::string& utf8, const char* option) {
+  std::string text;
+  if (!Utf8ToCp1252(utf8, text))
+    throw UsageError(std::string(option) + " holds a character a table cannot");
+  return text;
+}
+
+// The fields and the key values of "FIELDS=VALUES", split at the first "=".
+struct LocateKey {
+  std::string fields;
+  Variant values;
+};
+
+LocateKey ParseLocate(const std::string& argument) {
+  const size_t equals = argument.find('=');
+  if (equals == std::string::npos) throw UsageError("--locate needs FIELDS=VALUES");
+  LocateKey key{ToCp1252(argument.substr(0, equals), "--locate"), {}};
+  const std::string values = ToCp1252(argument.substr(equals + 1), "--locate");
+  std::vector<Variant> items;
+  for (size_t start = 0;;) {
+    const size_t end = values.find(';', start);
+    items.emplace_back(values.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  key.values = items.size() == 1 ? items.front() : Variant(std::move(items));
+  return key;
 }
 
 }  // namespace
@@ -61,6 +100,8 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
   Format format = Format::kJson;
   std::string order;
   TRuduvSortOptions sortOptions;
+  std::optional<LocateKey> locate;
+  TLocateOptions locateOptions = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--format") {
       if (i + 1 >= args.size()) throw UsageError("--format needs json or csv");
@@ -79,6 +120,12 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
       sortOptions.Include(vsoDescendSort);
     } else if (args[i] == "--ci") {
       sortOptions.Include(vsoCaseInsensitive);
+      locateOptions |= loCaseInsensitive;
+    } else if (args[i] == "--locate") {
+      if (i + 1 >= args.size()) throw UsageError("--locate needs FIELDS=VALUES");
+      locate = ParseLocate(args[++i]);
+    } else if (args[i] == "--partial") {
+      locateOptions |= loPartialKey;
     } else if (!args[i].empty() && args[i][0] == '-') {
       throw UsageError("unknown option '" + args[i] + "'");
     } else if (path.empty()) {
@@ -88,17 +135,20 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
     }
   }
   if (path.empty()) throw UsageError("dump needs a file");
-  std::string orderCp1252;
-  if (!Utf8ToCp1252(order, orderCp1252))
-    throw UsageError("--order holds a character a table cannot");
   VEziviRavazez dataset;
-  dataset.setIndexFieldNames(orderCp1252);
+  dataset.setIndexFieldNames(ToCp1252(order, "--order"));
   dataset.setSortOptions(sortOptions);
   OpenTableDataset(path, dataset);
+  Records records(dataset.VisibleList().begin(), dataset.VisibleList().end());
+  if (locate) {
+    records.clear();
+    if (dataset.Locate(locate->fields, locate->values, locateOptions))
+      records.push_back(dataset.VisibleList()[static_cast<size_t>(dataset.RecNo() - 1)]);
+  }
   if (format == Format::kJson) {
-    DumpJson(dataset, io.out);
+    DumpJson(dataset, records, io.out);
   } else {
-    DumpCsv(dataset, io.out);
+    DumpCsv(dataset, records, io.out);
   }
   return kExitOk;
 }

@@ -122,6 +122,7 @@ void VEziviRavazez::InternalOpen() {
   if (DefaultFields()) CreateFields();
   BindFields(true);
   CreateKeyDescriptors();
+  PrepareRange(true);
   for (TField* field : Fields())
     if (field->DataType() == DataType::Float && field->DisplayFormat().empty())
       field->setDisplayFormat("0.######");
@@ -181,6 +182,7 @@ void VEziviRavazez::ReleaseBufferValues() {
 }
 
 void VEziviRavazez::InternalRefresh() {
+  const std::string keyText = CurrentKeyText();
   opened_ = false;
   DoBeforeScroll();
   // Reloading replaces the store's field descriptors: everything laid out by
@@ -198,9 +200,11 @@ void VEziviRavazez::InternalRefresh() {
     RaiseError(Name(), std::string(msg::kErrorOpeningTable) + msg::kDescriptionSection);
   }
   CreateKeyDescriptors();
+  PrepareRange(false);
   if (store_->RecordCount() > 0) RebuildVisibleList(true);
   opened_ = true;
   currentIndex_ = -1;
+  RelocateByKeyText(keyText);
   DoAfterScroll();
 }
 

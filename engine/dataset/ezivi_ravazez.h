@@ -28,6 +28,7 @@
 
 #include "data/dataset.h"
 #include "dataset/key_descriptor.h"
+#include "dataset/master_link.h"
 #include "dataset/sort_options.h"
 #include "format/byte_stream.h"
 #include "store/record_store.h"
@@ -111,6 +112,50 @@ class VEziviRavazez : public TDataSet {
   // drop the reference to it.
   void DatabaseDestroyed();
 
+  // --- Locate, look-up and find (ezivi_ravazez_locate.cpp) ----------------------
+  // Makes the first record of the visible list whose KeyFields hold KeyValues
+  // (one value, or an array of one per key field) current. No options: the
+  // values are converted to the fields' stored forms and compared whole and
+  // case-sensitively, by binary search where the order allows it; with
+  // options, each record's values are compared as variants. False, and the
+  // record stays, when nothing matches.
+  bool Locate(std::string_view keyFields, const Variant& keyValues,
+              TLocateOptions options) override;
+  // The values of ResultFields (one value, or an array for several) in the
+  // record that Locate without options would find, or Null; the current record
+  // and the controls do not move.
+  Variant Lookup(std::string_view keyFields, const Variant& keyValues,
+                 std::string_view resultFields) override;
+  // Stored with the dataset; nothing raises it.
+  TFilterRecordEvent OnFindRecord;
+
+  // --- Ranges and the master link (ezivi_ravazez_range.cpp) ----------------------
+  // ";"-separated fields that the range bounds apply to. Open: both bounds are
+  // emptied, then a linked detail applies its master's values again.
+  const std::string& RangeFieldNames() const { return rangeFieldNames_; }
+  void setRangeFieldNames(std::string value);
+  // The master's data source: "Circular data link" when its chain of masters
+  // leads back here; "Use only VEziviRavazez descendants for master-detail
+  // relationship" when its dataset is of another kind (the link stays attached).
+  TDataSource* MasterSource() const { return masterLink_->DataSource(); }
+  void setMasterSource(TDataSource* source);
+  TDataSource* MasterDataSource() const override { return MasterSource(); }
+  // The master's fields whose current values bound the range over
+  // RangeFieldNames.
+  const std::string& MasterFields() const { return masterLink_->FieldNames(); }
+  void setMasterFields(std::string value) { masterLink_->setFieldNames(std::move(value)); }
+  // Fills the bounds from two KeyTexts (a bound with fewer values than range
+  // fields compares only the leading ones) and applies the range. Nothing
+  // happens on a closed dataset.
+  void SetRangeBounds(std::string_view startKeyText, std::string_view endKeyText);
+  // Shows only the records whose range fields lie between the bounds, both
+  // inclusive, and goes to the first. "Cannot do this operation on closed
+  // dataset" without a store.
+  void ApplyRangeBounds();
+  // Shows every record again, staying on the current one.
+  void DropRangeBounds();
+  bool RangeActive() const { return rangeActive_; }
+
  protected:
   // Fills the store by the load mode. Here: from the stream of OpenFromStream.
   virtual void LoadStore();
@@ -123,7 +168,7 @@ class VEziviRavazez : public TDataSet {
   // Hooks of the filtering and range steps: preparation before a rebuild, and
   // the tests of each entry (which the filter state reads as its record).
   virtual void PrepareFilter() {}
-  virtual bool InRange(const TRecordEntry& /*entry*/) const { return true; }
+  virtual bool InRange(const TRecordEntry& entry) const;
   virtual bool FilterAccepts(TRecordEntry& /*entry*/) { return true; }
 
   // The key descriptor of a kind (open datasets only).
@@ -161,6 +206,38 @@ class VEziviRavazez : public TDataSet {
   void InternalDelete() override;
   void InternalAddRecord(TRecordBuffer buffer, bool append) override;
   void InternalRefresh() override;
+
+  // --- Locate, look-up and find ----------------------------------------------------
+  bool FindRecord(bool restart, bool goForward) override;
+  // The filter as find record applies it, whatever Filtered says: whether the
+  // visible list is filtered (Filtered on), the preparation of the Filter
+  // expression before a pass, and the test of one entry (the entry the filter
+  // state reads) by the expression and then OnFilterRecord. Here: not
+  // filtered, no expression, OnFilterRecord only.
+  virtual bool IsFiltered() const { return false; }
+  virtual void PrepareFindFilter() {}
+  virtual bool FindFilterAccepts(TRecordEntry& entry);
+  // The first position from `start` on whose record equals the search key
+  // (kind 1) on its compared fields, or -1: a binary search when
+  // `binaryAllowed`, a linear pass otherwise.
+  int SearchKey(int start, bool binaryAllowed) const;
+  // Whether a key search over `keyFields` may be binary: the key list,
+  // upper-cased, begins the upper-cased index list and ends where it ends or
+  // at one of its ";"; the order is case-sensitive; the visible list is in
+  // index order. The test is on the texts as written.
+  static bool BinarySearchAllowed(std::string_view keyFields, std::string_view indexFieldNames,
+                                  TRuduvSortOptions options, bool viewSorted);
+  // Refresh: the KeyText of the current record over UniqueFieldNames (empty
+  // without names or records) before the reload, and the relocation on the
+  // record with those values after it (CurrentIndex -1 when none has them).
+  std::string CurrentKeyText() const;
+  void RelocateByKeyText(std::string_view keyText);
+
+  // --- Ranges ----------------------------------------------------------------------
+  // At open (`opening`) and at refresh, once the key descriptors exist: builds
+  // the range descriptors and applies the master's values when linked; a
+  // refresh keeps a range applied with SetRangeBounds.
+  void PrepareRange(bool opening);
 
  private:
   // The record data and calculated-field area that the current state reads.
@@ -201,6 +278,26 @@ class VEziviRavazez : public TDataSet {
   KeyDescriptor::Kind setKeyKind_ = KeyDescriptor::kIndex;
   // The entry that the filter state reads.
   TRecordEntry* filterEntry_ = nullptr;
+
+  // Locate, look-up and find.
+  bool LocateRecord(std::string_view keyFields, const Variant& keyValues, TLocateOptions options);
+  int ScanKeyValues(const Variant& keyValues, TLocateOptions options);
+  bool KeySearchMayBeBinary(std::string_view keyFields) const;
+  // Ranges and the master link.
+  void FillRangeBounds(std::string_view startKeyText, std::string_view endKeyText);
+  void ResetRangeBounds();
+  void FollowMaster();
+  void ApplyMasterValues();
+  bool LinkedToMaster() const;
+
+  std::string rangeFieldNames_;
+  bool rangeActive_ = false;
+  // The bounds as last given, to fill them again after a reload.
+  std::string rangeStartText_;
+  std::string rangeEndText_;
+  // Created with the dataset, its handlers bound to it.
+  std::unique_ptr<TRuduvMasterLink> MakeMasterLink();
+  std::unique_ptr<TRuduvMasterLink> masterLink_ = MakeMasterLink();
 };
 
 }  // namespace ruduv

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/record_store.h"
@@ -30,6 +32,16 @@ class KeyDescriptor {
   Kind kind() const { return kind_; }
   uint8_t* keyBuffer() const { return keyBuffer_; }
 
+  // Stores the text of a key value into the slot of key field `index` (the
+  // text-to-value conversion of key texts: a text that does not read as the
+  // field's type stores its zero value).
+  void SetValueText(size_t index, std::string_view text);
+  // Stores the values of a KeyText into the key fields in order: each value
+  // runs to the next TAB or to the end of the text, and an empty one leaves
+  // its slot zero. Stops when the text or the fields run out, and returns how
+  // many fields it reached.
+  int SetKeyText(std::string_view keyText);
+
   // The store's descriptors of the key fields, and the dataset's fields of the
   // same names, in the same order (not owned).
   std::vector<TRuduvField*> storeFields;
@@ -42,5 +54,9 @@ class KeyDescriptor {
   uint8_t* keyBuffer_;
   Kind kind_;
 };
+
+// Key values as one text: the text of each field's value, each followed by a
+// TAB. It remembers a record across a reload and carries range bounds.
+std::string KeyText(const std::vector<TField*>& fields);
 
 }  // namespace ruduv

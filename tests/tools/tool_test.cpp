@@ -243,6 +243,71 @@ TEST_F(ToolTest, DumpOrdersThroughTheDatasetIndex) {
   EXPECT_EQ(err_.str(), "Field 'NOPE' not found\n");
 }
 
+TEST_F(ToolTest, DumpLocatePrintsOnlyTheRecordFound) {
+  TRuduvCursor store;
+  MakeFields(store, {"XXX.VINO s50", "XXX.ZONA 9", "XXX.ANNO i"});
+  const struct {
+    const char* vino;
+    const char* zona;
+    int anno;
+  } cards[] = {{"Barolo", "Cuneo", 2016},
+               {"barbera", "Asti", 2019},
+               {"Barolo Riserva", "Cuneo", 2013},
+               {"Caff\xE8", "Asti", 2019}};
+  for (const auto& row : cards) {
+    Buffer data(store);
+    data.values().Text("VINO", row.vino).Text("ZONA", row.zona).Int("ANNO", row.anno);
+    std::string reason;
+    ASSERT_TRUE(store.StoreRecord(data.data(), nullptr, reason)) << reason;
+  }
+  store.AcceptAll();
+  const std::string path = Path("vini.d");
+  ReplaceFile(path, testing::Save(store));
+  struct Case {
+    std::vector<std::string> options;
+    std::string found;  // VINO of the record printed; empty for none
+  };
+  const Case cases[] = {
+      {{"--locate", "VINO=Barolo"}, "Barolo"},
+      {{"--locate", "VINO=BAROLO"}, ""},
+      {{"--locate", "VINO=BAROLO", "--ci"}, "Barolo"},
+      {{"--locate", "VINO=Bar", "--partial"}, "Barolo"},
+      {{"--locate", "VINO=bar", "--partial", "--ci", "--order", "VINO", "--desc"},
+       "Barolo Riserva"},
+      {{"--order", "VINO", "--locate", "VINO=Barolo"}, "Barolo"},  // the binary search
+      {{"--locate", "ZONA;ANNO=Asti;2019"}, "barbera"},
+      {{"--locate", "ZONA;ANNO=Asti;2019", "--order", "ANNO;VINO"}, "Caff\xC3\xA8"},
+      {{"--locate", "ANNO=2013"}, "Barolo Riserva"},
+      {{"--locate", "ANNO=2013;Cuneo"}, "Barolo Riserva"},  // values past the fields go unused
+      {{"--locate", "VINO=Caff\xC3\xA8"}, "Caff\xC3\xA8"},
+      {{"--locate", "VINO="}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::vector<std::string> line = {"dump", path, "--format", "csv"};
+    line.insert(line.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(Run(line), kExitOk) << err_.str();
+    std::istringstream rows(out_.str());
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row, "VINO,ZONA,ANNO\r");
+    std::vector<std::string> found;
+    while (std::getline(rows, row)) found.push_back(row.substr(0, row.find(',')));
+    EXPECT_EQ(found,
+              c.found.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.found});
+  }
+  ASSERT_EQ(Run({"dump", path, "--locate", "ANNO=2016"}), kExitOk);
+  EXPECT_EQ(out_.str(),
+            "{\"fields\":[{\"name\":\"VINO\",\"type\":\"String\",\"size\":50},"
+            "{\"name\":\"ZONA\",\"type\":\"SmallStr\",\"size\":9},"
+            "{\"name\":\"ANNO\",\"type\":\"Integer\",\"size\":0}],\"comment\":null,"
+            "\"records\":[\n{\"VINO\":\"Barolo\",\"ZONA\":\"Cuneo\",\"ANNO\":2016}\n]}\n");
+  ASSERT_EQ(Run({"dump", path, "--locate", "ANNO=1900"}), kExitOk);
+  EXPECT_NE(out_.str().find("\"records\":[]}"), std::string::npos);
+  EXPECT_EQ(Run({"dump", path, "--locate", "NOPE=1"}), kExitTableError);
+  EXPECT_EQ(err_.str(), "Field 'NOPE' not found\n");
+}
+
 TEST_F(ToolTest, UsageErrorsExitWithTwo) {
   const std::string path = WriteEveryType("t.d");
   const std::vector<std::vector<std::string>> lines = {
@@ -254,6 +319,9 @@ TEST_F(ToolTest, UsageErrorsExitWithTwo) {
       {"dump", path, "--password", "x"},
       {"dump", path, path},
       {"dump", path, "--order"},
+      {"dump", path, "--locate"},
+      {"dump", path, "--locate", "VINO"},
+      {"dump", path, "--locate", "VINO=\xE2\x82\xAC\xE2\x82\xAD"},
       {"info"},
       {"check", path, path},
       {"copy", path},

@@ -18,12 +18,16 @@ class TestTable : public VEziviRavazez {
   std::vector<uint8_t> source;
   // Decides which entries the rebuild keeps; all when unset.
   std::function<bool(TRecordEntry&)> filter;
+  // Whether find record takes the visible list as filtered.
+  bool filtered = false;
 
+  using VEziviRavazez::BinarySearchAllowed;
   using VEziviRavazez::BuildKeyDescriptor;
   using VEziviRavazez::GetRecord;
   using VEziviRavazez::GetRecordSize;
   using VEziviRavazez::InternalFirst;
   using VEziviRavazez::Key;
+  using VEziviRavazez::SearchKey;
   using VEziviRavazez::setSetKeyDescriptor;
   // Runs `action` in a temporary state.
   void InState(TDataSetState state, const std::function<void()>& action) {
@@ -37,6 +41,7 @@ class TestTable : public VEziviRavazez {
     LoadStoreFromStream(stream, {});
   }
   bool FilterAccepts(TRecordEntry& entry) override { return !filter || filter(entry); }
+  bool IsFiltered() const override { return filtered; }
 };
 
 }  // namespace ruduv::testing

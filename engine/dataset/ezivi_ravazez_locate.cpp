@@ -1,0 +1,264 @@
+// VEziviRavazez: locate, look-up and find record over the visible list, the
+// key search they share with the refresh, and the refresh relocation.
+//
+// Locate and look-up search in one of two ways:
+//   no options     the key values go into the search key's buffer in the
+//                  fields' stored forms (the text of each value, read by the
+//                  text-to-value conversion), and records are compared with it
+//                  by CompareKeys: nothing is converted per record. Binary
+//                  when BinarySearchAllowed says the order permits it.
+//   partial key,   each record's key fields are read as variants (in the
+//   ignoring case  filter state) and compared with the key values.
+// Both stop at the first match in visible-list order.
+#include <algorithm>
+#include <utility>
+
+#include "data/field.h"
+#include "dataset/ezivi_ravazez.h"
+#include "locale/locale.h"
+#include "store/field_compare.h"
+
+namespace ruduv {
+namespace {
+
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsNullOrEmpty(const Variant& value) {
+  return value.IsNull() || value.IsEmpty();
+}
+
+// Runs `undo` when the scope ends, also by an exception.
+template <typename F>
+class ScopeExit {
+ public:
+  explicit ScopeExit(F undo) : undo_(std::move(undo)) {}
+  ~ScopeExit() { undo_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  F undo_;
+};
+
+// Whether a record's text `fieldText` matches the key text under the options.
+bool TextMatches(std::string fieldText, std::string keyText, bool caseInsensitive, bool partial) {
+  if (caseInsensitive) {
+    fieldText = CurrentLocale().UpperText(fieldText);
+    keyText = CurrentLocale().UpperText(keyText);
+  }
+  return partial ? fieldText.starts_with(keyText) : fieldText == keyText;
+}
+
+}  // namespace
+
+// --- The key search -----------------------------------------------------------------
+
+bool VEziviRavazez::BinarySearchAllowed(std::string_view keyFields,
+                                        std::string_view indexFieldNames, TRuduvSortOptions options,
+                                        bool viewSorted) {
+  if (!viewSorted || options.Contains(vsoCaseInsensitive)) return false;
+  if (keyFields.size() > indexFieldNames.size()) return false;
+  for (size_t i = 0; i < keyFields.size(); ++i)
+    if (AsciiUpper(keyFields[i]) != AsciiUpper(indexFieldNames[i])) return false;
+  return keyFields.size() == indexFieldNames.size() || indexFieldNames[keyFields.size()] == ';';
+}
+
+bool VEziviRavazez::KeySearchMayBeBinary(std::string_view keyFields) const {
+  // A list sorted before the index order failed to build is in no order the
+  // index names: only an index that built counts as sorting the list.
+  const bool sorted = viewSorted_ && !keys_[KeyDescriptor::kIndex]->storeFields.empty();
+  return BinarySearchAllowed(keyFields, indexFieldNames_, sortOptions_, sorted);
+}
+
+int VEziviRavazez::SearchKey(int start, bool binaryAllowed) const {
+  const KeyDescriptor& key = *keys_[KeyDescriptor::kSearch];
+  const int count = static_cast<int>(visible_.size());
+  const auto data = [this](int position) { return visible_[static_cast<size_t>(position)]->data; };
+  if (!binaryAllowed) {
+    for (int position = start; position < count; ++position)
+      if (CompareKeys(key.keyBuffer(), data(position), key.storeFields, key.comparedCount) == 0)
+        return position;
+    return -1;
+  }
+  // Records equal to the key form one run of the list; the search closes in
+  // on its first position.
+  const bool descending = sortOptions_.Contains(vsoDescendSort);
+  int low = start;
+  int high = count - 1;
+  int found = -1;
+  while (low <= high) {
+    const int mid = low + (high - low) / 2;
+    const int r = CompareKeys(data(mid), key.keyBuffer(), key.storeFields, key.comparedCount);
+    if (descending ? r > 0 : r < 0) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+      if (r == 0) found = mid;
+    }
+  }
+  return found;
+}
+
+// --- Locate and look-up ----------------------------------------------------------------
+
+bool VEziviRavazez::LocateRecord(std::string_view keyFields, const Variant& keyValues,
+                                 TLocateOptions options) {
+  CheckBrowseMode();
+  CursorPosChanged();
+  if (visible_.empty() || keyFields.empty() || IsNullOrEmpty(keyValues)) return false;
+  KeyDescriptor& key = Key(KeyDescriptor::kSearch);
+  BuildKeyDescriptor(key, keyFields);
+  int found = -1;
+  if (options == 0) {
+    // Key fields without a value keep the zero value of their type, and are
+    // compared as such.
+    if (keyValues.IsArray()) {
+      const int last =
+          std::min(keyValues.HighBound(), static_cast<int>(key.storeFields.size()) - 1);
+      for (int i = 0; i <= last; ++i)
+        if (!IsNullOrEmpty(keyValues[i]))
+          key.SetValueText(static_cast<size_t>(i), keyValues[i].ToString());
+    } else {
+      key.SetValueText(0, keyValues.ToString());
+    }
+    found = SearchKey(0, KeySearchMayBeBinary(keyFields));
+  } else {
+    found = ScanKeyValues(keyValues, options);
+  }
+  if (found < 0) return false;
+  currentIndex_ = found;
+  return true;
+}
+
+int VEziviRavazez::ScanKeyValues(const Variant& keyValues, TLocateOptions options) {
+  const KeyDescriptor& key = Key(KeyDescriptor::kSearch);
+  const bool caseInsensitive = (options & loCaseInsensitive) != 0;
+  const bool partial = (options & loPartialKey) != 0;
+  TTempState filtering(*this, dsFilter);
+  const ScopeExit leave([this] { filterEntry_ = nullptr; });
+  const int count = static_cast<int>(visible_.size());
+  for (int position = 0; position < count; ++position) {
+    filterEntry_ = visible_[static_cast<size_t>(position)];
+    bool matches = true;
+    for (size_t i = 0; i < key.datasetFields.size() && matches; ++i) {
+      const TField& field = *key.datasetFields[i];
+      // A single value stands for every key field.
+      const Variant& keyValue = keyValues.IsArray() ? keyValues[static_cast<int>(i)] : keyValues;
+      const Variant fieldValue = field.Value();
+      if (fieldValue.IsNull() || keyValue.IsNull()) {
+        matches = false;
+        break;
+      }
+      const Variant value = fieldValue.ConvertTo(keyValue.Type());
+      // The options apply to text fields only.
+      if (field.DataType() == DataType::String)
+        matches = TextMatches(value.ToString(), keyValue.ToString(), caseInsensitive, partial);
+      else
+        matches = value == keyValue;
+    }
+    if (matches) return position;
+  }
+  return -1;
+}
+
+bool VEziviRavazez::Locate(std::string_view keyFields, const Variant& keyValues,
+                           TLocateOptions options) {
+  CheckActive();
+  DoBeforeScroll();
+  if (!LocateRecord(keyFields, keyValues, options)) return false;
+  Resync(rmExact | rmCenter);
+  DoAfterScroll();
+  return true;
+}
+
+Variant VEziviRavazez::Lookup(std::string_view keyFields, const Variant& keyValues,
+                              std::string_view resultFields) {
+  CheckActive();
+  const int remembered = currentIndex_;
+  const ScopeExit restore([this, remembered] { currentIndex_ = remembered; });
+  if (!LocateRecord(keyFields, keyValues, 0)) return Variant::Null();
+  // The record found goes into the scratch buffer, which gets its calculated
+  // fields; the result is read from there, out of sight of the controls.
+  GetRecord(TempBuffer(), gmCurrent, false);
+  const TRecordBuffer calcBuffer = CalcBuffer();
+  const ScopeExit restoreCalc([this, calcBuffer] { setCalcBuffer(calcBuffer); });
+  setCalcBuffer(TempBuffer());
+  TTempState calculating(*this, dsCalcFields);
+  return FieldValues(resultFields);
+}
+
+// --- Find record -------------------------------------------------------------------------
+
+bool VEziviRavazez::FindFilterAccepts(TRecordEntry& /*entry*/) {
+  bool accept = true;
+  if (OnFilterRecord) OnFilterRecord(*this, accept);
+  return accept;
+}
+
+bool VEziviRavazez::FindRecord(bool restart, bool goForward) {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  SetFound(false);
+  UpdateCursorPos();
+  CursorPosChanged();
+  if (IsFiltered()) {
+    // Only records that pass are visible, so the ordinary navigation finds
+    // them. A restart reports found when it reached a record (the first or
+    // the last, which are at the list's ends); a step when it moved.
+    bool found = false;
+    if (restart) {
+      goForward ? First() : Last();
+      found = RecordCount() > 0;
+    } else {
+      found = MoveBy(goForward ? 1 : -1) != 0;
+    }
+    if (found) {
+      UpdateCursorPos();
+      Resync(rmExact | rmCenter);
+    }
+    SetFound(found);
+  } else {
+    PrepareFindFilter();
+    const int count = static_cast<int>(visible_.size());
+    const int step = goForward ? 1 : -1;
+    int position = restart ? (goForward ? 0 : count - 1) : currentIndex_ + step;
+    int found = -1;
+    {
+      TTempState filtering(*this, dsFilter);
+      const ScopeExit leave([this] { filterEntry_ = nullptr; });
+      for (; position >= 0 && position < count; position += step) {
+        filterEntry_ = visible_[static_cast<size_t>(position)];
+        if (FindFilterAccepts(*filterEntry_)) {
+          found = position;
+          break;
+        }
+      }
+    }
+    if (found >= 0) {
+      currentIndex_ = found;
+      Resync(rmExact | rmCenter);
+      SetFound(true);
+    }
+  }
+  if (Found()) DoAfterScroll();
+  return Found();
+}
+
+// --- Refresh relocation ---------------------------------------------------------------------
+
+std::string VEziviRavazez::CurrentKeyText() const {
+  if (uniqueFieldNames_.empty() || IsEmpty()) return {};
+  return KeyText(GetFieldList(uniqueFieldNames_));
+}
+
+void VEziviRavazez::RelocateByKeyText(std::string_view keyText) {
+  if (keyText.empty()) return;
+  KeyDescriptor& key = Key(KeyDescriptor::kSearch);
+  BuildKeyDescriptor(key, uniqueFieldNames_);
+  key.SetKeyText(keyText);
+  currentIndex_ = SearchKey(0, KeySearchMayBeBinary(uniqueFieldNames_));
+}
+
+}  // namespace ruduv

@@ -1,0 +1,122 @@
+// VEziviRavazez: the range over RangeFieldNames, its in-range test in the
+// rebuild of the visible list, and the master link that keeps a detail's range
+// on its master's current values.
+//
+// The bounds are the key buffers of the range descriptors (kinds 2 and 3),
+// filled from KeyTexts. A bound given with fewer values than there are range
+// fields compares only the leading fields it has values for, so a bound of no
+// values admits every record. Their texts are kept too: a reload replaces the
+// store's field descriptors, and the bounds are filled again from them.
+#include <algorithm>
+
+#include "data/data_source.h"
+#include "data/field_names.h"
+#include "dataset/ezivi_ravazez.h"
+#include "errors.h"
+#include "messages.h"
+#include "store/field_compare.h"
+
+namespace ruduv {
+
+std::unique_ptr<TRuduvMasterLink> VEziviRavazez::MakeMasterLink() {
+  auto link = std::make_unique<TRuduvMasterLink>(*this);
+  link->OnMasterChange = [this] { FollowMaster(); };
+  link->OnMasterDisable = [this] {
+    if (Active()) DropRangeBounds();
+  };
+  return link;
+}
+
+bool VEziviRavazez::InRange(const TRecordEntry& entry) const {
+  if (!rangeActive_) return true;
+  const KeyDescriptor& start = *keys_[KeyDescriptor::kRangeStart];
+  const KeyDescriptor& end = *keys_[KeyDescriptor::kRangeEnd];
+  return CompareKeys(entry.data, start.keyBuffer(), start.storeFields, start.comparedCount) >= 0 &&
+         CompareKeys(entry.data, end.keyBuffer(), end.storeFields, end.comparedCount) <= 0;
+}
+
+// --- Bounds ----------------------------------------------------------------------------
+
+void VEziviRavazez::FillRangeBounds(std::string_view startKeyText, std::string_view endKeyText) {
+  std::string texts[] = {std::string(startKeyText), std::string(endKeyText)};
+  const KeyDescriptor::Kind kinds[] = {KeyDescriptor::kRangeStart, KeyDescriptor::kRangeEnd};
+  for (int i = 0; i < 2; ++i) {
+    KeyDescriptor& bound = Key(kinds[i]);
+    BuildKeyDescriptor(bound, rangeFieldNames_);
+    bound.comparedCount = std::min(bound.comparedCount, bound.SetKeyText(texts[i]));
+  }
+  rangeStartText_ = std::move(texts[0]);
+  rangeEndText_ = std::move(texts[1]);
+}
+
+void VEziviRavazez::ResetRangeBounds() {
+  // Empty bounds over every range field: an empty value for each.
+  const std::string empty(SplitFieldNames(rangeFieldNames_).size(), '\t');
+  FillRangeBounds(empty, empty);
+}
+
+void VEziviRavazez::PrepareRange(bool opening) {
+  if (opening) {
+    rangeActive_ = false;
+    ResetRangeBounds();
+  } else {
+    FillRangeBounds(rangeStartText_, rangeEndText_);
+  }
+  if (LinkedToMaster()) ApplyMasterValues();
+}
+
+void VEziviRavazez::setRangeFieldNames(std::string value) {
+  rangeFieldNames_ = std::move(value);
+  if (keys_[KeyDescriptor::kRangeStart] == nullptr) return;
+  ResetRangeBounds();
+  if (LinkedToMaster()) ApplyMasterValues();
+}
+
+void VEziviRavazez::SetRangeBounds(std::string_view startKeyText, std::string_view endKeyText) {
+  // A closed dataset has no bounds to fill; they are made at the next open.
+  if (store_ == nullptr || keys_[KeyDescriptor::kRangeStart] == nullptr) return;
+  FillRangeBounds(startKeyText, endKeyText);
+  ApplyRangeBounds();
+}
+
+void VEziviRavazez::ApplyRangeBounds() {
+  if (store_ == nullptr) RaiseError(Name(), msg::kClosedDataset);
+  if (opened_) CheckBrowseMode();
+  rangeActive_ = true;
+  if (!opened_) return;
+  RebuildVisibleList(false);
+  First();
+}
+
+void VEziviRavazez::DropRangeBounds() {
+  if (store_ == nullptr) RaiseError(Name(), msg::kClosedDataset);
+  if (opened_) CheckBrowseMode();
+  rangeActive_ = false;
+  if (opened_) RebuildVisibleList(true);
+}
+
+// --- The master link -----------------------------------------------------------------------
+
+void VEziviRavazez::setMasterSource(TDataSource* source) {
+  if (source != nullptr && IsLinkedTo(source)) RaiseError(Name(), msg::kCircularDataLink);
+  masterLink_->setDataSource(source);
+  if (source != nullptr && dynamic_cast<VEziviRavazez*>(source->DataSet()) == nullptr)
+    RaiseError(Name(), msg::kMasterNotEngineDataset);
+}
+
+bool VEziviRavazez::LinkedToMaster() const {
+  return masterLink_->Active() && !masterLink_->Fields().empty();
+}
+
+void VEziviRavazez::FollowMaster() {
+  if (!Active()) return;
+  CheckBrowseMode();
+  ApplyMasterValues();
+}
+
+void VEziviRavazez::ApplyMasterValues() {
+  const std::string values = KeyText(masterLink_->Fields());
+  SetRangeBounds(values, values);
+}
+
+}  // namespace ruduv
