@@ -24,6 +24,7 @@ class TestTable : public VEziviRavazez {
   using VEziviRavazez::GetRecordSize;
   using VEziviRavazez::InternalFirst;
   using VEziviRavazez::Key;
+  using VEziviRavazez::setCheckKeyViolation;
   using VEziviRavazez::setSetKeyDescriptor;
   // Runs `action` in a temporary state.
   void InState(TDataSetState state, const std::function<void()>& action) {
