@@ -316,6 +316,7 @@ TEST_F(EditingTest, DeletedNewRecordsArePurgedAndReleased) {
   EXPECT_EQ(released, (std::vector<void*>{&tag, &tag}));
   EXPECT_EQ(View(table_), "Soave:0 Gavi:0 ");
   EXPECT_EQ(table_.Store()->EntryAt(0)->RecordData, nullptr);
+  table_.OnDestroyRecordData = nullptr;  // the store outlives `released`
 }
 
 TEST_F(EditingTest, DiscardingRestoresTheLoadedRecordsAndKeepsTheCurrentOne) {
