@@ -3,8 +3,8 @@
 // FIELDS (an IndexFieldNames text), descending and ignoring case on request.
 #include <memory>
 
-#include "csv.h"
 #include "locale/cp1252.h"
+#include "table_csv.h"
 #include "table_file.h"
 #include "tool.h"
 #include "value_text.h"
@@ -39,19 +39,6 @@ void DumpJson(const VEziviRavazez& dataset, std::ostream& out) {
     out << '}';
   }
   out << (first ? "]}\n" : "\n]}\n");
-}
-
-void DumpCsv(const VEziviRavazez& dataset, std::ostream& out) {
-  const TRuduvCursor& store = *dataset.Store();
-  std::vector<std::string> row;
-  for (int i = 0; i < store.FieldCount(); ++i) row.push_back(Cp1252ToUtf8(store.FieldAt(i)->name));
-  WriteCsvRecord(out, row);
-  for (const TRecordEntry* entry : dataset.VisibleList()) {
-    row.clear();
-    for (int i = 0; i < store.FieldCount(); ++i)
-      row.push_back(PrintValue(*store.FieldAt(i), entry->data).text);
-    WriteCsvRecord(out, row);
-  }
 }
 
 }  // namespace
@@ -98,7 +85,7 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
   if (format == Format::kJson) {
     DumpJson(dataset, io.out);
   } else {
-    DumpCsv(dataset, io.out);
+    WriteTableCsv(dataset, io.out);
   }
   return kExitOk;
 }
