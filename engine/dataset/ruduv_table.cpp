@@ -17,6 +17,7 @@ TRuduvTable::TRuduvTable(std::string name) : VEziviRavazez(std::move(name)) {
 }
 
 TRuduvTable::~TRuduvTable() {
+  FieldDefs().OnChange = nullptr;  // it points at this table's members
   if (cloneDS_ != nullptr) cloneDS_->CloneUserRemoved(this);
 }
 

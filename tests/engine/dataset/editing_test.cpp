@@ -11,6 +11,7 @@
 #include "errors.h"
 #include "locale/calendar.h"
 #include "raised_text.h"
+#include "support/store_test_util.h"
 #include "support/test_support.h"
 #include "table_streams.h"
 #include "test_table.h"
@@ -155,6 +156,30 @@ TEST_F(EditingTest, FieldWritesPerStateAndField) {
   EXPECT_FALSE(table_.Modified());
   EXPECT_EQ(table_.FieldByName("ID").AsInteger(), 1);
   table_.Cancel();
+}
+
+TEST_F(EditingTest, ValuesAFileCannotHoldStayOutOfTheStore) {
+  // A String may be declared longer than the 8191 characters a file holds.
+  TestTable table("Table1", TableStream({{"TESTO", DataType::String, 9000}}, {}));
+  table.Open();
+  table.Append();
+  table.FieldByName("TESTO").setAsString(std::string(9000, 'x'));
+  EXPECT_EQ(table.FieldByName("TESTO").AsString(), std::string(8191, 'x'));
+  table.Post();
+  TRuduvCursor copy;
+  const LoadResult read = Load(Save(*table.Store()), copy);
+  EXPECT_TRUE(read.ok) << read.error;
+}
+
+TEST_F(EditingTest, CalculatingFieldsWritesNoDataField) {
+  TestTable table("Table1", TableStream(Cards(), CardRows({"Barolo"})));
+  table.AddField(std::make_unique<TField>("VINO", DataType::String, 20));
+  table.AddField(std::make_unique<TField>("DOPPIO", DataType::String, 40, fkCalculated));
+  table.OnCalcFields = [](TDataSet& d) {
+    d.FieldByName("DOPPIO").setAsString(d.FieldByName("VINO").AsString() + "!");
+    d.FieldByName("VINO").setAsString("x");
+  };
+  EXPECT_EQ(RaisedText([&] { table.Open(); }), "Table1: Cannot edit CalcFields");
 }
 
 TEST_F(EditingTest, NewRecordsGoToTheEndUntilTheNextRebuild) {
