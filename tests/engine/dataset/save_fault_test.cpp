@@ -119,6 +119,10 @@ struct Mode {
   const char* password;
 };
 
+void PrintTo(const Mode& mode, std::ostream* out) {
+  *out << mode.name;
+}
+
 class SaveFaultTest : public ::testing::TestWithParam<Mode> {
  protected:
   ~SaveFaultTest() override {
