@@ -331,6 +331,9 @@ bool TRuduvCursor::HasKeyViolation(const uint8_t* buffer, const TRecordEntry* ig
 void TRuduvCursor::SortStore(std::string_view names, bool caseInsensitive) {
   SortContext context;
   context.fields = DescriptorList(names);
+  // Without fields every record compares equal, and the quicksort would still
+  // move them: no fields leave the order as it is.
+  if (context.fields.empty()) return;
   context.caseInsensitive = caseInsensitive;
   const std::vector<uint8_t> empty(static_cast<size_t>(recordSize_), 0);
   context.emptyData = empty.data();

@@ -133,7 +133,8 @@ class TRuduvCursor {
   bool HasKeyViolation(const uint8_t* buffer, const TRecordEntry* ignore,
                        std::string_view keyNames);
   // Reorders the entry list ascending by the named fields with the engine's
-  // sort; purged entries compare as records of empty values.
+  // sort; purged entries compare as records of empty values. No fields (none
+  // named, or none that sorts) leave the order unchanged.
   void SortStore(std::string_view names, bool caseInsensitive);
   // After a complete load: sorts by the AutoInc field and takes its largest
   // value as the counter (0 for an empty store or a failed sort).

@@ -260,12 +260,14 @@ TEST_F(RuduvTableTest, SaveOptionsSortAndSlowMode) {
   database_.setDatabasePath(dir_.path());
   ReplaceFile(dir_ / "vini.d", WineFile({"soave", "Barolo", "gavi", "Arneis"}));
   auto table = FileTable();
-  table->setIndexFieldNames("VINO");
-  table->setSortOptions({vsoCaseInsensitive, vsoDescendSort});
   table->setSaveOptions({savSortOnIndex});
   table->Open();
   table->Edit();
   table->Post();
+  table->SaveToDisk();  // no index: the order stays
+  EXPECT_EQ(FileContent(dir_ / "vini.d"), "S: soave Barolo gavi Arneis");
+  table->setIndexFieldNames("VINO");
+  table->setSortOptions({vsoCaseInsensitive, vsoDescendSort});
   table->SaveToDisk();  // ascending, case-insensitive
   EXPECT_EQ(FileContent(dir_ / "vini.d"), "S: Arneis Barolo gavi soave");
   const std::vector<uint8_t> fast = ReadWholeFile(dir_ / "vini.d");
