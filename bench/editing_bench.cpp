@@ -73,6 +73,7 @@ void BM_PostEdits(benchmark::State& state) {
 }
 BENCHMARK(BM_PostEdits)->Unit(benchmark::kMillisecond);
 
+// Rates are of the wall time: flushing the file to the disk waits.
 void BM_SaveToDisk(benchmark::State& state, bool protect, bool slow) {
   std::unique_ptr<TRuduvTable> table = OpenWineTable();
   if (slow) table->setSaveOptions({savSlowMode});
@@ -88,11 +89,16 @@ void BM_SaveToDisk(benchmark::State& state, bool protect, bool slow) {
   table->SaveToDisk();
   Session().ForgetPassword(kPassword);
 }
-BENCHMARK_CAPTURE(BM_SaveToDisk, plain, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SaveToDisk, protected, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SaveToDisk, plain_slow, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveToDisk, plain, false, false)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveToDisk, protected, true, false)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveToDisk, plain_slow, false, true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SaveToDisk, protected_slow, true, true)
     ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
