@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "csv.h"
 #include "data/variant.h"
 #include "locale/cp1252.h"
+#include "table_csv.h"
 #include "table_file.h"
 #include "tool.h"
 #include "value_text.h"
@@ -49,19 +49,6 @@ void DumpJson(const VEziviRavazez& dataset, const Records& records, std::ostream
     out << '}';
   }
   out << (first ? "]}\n" : "\n]}\n");
-}
-
-void DumpCsv(const VEziviRavazez& dataset, const Records& records, std::ostream& out) {
-  const TRuduvCursor& store = *dataset.Store();
-  std::vector<std::string> row;
-  for (int i = 0; i < store.FieldCount(); ++i) row.push_back(Cp1252ToUtf8(store.FieldAt(i)->name));
-  WriteCsvRecord(out, row);
-  for (const TRecordEntry* entry : records) {
-    row.clear();
-    for (int i = 0; i < store.FieldCount(); ++i)
-      row.push_back(PrintValue(*store.FieldAt(i), entry->data).text);
-    WriteCsvRecord(out, row);
-  }
 }
 
 std::string ToCp1252(const std::string& utf8, const char* option) {
@@ -148,7 +135,7 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
   if (format == Format::kJson) {
     DumpJson(dataset, records, io.out);
   } else {
-    DumpCsv(dataset, records, io.out);
+    WriteCsvRecords(*dataset.Store(), records, io.out);
   }
   return kExitOk;
 }

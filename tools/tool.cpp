@@ -21,10 +21,21 @@ constexpr const char* kUsage =
     "       [--ci]                       ignore case in the order and the locate\n"
     "  copy SRC DST                      read a table and write it again\n"
     "  check FILE                        read the whole file; \"ok\" or the error\n"
+    "  create FILE --fields \"NAME:TYPE[:SIZE];...\"\n"
+    "                                    a new empty table; TYPE is an engine type\n"
+    "                                    (SmallInt, Integer, Boolean, Double,\n"
+    "                                    Currency, Date, Time, DateTime, AutoInc,\n"
+    "                                    SmallStr:1-35, String:36-8191, BLOB, Memo,\n"
+    "                                    FmtMemo, Graphic)\n"
+    "  import CSV FILE                   append the rows of a UTF-8 CSV whose header\n"
+    "                                    names fields of the table (as export writes\n"
+    "                                    it); all rows or none; AutoInc columns are\n"
+    "                                    ignored, the table numbers the records\n"
+    "  export FILE CSV                   write what dump --format csv prints to CSV\n"
     "\n"
     "Passwords: RUDUV_PASSWORD opens protected tables (else ruduv asks on the\n"
-    "terminal); for copy, RUDUV_NEW_PASSWORD protects the copy with a new password\n"
-    "(set and empty: the copy is unprotected).\n"
+    "terminal); for copy and create, RUDUV_NEW_PASSWORD protects the new file with\n"
+    "a new password (set and empty: unprotected).\n"
     "Exit status: 0 ok, 1 table error, 2 usage.\n";
 
 }  // namespace
@@ -41,6 +52,9 @@ int RunTool(const std::vector<std::string>& args, Streams io) {
     if (command == "dump") return RunDump(rest, io);
     if (command == "copy") return RunCopy(rest, io);
     if (command == "check") return RunCheck(rest, io);
+    if (command == "create") return RunCreate(rest, io);
+    if (command == "import") return RunImport(rest, io);
+    if (command == "export") return RunExport(rest, io);
     throw UsageError("unknown command '" + command + "'");
   } catch (const UsageError& e) {
     io.err << "ruduv: " << e.what() << "\n(ruduv --help lists the commands)\n";
@@ -49,6 +63,8 @@ int RunTool(const std::vector<std::string>& args, Streams io) {
     io.err << Cp1252ToUtf8(e.what()) << '\n';
   } catch (const EGeneralError& e) {
     io.err << Cp1252ToUtf8(e.what()) << '\n';
+  } catch (const InputError& e) {
+    io.err << e.what() << '\n';  // already UTF-8
   } catch (const std::system_error& e) {
     io.err << e.what() << '\n';  // names a path, which is already UTF-8
   }

@@ -19,6 +19,13 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Input that a command refuses (a bad field list, a bad CSV value): the
+// message goes to standard error and the exit status is 1.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct Streams {
   std::ostream& out;
   std::ostream& err;
@@ -28,10 +35,13 @@ struct Streams {
 int RunTool(const std::vector<std::string>& args, Streams io);
 
 // The commands; each throws UsageError for bad arguments and lets table
-// errors (ERuduvError, std::system_error) through to RunTool.
+// errors (ERuduvError, std::system_error) and InputError through to RunTool.
 int RunInfo(const std::vector<std::string>& args, Streams io);
 int RunDump(const std::vector<std::string>& args, Streams io);
 int RunCopy(const std::vector<std::string>& args, Streams io);
 int RunCheck(const std::vector<std::string>& args, Streams io);
+int RunCreate(const std::vector<std::string>& args, Streams io);
+int RunImport(const std::vector<std::string>& args, Streams io);
+int RunExport(const std::vector<std::string>& args, Streams io);
 
 }  // namespace ruduv::tool

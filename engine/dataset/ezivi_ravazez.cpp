@@ -15,6 +15,7 @@ namespace ruduv {
 VEziviRavazez::VEziviRavazez(std::string name) : TDataSet(std::move(name)) {}
 
 VEziviRavazez::~VEziviRavazez() {
+  ReleaseCloneUsers();
   CloseForDestroy();
   if (database_ != nullptr) database_->DatasetUnbound(this);
 }
@@ -76,20 +77,23 @@ void VEziviRavazez::LoadStore() {
 }
 
 void VEziviRavazez::LoadStoreFromStream(TMemoryStream& stream, const std::string& password) {
-  if (store_ != nullptr) {
-    store_->ClearStore(true);
+  // Clones hold pointers into the store.
+  if (!openClones_.empty()) RaiseError(Name(), msg::kClonesStillOpen);
+  if (ownedStore_ != nullptr) {
+    ownedStore_->ClearStore(true);
   } else {
-    store_ = std::make_unique<TRuduvCursor>();
-    store_->password = password;
-    store_->destroyHook = [this](void*& recordData) {
+    ownedStore_ = std::make_unique<TRuduvCursor>();
+    ownedStore_->password = password;
+    ownedStore_->destroyHook = [this](void*& recordData) {
       if (OnDestroyRecordData) OnDestroyRecordData(*this, recordData);
     };
     // Only a handler set by now hears the progress of this store.
     if (OnCallback)
-      store_->progressHook = [this](int percent) {
+      ownedStore_->progressHook = [this](int percent) {
         if (OnCallback) OnCallback(*this, percent);
       };
   }
+  store_ = ownedStore_.get();
   store_->partialOpen = partialOpen_;
   visible_.clear();
   std::string message;
@@ -102,7 +106,7 @@ void VEziviRavazez::LoadStoreFromStream(TMemoryStream& stream, const std::string
       message);
   if (!loaded) {
     currentIndex_ = -1;
-    store_.reset();
+    FreeStore();
     RaiseError(Name(), std::string(msg::kErrorOpeningTable) + message);
   }
   if (!message.empty() && partialOpen_) Dialogs().Warning(message);
@@ -144,6 +148,13 @@ void VEziviRavazez::InternalClose() {
   currentIndex_ = -1;
   visible_.clear();
   opened_ = false;
+  // A clone lets go of the store it shared; a table keeps its own until the
+  // next open reloads it.
+  if (storeSource_ != nullptr) {
+    std::erase(storeSource_->openClones_, this);
+    storeSource_ = nullptr;
+    store_ = nullptr;
+  }
   NotifyDatabase(false);
 }
 
@@ -182,9 +193,11 @@ void VEziviRavazez::ReleaseBufferValues() {
 }
 
 void VEziviRavazez::InternalRefresh() {
+  if (!openClones_.empty()) RaiseError(Name(), msg::kClonesStillOpen);
   const std::string keyText = CurrentKeyText();
-  opened_ = false;
   DoBeforeScroll();
+  if (HasUnsavedChanges()) SaveToDisk();
+  opened_ = false;
   // Reloading replaces the store's field descriptors: everything laid out by
   // them lets its values go first.
   ReleaseBufferValues();
@@ -196,7 +209,7 @@ void VEziviRavazez::InternalRefresh() {
   // The buffers and the bound fields were laid out at open; a table whose
   // fields changed since cannot be shown through them.
   if (layout != layout_) {
-    store_.reset();
+    FreeStore();
     RaiseError(Name(), std::string(msg::kErrorOpeningTable) + msg::kDescriptionSection);
   }
   CreateKeyDescriptors();

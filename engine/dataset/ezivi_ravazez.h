@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/dataset.h"
@@ -31,11 +32,13 @@
 #include "dataset/master_link.h"
 #include "dataset/sort_options.h"
 #include "format/byte_stream.h"
+#include "store/record_data.h"
 #include "store/record_store.h"
 
 namespace ruduv {
 
 class TRuduvDatabase;
+class TRuduvBlobStream;
 
 struct TBufferTrailer {
   TRecordEntry* entry = nullptr;  // the record shown; none for a new record
@@ -47,6 +50,7 @@ class VEziviRavazez : public TDataSet {
  public:
   using TCallbackEvent = std::function<void(VEziviRavazez& sender, int percent)>;
   using TDestroyRecDataEvent = std::function<void(VEziviRavazez& sender, void*& recordData)>;
+  using TNotifyEvent = std::function<void(VEziviRavazez& sender)>;
 
   explicit VEziviRavazez(std::string name = {});
   // Closes the dataset (without the close events) and leaves its database.
@@ -60,7 +64,7 @@ class VEziviRavazez : public TDataSet {
   // --- Properties -------------------------------------------------------------
   TRuduvDatabase* Database() const { return database_; }
   // Closes the dataset when the database changes.
-  void setDatabase(TRuduvDatabase* database);
+  virtual void setDatabase(TRuduvDatabase* database);
   bool ReadOnly() const { return readOnly_; }
   // Leaves edit mode first when open.
   void setReadOnly(bool value);
@@ -91,7 +95,7 @@ class VEziviRavazez : public TDataSet {
   TDestroyRecDataEvent OnDestroyRecordData;
 
   // --- The store and the view ----------------------------------------------------
-  TRuduvCursor* Store() const { return store_.get(); }
+  TRuduvCursor* Store() const { return store_; }
   const std::vector<TRecordEntry*>& VisibleList() const { return visible_; }
   int CurrentIndex() const { return currentIndex_; }
   // Rebuilds the visible list from the store: entries that are not deleted,
@@ -156,6 +160,39 @@ class VEziviRavazez : public TDataSet {
   void DropRangeBounds();
   bool RangeActive() const { return rangeActive_; }
 
+  // --- Changes (ezivi_ravazez_editing.cpp) -----------------------------------------
+  // Change operations begun since the last MarkSaved or DiscardChanges, less
+  // the cancelled ones: every edit or insertion begun and every deletion counts,
+  // whether or not it changed a value.
+  int32_t PendingChanges() const { return pendingChanges_; }
+  bool HasUnsavedChanges() const { return pendingChanges_ > 0; }
+  // Posts a pending edit or insertion, then writes the table file (the table
+  // component's step; none here). Statuses and PendingChanges stay as they are.
+  void SaveToDisk();
+  // Active with unsaved changes only: cancels a pending edit, reverts the store
+  // to the last save, rebuilds the view; PendingChanges becomes 0.
+  void DiscardChanges();
+  // Active with unsaved changes only: the store's changes become its saved
+  // state (after a successful save); PendingChanges becomes 0.
+  void MarkSaved();
+  // Appends a copy of the current record, except the fields whose names occur
+  // in UniqueFieldNames, and leaves the dataset in insert state.
+  void DuplicateRecord();
+  // The unsaved-changes state may have changed: the first change begun, the
+  // last one cancelled, all of them discarded or saved.
+  TNotifyEvent OnNeedToSaveChange;
+
+  // --- Clones: datasets that share this one's store (ezivi_ravazez_clones.cpp) ---
+  // The clones open on this dataset's store; while there are any, it neither
+  // closes nor loads its store again.
+  const std::vector<VEziviRavazez*>& OpenClones() const { return openClones_; }
+  // `user` names this dataset as its clone source, or no longer does. When
+  // this dataset is destroyed every user closes and drops it first.
+  void CloneUserAdded(VEziviRavazez* user);
+  void CloneUserRemoved(VEziviRavazez* user);
+
+  std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode) override;
+
  protected:
   // Fills the store by the load mode. Here: from the stream of OpenFromStream.
   virtual void LoadStore();
@@ -170,6 +207,38 @@ class VEziviRavazez : public TDataSet {
   virtual void PrepareFilter() {}
   virtual bool InRange(const TRecordEntry& entry) const;
   virtual bool FilterAccepts(TRecordEntry& /*entry*/) { return true; }
+
+  // --- Changes --------------------------------------------------------------------
+  // The key check of posting over UniqueFieldNames (published by TRuduvTable).
+  bool CheckKeyViolation() const { return checkKeyViolation_; }
+  void setCheckKeyViolation(bool value) { checkKeyViolation_ = value; }
+  // Setting an open table's password is a change to save, told to no one.
+  void CountPasswordChange() { ++pendingChanges_; }
+  // Writes the table file when it has one (SaveToDisk's second step).
+  virtual void WriteTableFile() {}
+  // The fields a new record takes from the master link, with their values: a
+  // linked detail's RangeFieldNames fields get the master's values at the same
+  // positions (ezivi_ravazez_range.cpp). None without a linked master.
+  std::vector<std::pair<TField*, Variant>> MasterLinkValues();
+  void DoBeforeEdit() override;
+  void DoBeforeInsert() override;
+  void DoBeforeDelete() override;
+  // The new-record defaults, then OnNewRecord.
+  void DoOnNewRecord() override;
+  void InternalCancel() override;
+
+  // --- Clones ---------------------------------------------------------------------
+  // Opens on `source`'s store instead of a store of its own, as its open clone.
+  void ShareStore(VEziviRavazez& source);
+  // Frees the store this dataset owns (a clone owns none).
+  void FreeStore();
+  // The clone source is being destroyed: close and drop it. Nothing here.
+  virtual void CloneSourceDestroyed() {}
+  // Closes this dataset's open clones, then the dataset; errors are shown, not
+  // raised, and it ends closed.
+  void CloseWithClones();
+  // Refuses to close while clones are open.
+  void DoBeforeClose() override;
 
   // The key descriptor of a kind (open datasets only).
   KeyDescriptor& Key(KeyDescriptor::Kind kind) { return *keys_[kind]; }
@@ -240,6 +309,8 @@ class VEziviRavazez : public TDataSet {
   void PrepareRange(bool opening);
 
  private:
+  friend class TRuduvBlobStream;
+
   // The record data and calculated-field area that the current state reads.
   struct StateRecord {
     uint8_t* data = nullptr;
@@ -255,7 +326,27 @@ class VEziviRavazez : public TDataSet {
   void ReleaseBufferValues();
   void NotifyDatabase(bool opened);
 
-  std::unique_ptr<TRuduvCursor> store_;
+  // Editing (ezivi_ravazez_editing.cpp).
+  void ApplyDefault(TField& field);
+  bool KeyViolated(const uint8_t* buffer, const TRecordEntry* ignore);
+  void PostNewRecord(TRecordBuffer buffer);
+  void ChangeBegun();
+  void ChangeCancelled();
+  void ChangesSettled();
+  // BLOB streams: the value the current state shows, and the value a closed
+  // stream puts into the active buffer.
+  BlobValue StateBlobValue(const TField& field) const;
+  void StoreBlobValue(TField& field, const uint8_t* data, size_t size);
+  // Clones: datasets sharing a store drop the entries that another one's
+  // changes purged from their visible lists.
+  void SharersForgetPurged();
+  void ForgetPurgedInTree(const VEziviRavazez* except);
+  void ForgetPurgedEntries();
+  void ReleaseCloneUsers();
+
+  // The store: owned when this dataset loaded it, shared by a clone.
+  TRuduvCursor* store_ = nullptr;
+  std::unique_ptr<TRuduvCursor> ownedStore_;
   int recordSize_ = 0;
   int trailerOffset_ = 0;
   std::vector<TRecordEntry*> visible_;
@@ -298,6 +389,14 @@ class VEziviRavazez : public TDataSet {
   // Created with the dataset, its handlers bound to it.
   std::unique_ptr<TRuduvMasterLink> MakeMasterLink();
   std::unique_ptr<TRuduvMasterLink> masterLink_ = MakeMasterLink();
+
+  // Changes.
+  int32_t pendingChanges_ = 0;
+  bool checkKeyViolation_ = false;
+  // Clones.
+  VEziviRavazez* storeSource_ = nullptr;
+  std::vector<VEziviRavazez*> openClones_;
+  std::vector<VEziviRavazez*> cloneUsers_;
 };
 
 }  // namespace ruduv

@@ -125,9 +125,11 @@ void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
   if (type == FieldType::String) {
     store_->ReleaseValue(LoadText(slot));
     StoreText(slot, nullptr);
-    // A text is kept to the declared size, which the table file holds it to.
+    // A text is kept to the declared size, and to the longest text a table
+    // file can hold, so that the saved file reads back.
+    const size_t limit = std::min<size_t>(declared, kMaxStringLength);
     const size_t length =
-        value != nullptr ? strnlen(reinterpret_cast<const char*>(value), declared) : 0;
+        value != nullptr ? strnlen(reinterpret_cast<const char*>(value), limit) : 0;
     if (length > 0) {
       char* text = store_->AllocValue(length + 1);
       std::memcpy(text, value, length);
@@ -170,24 +172,6 @@ TUpdateStatus VEziviRavazez::UpdateStatus() const {
     default:
       return usUnmodified;
   }
-}
-
-// Changes (edit, insert, delete) come with the editing step; until then the
-// dataset offers no changes, and a delete that reaches it is refused.
-bool VEziviRavazez::GetCanModify() const {
-  return false;
-}
-
-void VEziviRavazez::InternalPost() {
-  RaiseError(Name(), msg::kDatasetReadOnly);
-}
-
-void VEziviRavazez::InternalDelete() {
-  RaiseError(Name(), msg::kDatasetReadOnly);
-}
-
-void VEziviRavazez::InternalAddRecord(TRecordBuffer /*buffer*/, bool /*append*/) {
-  RaiseError(Name(), msg::kDatasetReadOnly);
 }
 
 }  // namespace ruduv

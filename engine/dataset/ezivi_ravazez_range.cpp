@@ -104,6 +104,16 @@ void VEziviRavazez::setMasterSource(TDataSource* source) {
     RaiseError(Name(), msg::kMasterNotEngineDataset);
 }
 
+std::vector<std::pair<TField*, Variant>> VEziviRavazez::MasterLinkValues() {
+  std::vector<std::pair<TField*, Variant>> values;
+  if (!LinkedToMaster()) return values;
+  const std::vector<TField*> rangeFields = GetFieldList(rangeFieldNames_);
+  const std::vector<TField*>& masterFields = masterLink_->Fields();
+  for (size_t i = 0; i < rangeFields.size() && i < masterFields.size(); ++i)
+    values.emplace_back(rangeFields[i], masterFields[i]->Value());
+  return values;
+}
+
 bool VEziviRavazez::LinkedToMaster() const {
   return masterLink_->Active() && !masterLink_->Fields().empty();
 }

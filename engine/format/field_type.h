@@ -37,6 +37,9 @@ inline constexpr int kFieldTypeCount = 16;
 inline constexpr int kShortStringLimit = 35;
 // A String field's declared size when its letter carries no digits.
 inline constexpr int kDefaultStringSize = 100;
+// The longest text a String value of a table file may hold; a reader refuses
+// longer ones, whatever the declared size.
+inline constexpr int kMaxStringLength = 8191;
 
 inline constexpr int kPointerSize = sizeof(void*);
 inline constexpr int kStringSlotSize = kPointerSize;

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
+
+#include "format/file_system.h"
 
 namespace ruduv {
 namespace {
@@ -23,12 +26,6 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
-  // Closes now, reporting the error that a late write failure shows there.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
@@ -38,6 +35,16 @@ std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Reads up to `size` bytes, retrying interrupted reads: the count read, 0 at
+// the end of the file.
+size_t ReadSome(int fd, uint8_t* data, size_t size, const std::string& path) {
+  for (;;) {
+    const ssize_t got = ::read(fd, data, size);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) Fail(path);
+  }
 }
 
 }  // namespace
@@ -58,44 +65,104 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     // Past the size seen at the start, a small buffer tells whether the file grew.
     uint8_t more[4096];
     const bool full = done == bytes.size();
-    const ssize_t got = full ? ::read(fd.get(), more, sizeof more)
-                             : ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Fail(path);
-    }
+    const size_t got = full ? ReadSome(fd.get(), more, sizeof more, path)
+                            : ReadSome(fd.get(), bytes.data() + done, bytes.size() - done, path);
     if (got == 0) break;
     if (full) bytes.insert(bytes.end(), more, more + got);
-    done += static_cast<size_t>(got);
+    done += got;
   }
   bytes.resize(done);
   return bytes;
 }
 
 void ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
-  std::string temporary = path + ".XXXXXX";
-  Descriptor fd(::mkstemp(temporary.data()));
-  if (fd.get() < 0) Fail(path);
-  try {
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(fd.get(), mode) != 0) Fail(temporary);
-    for (size_t done = 0; done < size;) {
-      const ssize_t wrote = ::write(fd.get(), data + done, size - done);
-      if (wrote < 0) {
-        if (errno == EINTR) continue;
-        Fail(temporary);
-      }
-      done += static_cast<size_t>(wrote);
-    }
-    if (::fsync(fd.get()) != 0) Fail(temporary);
-    if (!fd.Close()) Fail(temporary);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) Fail(path);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
+  TReplacingFile file(path);
+  file.Write(data, size);
+  file.Commit();
+}
+
+void CopyFileReplacing(const std::string& from, const std::string& to) {
+  Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.get() < 0) {
+    if (errno == ENOENT) return;
+    Fail(from);
   }
-  Descriptor directory(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  TReplacingFile copy(to);
+  std::vector<uint8_t> chunk(1 << 20);
+  while (const size_t got = ReadSome(source.get(), chunk.data(), chunk.size(), from))
+    copy.Write(chunk.data(), got);
+  copy.Commit();
+}
+
+// --- TReplacingFile -------------------------------------------------------------
+
+TReplacingFile::TReplacingFile(std::string path)
+    : path_(std::move(path)), temporary_(path_ + ".XXXXXX") {
+  fd_ = FileSystem().CreateTemporary(temporary_);
+  if (fd_ < 0) Fail();
+  // The new file keeps the permissions of the one it replaces.
+  struct stat old {};
+  const mode_t mode = ::stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  if (::fchmod(fd_, mode) != 0) {
+    const int error = errno;
+    FileSystem().Close(fd_);
+    ::unlink(temporary_.c_str());
+    errno = error;
+    Fail();
+  }
+}
+
+TReplacingFile::~TReplacingFile() {
+  if (fd_ >= 0) FileSystem().Close(fd_);
+  if (!committed_) ::unlink(temporary_.c_str());
+}
+
+void TReplacingFile::Fail() const {
+  ruduv::Fail(path_);
+}
+
+size_t TReplacingFile::Read(void* buffer, size_t count) {
+  if (fd_ < 0 || position_ >= size_) return 0;
+  const ssize_t got =
+      ::pread(fd_, buffer, std::min(count, size_ - position_), static_cast<off_t>(position_));
+  if (got < 0) Fail();
+  position_ += static_cast<size_t>(got);
+  return static_cast<size_t>(got);
+}
+
+void TReplacingFile::Write(const void* buffer, size_t count) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    Fail();
+  }
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  while (count > 0) {
+    const ssize_t wrote = FileSystem().WriteAt(fd_, bytes, count, position_);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      Fail();
+    }
+    bytes += wrote;
+    count -= static_cast<size_t>(wrote);
+    position_ += static_cast<size_t>(wrote);
+    size_ = std::max(size_, position_);
+  }
+}
+
+void TReplacingFile::Flush() {
+  if (fd_ < 0) return;
+  if (FileSystem().Sync(fd_) != 0) Fail();
+  const int fd = fd_;
+  fd_ = -1;
+  if (FileSystem().Close(fd) != 0) Fail();
+}
+
+void TReplacingFile::Commit() {
+  Flush();
+  if (FileSystem().Rename(temporary_, path_) != 0) Fail();
+  committed_ = true;
+  // The rename itself reaches the disk with its directory.
+  Descriptor directory(::open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
 }
 

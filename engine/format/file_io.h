@@ -1,12 +1,15 @@
 // Whole-file reading and safe replacement of files. A file is replaced as a
 // whole: the new bytes go to a temporary file in the same directory, are
 // flushed to disk, and take the old name in one rename, so the old file is
-// never half-overwritten. Failures throw std::system_error naming the path.
+// never half-overwritten. Writing goes through FileSystem() (file_system.h).
+// Failures throw std::system_error naming the path being replaced (or read).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "format/byte_stream.h"
 
 namespace ruduv {
 
@@ -16,5 +19,42 @@ void ReplaceFile(const std::string& path, const uint8_t* data, size_t size);
 inline void ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   ReplaceFile(path, bytes.data(), bytes.size());
 }
+// Replaces `to` with a copy of `from`, safely as above; nothing happens when
+// `from` does not exist.
+void CopyFileReplacing(const std::string& from, const std::string& to);
+
+// The new content of the file at `path`, written as a stream (seeking back is
+// allowed) into a temporary file beside it, which takes the file's permissions.
+// Commit makes it the file at `path`; destroyed before that, the temporary file
+// is removed and `path` is untouched.
+class TReplacingFile : public TStream {
+ public:
+  explicit TReplacingFile(std::string path);
+  ~TReplacingFile() override;
+  TReplacingFile(const TReplacingFile&) = delete;
+  TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+  size_t Read(void* buffer, size_t count) override;
+  void Write(const void* buffer, size_t count) override;
+  void Seek(size_t position) override { position_ = position; }
+  size_t Position() const override { return position_; }
+  size_t Size() const override { return size_; }
+
+  // Flushes the bytes to the disk and closes the temporary file; no more
+  // writes after it.
+  void Flush();
+  // Flushes when not done yet, then gives the temporary file the name `path`.
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail() const;
+
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+  size_t position_ = 0;
+  size_t size_ = 0;
+  bool committed_ = false;
+};
 
 }  // namespace ruduv

@@ -125,41 +125,53 @@ void TRuduvCursor::CopyRecordData(const uint8_t* source, uint8_t* destination) c
   if (source == destination) return;
   FreeRecordData(destination);
   std::memcpy(destination, source, static_cast<size_t>(recordSize_));
-  for (const TRuduvField* field : heapFields_) {
-    uint8_t* slot = destination + field->offset;
-    if (field->type == FieldType::String) {
-      const char* text = LoadText(slot);
-      char* copy = nullptr;
-      if (text != nullptr && text[0] != '\0') {
-        const size_t bytes = std::strlen(text) + 1;
-        copy = AllocValue(bytes);
-        std::memcpy(copy, text, bytes);
-      }
-      StoreText(slot, copy);
-    } else {
-      const BlobValue value = LoadBlob(slot);
-      BlobValue copy;
-      if (!value.empty()) {
-        copy.data = reinterpret_cast<uint8_t*>(AllocValue(static_cast<size_t>(value.length)));
-        copy.length = value.length;
-        std::memcpy(copy.data, value.data, static_cast<size_t>(value.length));
-      }
-      StoreBlob(slot, copy);
+  for (const TRuduvField* field : heapFields_)
+    DuplicateHeapValue(*field, destination + field->offset);
+}
+
+void TRuduvCursor::CopyValue(const TRuduvField& field, const uint8_t* source,
+                             uint8_t* destination) const {
+  if (source == destination) return;
+  uint8_t* slot = destination + field.offset;
+  if (IsHeapType(field.type)) ReleaseHeapValue(field, slot);
+  std::memcpy(slot, source + field.offset, field.slotSize);
+  if (IsHeapType(field.type)) DuplicateHeapValue(field, slot);
+}
+
+void TRuduvCursor::DuplicateHeapValue(const TRuduvField& field, uint8_t* slot) const {
+  if (field.type == FieldType::String) {
+    const char* text = LoadText(slot);
+    char* copy = nullptr;
+    if (text != nullptr && text[0] != '\0') {
+      const size_t bytes = std::strlen(text) + 1;
+      copy = AllocValue(bytes);
+      std::memcpy(copy, text, bytes);
     }
+    StoreText(slot, copy);
+  } else {
+    const BlobValue value = LoadBlob(slot);
+    BlobValue copy;
+    if (!value.empty()) {
+      copy.data = reinterpret_cast<uint8_t*>(AllocValue(static_cast<size_t>(value.length)));
+      copy.length = value.length;
+      std::memcpy(copy.data, value.data, static_cast<size_t>(value.length));
+    }
+    StoreBlob(slot, copy);
+  }
+}
+
+void TRuduvCursor::ReleaseHeapValue(const TRuduvField& field, uint8_t* slot) const {
+  if (field.type == FieldType::String) {
+    ReleaseValue(LoadText(slot));
+    StoreText(slot, nullptr);
+  } else {
+    ReleaseValue(LoadBlob(slot).data);
+    StoreBlob(slot, BlobValue{});
   }
 }
 
 void TRuduvCursor::FreeRecordData(uint8_t* block) const {
-  for (const TRuduvField* field : heapFields_) {
-    uint8_t* slot = block + field->offset;
-    if (field->type == FieldType::String) {
-      ReleaseValue(LoadText(slot));
-      StoreText(slot, nullptr);
-    } else {
-      ReleaseValue(LoadBlob(slot).data);
-      StoreBlob(slot, BlobValue{});
-    }
-  }
+  for (const TRuduvField* field : heapFields_) ReleaseHeapValue(*field, block + field->offset);
 }
 
 char* TRuduvCursor::AllocValue(size_t bytes) const {
@@ -319,6 +331,9 @@ bool TRuduvCursor::HasKeyViolation(const uint8_t* buffer, const TRecordEntry* ig
 void TRuduvCursor::SortStore(std::string_view names, bool caseInsensitive) {
   SortContext context;
   context.fields = DescriptorList(names);
+  // Without fields every record compares equal, and the quicksort would still
+  // move them: no fields leave the order as it is.
+  if (context.fields.empty()) return;
   context.caseInsensitive = caseInsensitive;
   const std::vector<uint8_t> empty(static_cast<size_t>(recordSize_), 0);
   context.emptyData = empty.data();

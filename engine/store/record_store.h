@@ -94,6 +94,9 @@ class TRuduvCursor {
   void CopyRecordData(const uint8_t* source, uint8_t* destination) const;
   // Releases the block's texts and byte blocks and clears their references.
   void FreeRecordData(uint8_t* block) const;
+  // One field's slot of `destination` becomes a deep copy of the same slot of
+  // `source` (its old value released).
+  void CopyValue(const TRuduvField& field, const uint8_t* source, uint8_t* destination) const;
   // Heap memory for one value (a text with its NUL, or a byte block), and the
   // release of any value of this store (the memory of loaded values stays with
   // the store until it is cleared).
@@ -130,7 +133,8 @@ class TRuduvCursor {
   bool HasKeyViolation(const uint8_t* buffer, const TRecordEntry* ignore,
                        std::string_view keyNames);
   // Reorders the entry list ascending by the named fields with the engine's
-  // sort; purged entries compare as records of empty values.
+  // sort; purged entries compare as records of empty values. No fields (none
+  // named, or none that sorts) leave the order unchanged.
   void SortStore(std::string_view names, bool caseInsensitive);
   // After a complete load: sorts by the AutoInc field and takes its largest
   // value as the counter (0 for an empty store or a failed sort).
@@ -167,6 +171,10 @@ class TRuduvCursor {
   // Status esPurged, saved copy and data released, destroy hook, RecordData cleared.
   void DropValues(TRecordEntry* entry);
   void CallDestroyHook(TRecordEntry* entry);
+  // The heap value in `slot` (a copy of another block's reference) is replaced
+  // by a copy of its own; an empty one leaves no reference.
+  void DuplicateHeapValue(const TRuduvField& field, uint8_t* slot) const;
+  void ReleaseHeapValue(const TRuduvField& field, uint8_t* slot) const;
 
   std::vector<std::unique_ptr<TRuduvField>> fields_;
   std::vector<const TRuduvField*> heapFields_;  // String, BLOB, Memo, FmtMemo, Graphic

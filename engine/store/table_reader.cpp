@@ -18,7 +18,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 5;   // total length, kind
 constexpr size_t kCountsSize = 12;  // N, F, D
-constexpr int32_t kMaxStringLength = 8191;
 constexpr int32_t kMaxBlobLength = 1073741823;
 constexpr int kMaxDeclaredStringSize = 32767;
 

@@ -131,7 +131,7 @@ TEST_F(EziviRavazezTest, ValuesReadBackPerType) {
                {"T", "18:30:00", "18:30:00"},
                {"DT", "05/03/2024 09:00:00", "05/03/2024 09:00:00"},
                {"ID", "1", "1"},
-               {"NOTE", "", "(MEMO)"}};
+               {"NOTE", "note", "(MEMO)"}};  // through a BLOB stream
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
     EXPECT_EQ(table.FieldByName(c.field).AsString(), c.text);
@@ -139,7 +139,7 @@ TEST_F(EziviRavazezTest, ValuesReadBackPerType) {
   }
   // A float shows at most six decimals.
   EXPECT_EQ(table.FieldByName("PREZZO").DisplayFormat(), "0.######");
-  EXPECT_EQ(table.FieldByName("NOTE").IsNull(), false);  // its text comes through BLOB streams
+  EXPECT_EQ(table.FieldByName("NOTE").IsNull(), false);
 }
 
 TEST_F(EziviRavazezTest, TextsAreCutToTheDeclaredSizeAndToTheFieldSize) {
@@ -464,15 +464,6 @@ TEST_F(EziviRavazezTest, TheDatabaseKnowsItsDatasets) {
   EXPECT_FALSE(second.Active());
   EXPECT_TRUE(dialogs.errors.empty());
   for (TestTable* table : {&first, &second, &idle}) EXPECT_EQ(table->Database(), nullptr);
-}
-
-TEST_F(EziviRavazezTest, ChangesAreNotOfferedYet) {
-  TestTable table("Table1", TableStream(Numbers(), NumberRows(1)));
-  table.Open();
-  EXPECT_FALSE(table.CanModify());
-  EXPECT_EQ(ErrorOf([&] { table.Edit(); }), "Table1: Cannot modify a read-only dataset");
-  EXPECT_EQ(ErrorOf([&] { table.Delete(); }), "Table1: Cannot modify a read-only dataset");
-  EXPECT_EQ(table.RecordCount(), 1);
 }
 
 }  // namespace

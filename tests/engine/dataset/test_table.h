@@ -28,6 +28,7 @@ class TestTable : public VEziviRavazez {
   using VEziviRavazez::InternalFirst;
   using VEziviRavazez::Key;
   using VEziviRavazez::SearchKey;
+  using VEziviRavazez::setCheckKeyViolation;
   using VEziviRavazez::setSetKeyDescriptor;
   // Runs `action` in a temporary state.
   void InState(TDataSetState state, const std::function<void()>& action) {

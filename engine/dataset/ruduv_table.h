@@ -1,0 +1,87 @@
+// TRuduvTable: the component through which a window uses one table. It is the
+// engine's dataset with a source for its record store, chosen by LoadMode:
+//   lmClear   a new, empty table made from FieldDefs
+//   lmFile    the table file TableName, resolved against the database's path
+//   lmClone   the store of the open dataset CloneDS, shared (never freed)
+//   lmStream  the caller's LoadingStream, read from its current position
+// Saving (SaveToDisk) writes the whole store back to the table file of an
+// lmFile table, or of the source of an lmClone table, replacing the file
+// safely (ruduv_table_save.cpp). Between opening and saving every change lives
+// in memory with its update status.
+//
+// Ownership: the table owns the store it loaded and frees it when destroyed;
+// it keeps it, closed, until the next open empties and refills it.
+#pragma once
+
+#include <string>
+
+#include "dataset/ezivi_ravazez.h"
+#include "dataset/save_options.h"
+
+namespace ruduv {
+
+enum TRuduvLoadMode : uint8_t { lmClear = 0, lmFile = 1, lmClone = 2, lmStream = 3 };
+
+class TRuduvTable : public VEziviRavazez {
+ public:
+  explicit TRuduvTable(std::string name = {});
+  // Every table cloning this one closes and drops it first.
+  ~TRuduvTable() override;
+
+  // The table file's name, with or without a directory. Setting another value
+  // closes the table and sets LoadMode to lmFile (lmClear for an empty name).
+  const std::string& TableName() const { return tableName_; }
+  void setTableName(std::string value);
+  // Setting another mode closes the table.
+  TRuduvLoadMode LoadMode() const { return loadMode_; }
+  void setLoadMode(TRuduvLoadMode value);
+  // The dataset whose store an lmClone table shares. A dataset sets LoadMode to
+  // lmClone, none to lmClear; another source closes the table.
+  VEziviRavazez* CloneDS() const { return cloneDS_; }
+  void setCloneDS(VEziviRavazez* value);
+  // Whether a window layout stores FieldDefs: set whenever they change, true
+  // in lmClear mode and false otherwise.
+  bool StoreDefs() const { return storeDefs_; }
+  void setStoreDefs(bool value) { storeDefs_ = value; }
+  using VEziviRavazez::CheckKeyViolation;
+  using VEziviRavazez::setCheckKeyViolation;
+  // Open: the store's password, the one that opened the table (the stored
+  // value follows it). Setting it remembers a new password in the session or
+  // forgets the old one when emptied; an open table is then saved with it
+  // (unprotected when empty), which counts as a change.
+  const std::string& Password() const;
+  void setPassword(std::string value);
+  // Another database closes the table; with a database path, TableName is
+  // reduced to its file name.
+  void setDatabase(TRuduvDatabase* database) override;
+  TRuduvSaveOptions SaveOptions() const { return saveOptions_; }
+  void setSaveOptions(TRuduvSaveOptions value) { saveOptions_ = value; }
+  // The stream of lmStream; owned by whoever sets it.
+  TMemoryStream* LoadingStream() const { return loadingStream_; }
+  void setLoadingStream(TMemoryStream* stream) { loadingStream_ = stream; }
+
+  // The path of a table file name: the database's path in front of a name
+  // without a directory, when the table has a database.
+  std::string FilePath(const std::string& fileName) const;
+  // The path of the backup that savAutoBackup keeps of `path`: its extension
+  // replaced by ".~d".
+  static std::string BackupPath(const std::string& path);
+
+ protected:
+  void LoadStore() override;
+  void WriteTableFile() override;
+  void CloneSourceDestroyed() override;
+
+ private:
+  void LoadByMode();
+
+  std::string tableName_;
+  TRuduvLoadMode loadMode_ = lmClear;
+  VEziviRavazez* cloneDS_ = nullptr;
+  bool storeDefs_ = false;
+  mutable std::string password_;
+  TRuduvSaveOptions saveOptions_;
+  TMemoryStream* loadingStream_ = nullptr;
+};
+
+}  // namespace ruduv

@@ -1,0 +1,45 @@
+#include "format/file_system.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace ruduv {
+namespace {
+
+TFileSystem operatingSystem;
+TFileSystem* installed = &operatingSystem;
+
+}  // namespace
+
+int TFileSystem::CreateTemporary(std::string& pathTemplate) {
+  return ::mkostemp(pathTemplate.data(), O_CLOEXEC);
+}
+
+ssize_t TFileSystem::WriteAt(int fd, const void* data, size_t size, uint64_t offset) {
+  return ::pwrite(fd, data, size, static_cast<off_t>(offset));
+}
+
+int TFileSystem::Sync(int fd) {
+  return ::fsync(fd);
+}
+
+int TFileSystem::Close(int fd) {
+  return ::close(fd);
+}
+
+int TFileSystem::Rename(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str());
+}
+
+TFileSystem& FileSystem() {
+  return *installed;
+}
+
+void SetFileSystem(TFileSystem* fileSystem) {
+  installed = fileSystem ? fileSystem : &operatingSystem;
+}
+
+}  // namespace ruduv

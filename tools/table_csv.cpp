@@ -1,0 +1,28 @@
+#include "table_csv.h"
+
+#include "csv.h"
+#include "locale/cp1252.h"
+#include "value_text.h"
+
+namespace ruduv::tool {
+
+void WriteCsvRecords(const TRuduvCursor& store, const std::vector<const TRecordEntry*>& records,
+                     std::ostream& out) {
+  std::vector<std::string> row;
+  for (int i = 0; i < store.FieldCount(); ++i) row.push_back(Cp1252ToUtf8(store.FieldAt(i)->name));
+  WriteCsvRecord(out, row);
+  for (const TRecordEntry* entry : records) {
+    row.clear();
+    for (int i = 0; i < store.FieldCount(); ++i)
+      row.push_back(PrintValue(*store.FieldAt(i), entry->data).text);
+    WriteCsvRecord(out, row);
+  }
+}
+
+int WriteTableCsv(const VEziviRavazez& dataset, std::ostream& out) {
+  const auto& visible = dataset.VisibleList();
+  WriteCsvRecords(*dataset.Store(), {visible.begin(), visible.end()}, out);
+  return static_cast<int>(visible.size());
+}
+
+}  // namespace ruduv::tool

@@ -1,0 +1,19 @@
+// A table's records as CSV, as dump --format csv prints them and export writes
+// them: a header of the field names, then one line per record of the
+// dataset's visible list, each value as value_text.h prints it.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "dataset/ezivi_ravazez.h"
+
+namespace ruduv::tool {
+
+// The header, then `records` of `store`.
+void WriteCsvRecords(const TRuduvCursor& store, const std::vector<const TRecordEntry*>& records,
+                     std::ostream& out);
+// The header, then the dataset's visible list; returns the number of records written.
+int WriteTableCsv(const VEziviRavazez& dataset, std::ostream& out);
+
+}  // namespace ruduv::tool
