@@ -412,5 +412,37 @@ TEST_F(MasterLinkTest, MasterFieldsMustBeFieldsOfTheMaster) {
   EXPECT_EQ(Ids(detail), (std::vector<int>{2}));
 }
 
+TEST_F(MasterLinkTest, ADetailFollowsItsMasterThroughEdits) {
+  TestTable master("Table1", Stream());
+  TestTable detail("Table2", TableStream({{"ID", DataType::Integer}, {"A", DataType::Integer}},
+                                         {{10, 1}, {20, 2}, {30, 2}}));
+  TDataSource source;
+  source.setDataSet(&master);
+  master.Open();
+  detail.setMasterSource(&source);
+  detail.setRangeFieldNames("A");
+  detail.setMasterFields("A");
+  detail.Open();
+  ASSERT_EQ(Ids(detail), (std::vector<int>{10}));
+
+  // A new detail record takes the master's value in its range field.
+  detail.Append();
+  EXPECT_EQ(detail.FieldByName("A").AsInteger(), 1);
+  detail.FieldByName("ID").setAsInteger(11);
+  // Moving the master first posts the detail's modified record.
+  master.Next();
+  EXPECT_EQ(detail.State(), dsBrowse);
+  EXPECT_EQ(Ids(detail), (std::vector<int>{20, 30}));
+  master.Prior();
+  EXPECT_EQ(Ids(detail), (std::vector<int>{10, 11}));
+
+  // Editing the master's field moves the detail to the records of the new value.
+  master.Edit();
+  master.FieldByName("A").setAsInteger(2);
+  EXPECT_EQ(Ids(detail), (std::vector<int>{20, 30}));
+  master.Cancel();
+  EXPECT_EQ(Ids(detail), (std::vector<int>{10, 11}));
+}
+
 }  // namespace
 }  // namespace ruduv::testing
