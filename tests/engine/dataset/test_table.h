@@ -16,14 +16,18 @@ class TestTable : public VEziviRavazez {
       : VEziviRavazez(std::move(name)), source(std::move(bytes)) {}
 
   std::vector<uint8_t> source;
-  // Decides which entries the rebuild keeps; all when unset.
+  // When set, decides which entries the rebuild keeps in place of the
+  // dataset's own filter.
   std::function<bool(TRecordEntry&)> filter;
 
   using VEziviRavazez::BuildKeyDescriptor;
+  using VEziviRavazez::EntryPassesFilter;
   using VEziviRavazez::GetRecord;
   using VEziviRavazez::GetRecordSize;
   using VEziviRavazez::InternalFirst;
   using VEziviRavazez::Key;
+  using VEziviRavazez::PrepareFilterConditions;
+  using VEziviRavazez::ReleaseFilterConditions;
   using VEziviRavazez::setSetKeyDescriptor;
   // Runs `action` in a temporary state.
   void InState(TDataSetState state, const std::function<void()>& action) {
@@ -36,7 +40,9 @@ class TestTable : public VEziviRavazez {
     TMemoryStream stream(source);
     LoadStoreFromStream(stream, {});
   }
-  bool FilterAccepts(TRecordEntry& entry) override { return !filter || filter(entry); }
+  bool FilterAccepts(TRecordEntry& entry) override {
+    return filter ? filter(entry) : VEziviRavazez::FilterAccepts(entry);
+  }
 };
 
 }  // namespace ruduv::testing
