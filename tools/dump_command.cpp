@@ -1,6 +1,9 @@
-// ruduv dump FILE [--format json|csv] [--order FIELDS [--desc] [--ci]]: the
-// records a dataset shows, in its order: store order, or the index order of
-// FIELDS (an IndexFieldNames text), descending and ignoring case on request.
+// ruduv dump FILE [--format json|csv] [--order FIELDS [--desc]]
+//                 [--filter EXPR] [--ci]:
+// the records a dataset shows, in its order: store order, or the index order
+// of FIELDS (an IndexFieldNames text), descending on request; only those that
+// pass the filter expression EXPR when one is given. --ci ignores case
+// wherever the command compares texts: in the order and in the filter.
 #include <memory>
 
 #include "csv.h"
@@ -60,6 +63,8 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
   std::string path;
   Format format = Format::kJson;
   std::string order;
+  std::string filter;
+  bool ignoreCase = false;
   TRuduvSortOptions sortOptions;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--format") {
@@ -75,10 +80,13 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
     } else if (args[i] == "--order") {
       if (i + 1 >= args.size()) throw UsageError("--order needs a list of fields");
       order = args[++i];
+    } else if (args[i] == "--filter") {
+      if (i + 1 >= args.size()) throw UsageError("--filter needs an expression");
+      filter = args[++i];
     } else if (args[i] == "--desc") {
       sortOptions.Include(vsoDescendSort);
     } else if (args[i] == "--ci") {
-      sortOptions.Include(vsoCaseInsensitive);
+      ignoreCase = true;
     } else if (!args[i].empty() && args[i][0] == '-') {
       throw UsageError("unknown option '" + args[i] + "'");
     } else if (path.empty()) {
@@ -91,9 +99,22 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
   std::string orderCp1252;
   if (!Utf8ToCp1252(order, orderCp1252))
     throw UsageError("--order holds a character a table cannot");
+  std::string filterCp1252;
+  if (!Utf8ToCp1252(filter, filterCp1252))
+    throw UsageError("--filter holds a character a table cannot");
+  TFilterOptions filterOptions;
+  if (ignoreCase) {
+    sortOptions.Include(vsoCaseInsensitive);
+    filterOptions.Include(foCaseInsensitive);
+  }
   VEziviRavazez dataset;
   dataset.setIndexFieldNames(orderCp1252);
   dataset.setSortOptions(sortOptions);
+  // A syntax error is reported here, before the file is read; a field the
+  // table does not have when the dataset opens.
+  dataset.setFilter(filterCp1252);
+  dataset.setFilterOptions(filterOptions);
+  dataset.setFiltered(!filterCp1252.empty());
   OpenTableDataset(path, dataset);
   if (format == Format::kJson) {
     DumpJson(dataset, io.out);
