@@ -1,13 +1,16 @@
 // The engine's dataset over a million generated wine cards: walking the whole
-// visible list with Next, jumping by record number, and rebuilding the visible
-// list in index order.
+// visible list with Next, jumping by record number, rebuilding the visible
+// list in index order, and filtering it by an expression or by a handler.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "dataset/ezivi_ravazez.h"
 #include "locale/locale.h"
+#include "locale/text_search.h"
 #include "wine_cards.h"
 
 namespace {
@@ -41,8 +44,8 @@ void BM_NextThroughAll(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(moved);
   }
-  state.counters["records/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * kCards), benchmark::Counter::kIsRate);
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kCards),
+                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NextThroughAll)->Unit(benchmark::kMillisecond);
 
@@ -73,6 +76,61 @@ void BM_RebuildInStoreOrder(benchmark::State& state) {
   for (auto _ : state) table.RebuildVisibleList(true);
 }
 BENCHMARK(BM_RebuildInStoreOrder)->Unit(benchmark::kMillisecond);
+
+// Switching filtering on, as the find box does at every pause in typing: the
+// visible list is rebuilt through the filter and the first record becomes
+// current.
+void RunFiltered(benchmark::State& state, VEziviRavazez& table,
+                 const std::function<void()>& prepare = {}) {
+  table.setIndexFieldNames("");
+  for (auto _ : state) {
+    if (prepare) prepare();
+    table.setFiltered(true);
+  }
+  state.counters["passed"] = table.RecordCount();
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kCards),
+                                                   benchmark::Counter::kIsRate);
+  table.setFiltered(false);
+  table.setFilter("");
+  table.OnFilterRecord = nullptr;
+}
+
+void BM_FilterExpression(benchmark::State& state, const char* filter) {
+  VEziviRavazez& table = WineTable();
+  table.setFilter(filter);
+  RunFiltered(state, table);
+}
+BENCHMARK_CAPTURE(BM_FilterExpression, vino_like_rosso, "VINO LIKE '*rosso*'")
+    ->Unit(benchmark::kMillisecond);
+
+// The find box's handler: the field's text in a reused buffer, searched for
+// the typed text ignoring case with the needle upper-cased once.
+void BM_FilterHandler(benchmark::State& state) {
+  VEziviRavazez& table = WineTable();
+  const TField& vino = table.FieldByName("VINO");
+  std::unique_ptr<TTextFinder> finder;
+  std::string text;
+  table.OnFilterRecord = [&](TDataSet&, bool& accept) {
+    vino.ReadAsString(text);
+    accept = finder->OccursIn(text);
+  };
+  RunFiltered(state, table, [&] { finder = std::make_unique<TTextFinder>("rosso", true); });
+}
+BENCHMARK(BM_FilterHandler)->Unit(benchmark::kMillisecond);
+
+// The same handler written plainly: the field looked up by name, its text
+// and the needle upper-cased into new strings for every record.
+void BM_FilterHandlerPlain(benchmark::State& state) {
+  VEziviRavazez& table = WineTable();
+  table.OnFilterRecord = [](TDataSet& dataSet, bool& accept) {
+    const TLocale& locale = CurrentLocale();
+    accept =
+        locale.UpperText(dataSet.FieldByName("VINO").AsString()).find(locale.UpperText("rosso")) !=
+        std::string::npos;
+  };
+  RunFiltered(state, table);
+}
+BENCHMARK(BM_FilterHandlerPlain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

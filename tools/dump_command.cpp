@@ -1,12 +1,13 @@
-// ruduv dump FILE [--format json|csv] [--order FIELDS [--desc]] [--ci]
-//                [--locate FIELDS=VALUES [--partial]]:
+// ruduv dump FILE [--format json|csv] [--order FIELDS [--desc]] [--filter EXPR]
+//                [--locate FIELDS=VALUES [--partial]] [--ci]:
 // the records a dataset shows, in its order: store order, or the index order
-// of FIELDS (an IndexFieldNames text), descending on request. With --locate,
-// only the record that a locate over that visible list finds (none when
-// nothing matches): the values are separated by ";" like the fields, one
-// value is passed alone and several as an array. --ci ignores case wherever
-// the command compares texts (the order and the locate); --ci or --partial
-// make the locate compare value by value, neither the key search.
+// of FIELDS (an IndexFieldNames text), descending on request; only those that
+// pass the filter expression EXPR when one is given. With --locate, only the
+// record that a locate over that visible list finds (none when nothing
+// matches): the values are separated by ";" like the fields, one value is
+// passed alone and several as an array. --ci ignores case wherever the
+// command compares texts: in the order, the filter and the locate; --ci or
+// --partial make the locate compare value by value, neither the key search.
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,8 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
   std::string path;
   Format format = Format::kJson;
   std::string order;
+  std::string filter;
+  bool ignoreCase = false;
   TRuduvSortOptions sortOptions;
   std::optional<LocateKey> locate;
   TLocateOptions locateOptions = 0;
@@ -103,11 +106,13 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
     } else if (args[i] == "--order") {
       if (i + 1 >= args.size()) throw UsageError("--order needs a list of fields");
       order = args[++i];
+    } else if (args[i] == "--filter") {
+      if (i + 1 >= args.size()) throw UsageError("--filter needs an expression");
+      filter = args[++i];
     } else if (args[i] == "--desc") {
       sortOptions.Include(vsoDescendSort);
     } else if (args[i] == "--ci") {
-      sortOptions.Include(vsoCaseInsensitive);
-      locateOptions |= loCaseInsensitive;
+      ignoreCase = true;
     } else if (args[i] == "--locate") {
       if (i + 1 >= args.size()) throw UsageError("--locate needs FIELDS=VALUES");
       locate = ParseLocate(args[++i]);
@@ -122,9 +127,21 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
     }
   }
   if (path.empty()) throw UsageError("dump needs a file");
+  const std::string filterCp1252 = ToCp1252(filter, "--filter");
+  TFilterOptions filterOptions;
+  if (ignoreCase) {
+    sortOptions.Include(vsoCaseInsensitive);
+    filterOptions.Include(foCaseInsensitive);
+    locateOptions |= loCaseInsensitive;
+  }
   VEziviRavazez dataset;
   dataset.setIndexFieldNames(ToCp1252(order, "--order"));
   dataset.setSortOptions(sortOptions);
+  // A syntax error is reported here, before the file is read; a field the
+  // table does not have when the dataset opens.
+  dataset.setFilter(filterCp1252);
+  dataset.setFilterOptions(filterOptions);
+  dataset.setFiltered(!filterCp1252.empty());
   OpenTableDataset(path, dataset);
   Records records(dataset.VisibleList().begin(), dataset.VisibleList().end());
   if (locate) {

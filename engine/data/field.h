@@ -90,6 +90,10 @@ class TField : public TComponent {
   bool IsNull() const;
   void Clear();
   std::string AsString() const;
+  // The text of AsString, written into `text`. A String field's text is copied
+  // without allocating once `text` has room for it: for a filter handler that
+  // reads a field of every record.
+  void ReadAsString(std::string& text) const;
   void setAsString(std::string_view text);
   int64_t AsInteger() const;
   void setAsInteger(int64_t value);

@@ -117,6 +117,16 @@ std::string TField::AsString() const {
   return value.ToString();
 }
 
+void TField::ReadAsString(std::string& text) const {
+  if (dataType_ != DataType::String) {
+    text = AsString();
+    return;
+  }
+  text.resize(static_cast<size_t>(DataSize()));
+  if (!GetData(text.data())) text.clear();
+  text.resize(strnlen(text.data(), static_cast<size_t>(size_)));
+}
+
 int64_t TField::AsInteger() const {
   const Variant value = Value();
   return value.IsNull() ? 0 : value.ToInteger();

@@ -214,7 +214,18 @@ void VEziviRavazez::InternalRefresh() {
   }
   CreateKeyDescriptors();
   PrepareRange(false);
-  if (store_->RecordCount() > 0) RebuildVisibleList(true);
+  try {
+    if (store_->RecordCount() > 0) RebuildVisibleList(true);
+  } catch (...) {
+    // A filter that does not bind or a pass that fails: the list before the
+    // reload referred to replaced entries, so the reloaded store is shown
+    // through an empty one, and the dataset stays open for the filter to be
+    // mended.
+    opened_ = true;
+    currentIndex_ = -1;
+    Resync(0);
+    throw;
+  }
   opened_ = true;
   currentIndex_ = -1;
   RelocateByKeyText(keyText);

@@ -22,15 +22,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "data/dataset.h"
+#include "dataset/filter_options.h"
 #include "dataset/key_descriptor.h"
 #include "dataset/master_link.h"
 #include "dataset/sort_options.h"
+#include "expr/binding.h"
+#include "expr/condition.h"
 #include "format/byte_stream.h"
 #include "store/record_data.h"
 #include "store/record_store.h"
@@ -93,6 +97,31 @@ class VEziviRavazez : public TDataSet {
   TCallbackEvent OnCallback;
   // The store drops a record's values; the handler may release RecordData.
   TDestroyRecDataEvent OnDestroyRecordData;
+
+  // --- Filtering (ezivi_ravazez_filter.cpp) ----------------------------------
+  // While Filtered is on, the visible list holds only the entries that satisfy
+  // Filter and then OnFilterRecord (the TDataSet event, called with Accept
+  // preset to true while the fields read the entry under test). Every rebuild
+  // of the visible list applies them anew, and nothing else does: a posted
+  // record stays visible until the next rebuild.
+  //
+  // The expression text. Assigning parses it at once: a syntax error is raised
+  // before anything changes, so the previous text and its conditions stay in
+  // force. Open: the dataset leaves edit mode and the visible list is rebuilt,
+  // keeping the current record while it still passes.
+  const std::string& Filter() const { return filter_; }
+  void setFilter(std::string value);
+  // Open: the dataset leaves edit mode, the flag is stored, the visible list
+  // is rebuilt and the first record becomes current, even when the value is
+  // the same (so that a handler's new criteria apply). A binding error ("Field
+  // %s is not found", the mask error) leaves the list as it was and the flag
+  // stored, so it comes back at every rebuild until the filter is mended.
+  bool Filtered() const { return filtered_; }
+  void setFiltered(bool value);
+  // foCaseInsensitive: the Filter's text comparisons ignore case. Taken at the
+  // next rebuild.
+  TFilterOptions FilterOptions() const { return filterOptions_; }
+  void setFilterOptions(TFilterOptions value) { filterOptions_ = value; }
 
   // --- The store and the view ----------------------------------------------------
   TRuduvCursor* Store() const { return store_; }
@@ -204,9 +233,21 @@ class VEziviRavazez : public TDataSet {
 
   // Hooks of the filtering and range steps: preparation before a rebuild, and
   // the tests of each entry (which the filter state reads as its record).
-  virtual void PrepareFilter() {}
+  virtual void PrepareFilter();
   virtual bool InRange(const TRecordEntry& entry) const;
-  virtual bool FilterAccepts(TRecordEntry& /*entry*/) { return true; }
+  virtual bool FilterAccepts(TRecordEntry& entry);
+
+  // The filter test whatever Filtered says (find record tests it with the
+  // filter off). PrepareFilterConditions binds the Filter's conditions to the
+  // store ("Field %s is not found", the mask error); EntryPassesFilter tests
+  // one entry by the expression and then OnFilterRecord ("Types of compared
+  // fields are not equal", the handler's errors), entering the filter state
+  // for the handler when the caller has not; ReleaseFilterConditions drops the
+  // binding, which must not outlive the store's field descriptors: call it
+  // when the pass ends, however it ends.
+  void PrepareFilterConditions();
+  bool EntryPassesFilter(TRecordEntry& entry);
+  void ReleaseFilterConditions() noexcept;
 
   // --- Changes --------------------------------------------------------------------
   // The key check of posting over UniqueFieldNames (published by TRuduvTable).
@@ -277,15 +318,10 @@ class VEziviRavazez : public TDataSet {
   void InternalRefresh() override;
 
   // --- Locate, look-up and find ----------------------------------------------------
+  // Filtered on: the ordinary navigation over the filtered list. Filtered off:
+  // steps through the visible list testing each record by the Filter
+  // expression and OnFilterRecord.
   bool FindRecord(bool restart, bool goForward) override;
-  // The filter as find record applies it, whatever Filtered says: whether the
-  // visible list is filtered (Filtered on), the preparation of the Filter
-  // expression before a pass, and the test of one entry (the entry the filter
-  // state reads) by the expression and then OnFilterRecord. Here: not
-  // filtered, no expression, OnFilterRecord only.
-  virtual bool IsFiltered() const { return false; }
-  virtual void PrepareFindFilter() {}
-  virtual bool FindFilterAccepts(TRecordEntry& entry);
   // The first position from `start` on whose record equals the search key
   // (kind 1) on its compared fields, or -1: a binary search when
   // `binaryAllowed`, a linear pass otherwise.
@@ -397,6 +433,21 @@ class VEziviRavazez : public TDataSet {
   VEziviRavazez* storeSource_ = nullptr;
   std::vector<VEziviRavazez*> openClones_;
   std::vector<VEziviRavazez*> cloneUsers_;
+
+  // Filtering. The condition list always belongs to `filter_`; the bound form
+  // exists only during a pass over the entries.
+  std::string filter_;
+  TRuduvConditions filterConditions_;
+  bool filtered_ = false;
+  TFilterOptions filterOptions_;
+  std::optional<TBoundConditions> boundFilter_;
+  // The fields held outside the record (texts, byte blocks) that the filter
+  // state has read during this pass: a handler reads the same fields of every
+  // entry, so the pass asks for their memory ahead.
+  std::vector<const TRuduvField*> filterReads_;
+  void NoteFilterRead(const TRuduvField& field);
+  // Asks for the memory that testing `entry` will read.
+  void PrefetchFilterValues(const TRecordEntry& entry) const;
 };
 
 }  // namespace ruduv

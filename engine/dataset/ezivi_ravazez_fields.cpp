@@ -68,6 +68,7 @@ bool VEziviRavazez::GetFieldData(const TField& field, void* buffer) {
   if (visible_.empty() && State() != dsInsert && State() != dsFilter) return false;
   const TRuduvField* descriptor = store_->FieldAt(field.FieldNo() - 1);
   if (descriptor == nullptr) return false;
+  if (State() == dsFilter) NoteFilterRead(*descriptor);
   const uint8_t* slot = record.data + descriptor->offset;
   if (IsBlobType(descriptor->type)) return !LoadBlob(slot).empty();
   // Texts are cut to the declared size, and to the size of the field, which a

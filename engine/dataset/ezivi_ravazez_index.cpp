@@ -4,10 +4,17 @@
 
 #include "dataset/ezivi_ravazez.h"
 #include "errors.h"
+#include "expr/evaluation.h"
 #include "messages.h"
 #include "store/record_sort.h"
 
 namespace ruduv {
+namespace {
+
+// How many entries ahead of the one tested a filtered pass asks for memory.
+constexpr size_t kPrefetchDistance = 8;
+
+}  // namespace
 
 void VEziviRavazez::BuildKeyDescriptor(KeyDescriptor& key, std::string_view names) {
   key.Clear();
@@ -47,24 +54,33 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
   if (keys_[KeyDescriptor::kIndex] == nullptr) return;
   PrepareFilter();
   TRecordEntry* remembered = nullptr;
-  if (opened_) {
-    CheckBrowseMode();
-    const int recNo = RecNo();
-    if (!visible_.empty() && recNo >= 1 && recNo <= static_cast<int>(visible_.size()))
-      remembered = visible_[static_cast<size_t>(recNo - 1)];
-    DisableControls();
-  }
-  // When the pass over the entries fails (a filter handler raising), the
-  // previous list stays, with the current record, and the controls are told
-  // as usual: the dataset remains as it was.
-  std::vector<TRecordEntry*> previous;
-  previous.swap(visible_);
   try {
-    if (opened_) DoBeforeScroll();
-    visible_.reserve(static_cast<size_t>(store_->RecordCount()));
-    {
+    if (opened_) {
+      CheckBrowseMode();
+      const int recNo = RecNo();
+      if (!visible_.empty() && recNo >= 1 && recNo <= static_cast<int>(visible_.size()))
+        remembered = visible_[static_cast<size_t>(recNo - 1)];
+      DisableControls();
+    }
+    // When the pass over the entries fails (a filter handler raising), the
+    // previous list stays, with the current record, and the controls are told
+    // as usual: the dataset remains as it was.
+    std::vector<TRecordEntry*> previous;
+    previous.swap(visible_);
+    try {
+      if (opened_) DoBeforeScroll();
+      const std::vector<TRecordEntry*>& entries = store_->Entries();
+      visible_.reserve(entries.size());
       TTempState filtering(*this, dsFilter);
-      for (TRecordEntry* entry : store_->Entries()) {
+      for (size_t k = 0; k < entries.size(); ++k) {
+        // The memory of the entries tested next is on its way meanwhile:
+        // an entry (with its record data) first, the values it refers to
+        // once it has arrived.
+        if (k + 2 * kPrefetchDistance < entries.size())
+          __builtin_prefetch(entries[k + 2 * kPrefetchDistance]);
+        if (k + kPrefetchDistance < entries.size())
+          PrefetchFilterValues(*entries[k + kPrefetchDistance]);
+        TRecordEntry* entry = entries[k];
         if (entry->status == esDeleted || entry->status == esPurged) continue;
         if (!InRange(*entry)) continue;
         filterEntry_ = entry;
@@ -72,13 +88,19 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
         visible_.push_back(entry);
       }
       filterEntry_ = nullptr;
+    } catch (...) {
+      filterEntry_ = nullptr;
+      visible_.swap(previous);
+      if (opened_) EnableControls();
+      throw;
     }
   } catch (...) {
-    filterEntry_ = nullptr;
-    visible_.swap(previous);
-    if (opened_) EnableControls();
+    ReleaseFilterConditions();
     throw;
   }
+  // The bound conditions go before anything (an AfterScroll handler
+  // refreshing the store) can replace the descriptors they refer to.
+  ReleaseFilterConditions();
   const KeyDescriptor& index = Key(KeyDescriptor::kIndex);
   if (!index.storeFields.empty()) {
     SortContext context;

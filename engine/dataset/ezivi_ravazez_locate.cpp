@@ -191,19 +191,13 @@ Variant VEziviRavazez::Lookup(std::string_view keyFields, const Variant& keyValu
 
 // --- Find record -------------------------------------------------------------------------
 
-bool VEziviRavazez::FindFilterAccepts(TRecordEntry& /*entry*/) {
-  bool accept = true;
-  if (OnFilterRecord) OnFilterRecord(*this, accept);
-  return accept;
-}
-
 bool VEziviRavazez::FindRecord(bool restart, bool goForward) {
   CheckBrowseMode();
   DoBeforeScroll();
   SetFound(false);
   UpdateCursorPos();
   CursorPosChanged();
-  if (IsFiltered()) {
+  if (Filtered()) {
     // Only records that pass are visible, so the ordinary navigation finds
     // them. A restart reports found when it reached a record (the first or
     // the last, which are at the list's ends); a step when it moved.
@@ -220,7 +214,8 @@ bool VEziviRavazez::FindRecord(bool restart, bool goForward) {
     }
     SetFound(found);
   } else {
-    PrepareFindFilter();
+    PrepareFilterConditions();
+    const ScopeExit release([this] { ReleaseFilterConditions(); });
     const int count = static_cast<int>(visible_.size());
     const int step = goForward ? 1 : -1;
     int position = restart ? (goForward ? 0 : count - 1) : currentIndex_ + step;
@@ -230,7 +225,7 @@ bool VEziviRavazez::FindRecord(bool restart, bool goForward) {
       const ScopeExit leave([this] { filterEntry_ = nullptr; });
       for (; position >= 0 && position < count; position += step) {
         filterEntry_ = visible_[static_cast<size_t>(position)];
-        if (FindFilterAccepts(*filterEntry_)) {
+        if (EntryPassesFilter(*filterEntry_)) {
           found = position;
           break;
         }

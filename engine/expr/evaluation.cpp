@@ -19,8 +19,6 @@ bool AcceptRecord(const TBoundConditions& bound, const TRecordEntry* entry, bool
   return true;
 }
 
-namespace {
-
 void PrefetchValue(const TRuduvField* field, const uint8_t* data) {
   if (field == nullptr) return;
   const uint8_t* slot = data + field->offset;
@@ -29,8 +27,6 @@ void PrefetchValue(const TRuduvField* field, const uint8_t* data) {
   else if (IsBlobType(field->type))
     __builtin_prefetch(LoadBlob(slot).data);
 }
-
-}  // namespace
 
 void PrefetchRecord(const TBoundConditions& bound, const TRecordEntry* entry) {
   if (entry == nullptr || entry->data == nullptr) return;

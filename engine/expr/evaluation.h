@@ -24,6 +24,11 @@ bool AcceptRecord(const TBoundConditions& bound, const TRecordEntry* entry, bool
 // memory of the next entries arrives while this one is tested.
 void PrefetchRecord(const TBoundConditions& bound, const TRecordEntry* entry);
 
+// The same for one field of the record data `data`: asks for its value's
+// memory when it lies outside the record (a text, a byte block). Nothing for
+// a null field.
+void PrefetchValue(const TRuduvField* field, const uint8_t* data);
+
 // The same test on a condition list as BindConditions left it, looking fields
 // up by name for every entry: a left field that `store` does not have rejects
 // the entry, a right operand names a field only when the condition's literal

@@ -309,6 +309,67 @@ TEST_F(ToolTest, DumpLocatePrintsOnlyTheRecordFound) {
   EXPECT_EQ(err_.str(), "Field 'NOPE' not found\n");
 }
 
+TEST_F(ToolTest, DumpFiltersThroughTheDataset) {
+  TRuduvCursor store;
+  MakeFields(store, {"XXX.VINO s50", "XXX.NOTE m"});
+  for (const char* name : {"bravo", "Alfa", "charlie", "Delta", "Citt\xE0 rossa"})
+    testing::Insert(store, "VINO", name);
+  store.AcceptAll();
+  const std::string path = Path("filtro.d");
+  ReplaceFile(path, testing::Save(store));
+  std::string stars;
+  for (int i = 0; i < 31; ++i) stars += "*a";
+  struct Case {
+    int id;
+    std::vector<std::string> options;
+    int status;
+    std::string names;  // or the error
+  };
+  const Case cases[] = {
+      {1, {"--filter", "VINO LIKE '*a'"}, kExitOk, "Alfa Delta Citt\u00e0 rossa "},
+      {2, {"--filter", "VINO = 'alfa'"}, kExitOk, ""},
+      {3, {"--filter", "vino = 'alfa'", "--ci"}, kExitOk, "Alfa "},
+      {4, {"--filter", "VINO > 'b'", "--order", "VINO", "--desc"}, kExitOk, "charlie bravo "},
+      {5,
+       {"--ci", "--order", "VINO", "--filter", "VINO > 'b'"},
+       kExitOk,
+       "bravo charlie Citt\u00e0 rossa Delta "},
+      {6, {"--filter", "VINO LIKE 'CITT\u00c0*'"}, kExitOk, "Citt\u00e0 rossa "},
+      {7, {"--filter", ""}, kExitOk, "bravo Alfa charlie Delta Citt\u00e0 rossa "},
+      {8, {"--filter", "VINO = 'x"}, kExitTableError, "Unmatched quote\n"},
+      {9,
+       {"--filter", "VINO = 'x' OR VINO = 'y'"},
+       kExitTableError,
+       "Error in comparison expression\n"},
+      {10, {"--filter", "NOPE = 1"}, kExitTableError, "Field NOPE is not found\n"},
+      {11, {"--filter", "VINO LIKE VINO"}, kExitTableError, "Error in comparison expression\n"},
+      {12,
+       {"--filter", "NOTE = VINO"},
+       kExitTableError,
+       "Types of compared fields are not equal\n"},
+      {13,
+       {"--filter", "VINO LIKE '" + stars + "'"},
+       kExitTableError,
+       "'" + stars + "' is an invalid mask at (62)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<std::string> line = {"dump", path, "--format", "csv"};
+    line.insert(line.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(Run(line), c.status) << err_.str();
+    if (c.status != kExitOk) {
+      EXPECT_EQ(err_.str(), c.names);
+      EXPECT_EQ(out_.str(), "");
+      continue;
+    }
+    std::istringstream rows(out_.str());
+    std::string row, names;
+    std::getline(rows, row);  // header
+    while (std::getline(rows, row)) names += row.substr(0, row.find(',')) + " ";
+    EXPECT_EQ(names, c.names);
+  }
+}
+
 TEST_F(ToolTest, UsageErrorsExitWithTwo) {
   const std::string path = WriteEveryType("t.d");
   const std::vector<std::vector<std::string>> lines = {
@@ -323,6 +384,8 @@ TEST_F(ToolTest, UsageErrorsExitWithTwo) {
       {"dump", path, "--locate"},
       {"dump", path, "--locate", "VINO"},
       {"dump", path, "--locate", "VINO=\xE2\x82\xAC\xE2\x82\xAD"},
+      {"dump", path, "--filter"},
+      {"dump", path, "--filter", "VINO = '\u2713'"},
       {"info"},
       {"check", path, path},
       {"copy", path},

@@ -68,6 +68,9 @@ TEST_F(FieldTest, TextsRoundTripThroughTheNativeForms) {
     TField& field = F(c.field);
     field.setAsString(c.text);
     EXPECT_EQ(field.AsString(), c.asString);
+    std::string text = "the longer text of another field";
+    field.ReadAsString(text);
+    EXPECT_EQ(text, c.asString);
     std::vector<uint8_t> native(static_cast<size_t>(field.DataSize()), 0xAA);
     ASSERT_TRUE(field.GetData(native.data()));
     EXPECT_EQ(ToHex(native.data(), native.size()), ToHex(c.native.data(), c.native.size()));
@@ -119,6 +122,9 @@ TEST_F(FieldTest, EmptyTextsAndNullVariantsClear) {
     field.setValue(Variant::Null());
     EXPECT_TRUE(field.IsNull());
     EXPECT_EQ(field.AsString(), "");
+    std::string text = "x";
+    field.ReadAsString(text);
+    EXPECT_EQ(text, "");
     EXPECT_EQ(field.AsInteger(), 0);
     EXPECT_EQ(field.AsFloat(), 0);
     EXPECT_FALSE(field.AsBoolean());

@@ -546,9 +546,35 @@ TEST_F(LocateTest, FindRecordStepsToRecordsThatPassTheFilterTest) {
   EXPECT_EQ(Id(table), 1);
 }
 
+TEST_F(LocateTest, FindRecordTestsTheFilterExpressionThenTheHandlerWithFilteringOff) {
+  TestTable table("Table1", Stream(Rows()));
+  table.setFilter("I = 12");  // records 1, 3 and 5; Filtered stays off
+  table.Open();
+  ASSERT_EQ(table.RecordCount(), 5);
+  int calls = 0;
+  table.OnFilterRecord = [&calls](TDataSet& dataSet, bool& accept) {
+    ++calls;
+    accept = dataSet.FieldByName("ID").AsInteger() != 1;
+  };
+  EXPECT_TRUE(table.FindFirst());
+  EXPECT_EQ(Id(table), 3);
+  EXPECT_EQ(calls, 2);  // the handler hears only records that pass the expression
+  EXPECT_TRUE(table.FindNext());
+  EXPECT_EQ(Id(table), 5);
+  EXPECT_FALSE(table.FindNext());
+  table.setFilter("NOPE = 1");
+  try {
+    table.FindFirst();
+    ADD_FAILURE() << "no error";
+  } catch (const ERuduvError& e) {
+    EXPECT_STREQ(e.what(), "Table1: Field NOPE is not found");
+  }
+  EXPECT_EQ(Id(table), 5);
+}
+
 TEST_F(LocateTest, FindRecordOnAFilteredListMovesByItsNavigation) {
   TestTable table("Table1", Stream(Rows()));
-  table.filtered = true;
+  table.setFiltered(true);
   table.filter = [&table](TRecordEntry& entry) {
     return LoadSlot<int16_t>(entry.data + table.Store()->FieldAt(4)->offset) != 0;
   };

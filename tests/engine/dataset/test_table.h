@@ -16,17 +16,19 @@ class TestTable : public VEziviRavazez {
       : VEziviRavazez(std::move(name)), source(std::move(bytes)) {}
 
   std::vector<uint8_t> source;
-  // Decides which entries the rebuild keeps; all when unset.
+  // When set, decides which entries the rebuild keeps in place of the
+  // dataset's own filter.
   std::function<bool(TRecordEntry&)> filter;
-  // Whether find record takes the visible list as filtered.
-  bool filtered = false;
 
   using VEziviRavazez::BinarySearchAllowed;
   using VEziviRavazez::BuildKeyDescriptor;
+  using VEziviRavazez::EntryPassesFilter;
   using VEziviRavazez::GetRecord;
   using VEziviRavazez::GetRecordSize;
   using VEziviRavazez::InternalFirst;
   using VEziviRavazez::Key;
+  using VEziviRavazez::PrepareFilterConditions;
+  using VEziviRavazez::ReleaseFilterConditions;
   using VEziviRavazez::SearchKey;
   using VEziviRavazez::setCheckKeyViolation;
   using VEziviRavazez::setSetKeyDescriptor;
@@ -41,8 +43,9 @@ class TestTable : public VEziviRavazez {
     TMemoryStream stream(source);
     LoadStoreFromStream(stream, {});
   }
-  bool FilterAccepts(TRecordEntry& entry) override { return !filter || filter(entry); }
-  bool IsFiltered() const override { return filtered; }
+  bool FilterAccepts(TRecordEntry& entry) override {
+    return filter ? filter(entry) : VEziviRavazez::FilterAccepts(entry);
+  }
 };
 
 }  // namespace ruduv::testing
