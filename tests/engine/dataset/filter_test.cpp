@@ -169,24 +169,15 @@ TEST_F(FilterTest, TheCurrentRecordStaysOnAssigningFilterAndMovesToTheFirstOnFil
   }
 }
 
-// Stores a new QTY into the entry as a posted edit does.
-void PostQty(TRuduvCursor& store, TRecordEntry* entry, int32_t qty) {
-  ASSERT_TRUE(store.PrepareEdit(entry));
-  uint8_t* data = store.NewRecordData();
-  store.CopyRecordData(entry->data, data);
-  StoreSlot(data + store.FieldAt(1)->offset, qty);
-  std::string reason;
-  ASSERT_TRUE(store.StoreRecord(data, entry, reason)) << reason;
-  store.DeleteRecordData(data);
-}
-
 TEST_F(FilterTest, AnEditedRecordStaysVisibleUntilTheNextRebuild) {
   table_.setFilter("QTY > 5");
   table_.setFiltered(true);
   table_.Open();
   table_.setRecNo(2);
   ASSERT_EQ(Current(table_), 3);
-  PostQty(*table_.Store(), table_.VisibleList()[1], 0);
+  table_.Edit();
+  table_.FieldByName("QTY").setAsInteger(0);
+  table_.Post();
   table_.First();
   table_.Last();
   EXPECT_EQ(Visible(table_), (Ids{2, 3, 5, 6, 8}));
