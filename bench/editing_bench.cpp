@@ -18,7 +18,7 @@ namespace {
 
 using namespace ruduv;
 
-constexpr uint64_t kSeed = 20261212;
+constexpr uint64_t kSeed = talvesco::bench::kBenchSeed;
 constexpr size_t kCards = 1'000'000;
 constexpr int kEdits = 100'000;
 constexpr const char* kPassword = "CORVASINE";

@@ -17,19 +17,11 @@ namespace {
 
 using namespace ruduv;
 
-constexpr uint64_t kSeed = 20261212;
 constexpr size_t kCards = 1'000'000;
 
 // One open dataset of a million cards in VINO order, made once.
 VEziviRavazez& WineTable() {
-  static std::unique_ptr<VEziviRavazez> table = [] {
-    SetCurrentLocale(TLocale::Create("it_IT"));
-    TMemoryStream stream(talvesco::bench::WineTableStream(kSeed, kCards));
-    auto opened = std::make_unique<VEziviRavazez>("Table1");
-    opened->setIndexFieldNames("VINO");
-    opened->OpenFromStream(stream);
-    return opened;
-  }();
+  static std::unique_ptr<VEziviRavazez> table = talvesco::bench::OpenWineTable(kCards, "VINO");
   return *table;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using namespace ruduv;
 
-constexpr uint64_t kSeed = 20261212;
+constexpr uint64_t kSeed = talvesco::bench::kBenchSeed;
 constexpr const char* kPassword = "CORVASINE";
 
 // The table streams of `cards` generated cards, made once per size.

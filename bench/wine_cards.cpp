@@ -4,6 +4,7 @@
 
 #include "format/field_type.h"
 #include "format/new_table.h"
+#include "locale/locale.h"
 
 namespace talvesco::bench {
 namespace {
@@ -295,6 +296,16 @@ std::vector<uint8_t> WineTableStream(uint64_t seed, size_t count) {
   const auto total = static_cast<uint32_t>(out.size());
   for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(total >> (8 * i));
   return out;
+}
+
+std::unique_ptr<ruduv::VEziviRavazez> OpenWineTable(size_t count,
+                                                    const std::string& indexFieldNames) {
+  ruduv::SetCurrentLocale(ruduv::TLocale::Create("it_IT"));
+  ruduv::TMemoryStream stream(WineTableStream(kBenchSeed, count));
+  auto table = std::make_unique<ruduv::VEziviRavazez>("Table1");
+  table->setIndexFieldNames(indexFieldNames);
+  table->OpenFromStream(stream);
+  return table;
 }
 
 }  // namespace talvesco::bench

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "dataset/ezivi_ravazez.h"
 #include "format/field_def.h"
 
 namespace talvesco::bench {
+
+// The seed of every benchmark's cards, so that their figures compare.
+inline constexpr uint64_t kBenchSeed = 20261212;
 
 // The fields of the wine table, in the order the generated files hold them.
 enum WineField {
@@ -51,5 +55,10 @@ class WineCardGenerator {
 
 // The plain table stream of `count` generated cards.
 std::vector<uint8_t> WineTableStream(uint64_t seed, size_t count);
+
+// A dataset named "Table1" open on `count` cards of kBenchSeed in the index
+// order `indexFieldNames`, with the it_IT locale current.
+std::unique_ptr<ruduv::VEziviRavazez> OpenWineTable(size_t count,
+                                                    const std::string& indexFieldNames = {});
 
 }  // namespace talvesco::bench

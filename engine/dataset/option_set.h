@@ -1,6 +1,6 @@
 // TOptionSet: a set of the members of an enumeration whose values are bit
 // numbers below 8, as the option properties of the engine's components are
-// (sort options, filter options).
+// (sort options, filter options, save options).
 #pragma once
 
 #include <cstdint>

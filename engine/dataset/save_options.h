@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+
+#include "dataset/option_set.h"
 
 namespace ruduv {
 
@@ -12,21 +13,6 @@ enum TRuduvSaveOption : uint8_t {
   savSortOnIndex = 2,  // the store is put in the order of IndexFieldNames first
 };
 
-class TRuduvSaveOptions {
- public:
-  constexpr TRuduvSaveOptions() = default;
-  constexpr TRuduvSaveOptions(std::initializer_list<TRuduvSaveOption> options) {
-    for (TRuduvSaveOption option : options) bits_ |= Bit(option);
-  }
-  constexpr bool Contains(TRuduvSaveOption option) const { return (bits_ & Bit(option)) != 0; }
-  constexpr void Include(TRuduvSaveOption option) { bits_ |= Bit(option); }
-  constexpr bool operator==(const TRuduvSaveOptions&) const = default;
-
- private:
-  static constexpr uint8_t Bit(TRuduvSaveOption option) {
-    return static_cast<uint8_t>(1u << option);
-  }
-  uint8_t bits_ = 0;
-};
+using TRuduvSaveOptions = TOptionSet<TRuduvSaveOption>;
 
 }  // namespace ruduv
