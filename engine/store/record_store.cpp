@@ -187,17 +187,22 @@ void TRuduvCursor::ReleaseValue(void* value) const {
 
 // --- Store operations ----------------------------------------------------------
 
+bool TRuduvCursor::IsLiveEntryOfThis(const TRecordEntry* entry, std::string& reason) const {
+  if (!OwnsEntry(entry)) {
+    reason = msg::kRecordNotFound;
+    return false;
+  }
+  if (!IsLive(entry)) {
+    reason = msg::kRecordDeleted;
+    return false;
+  }
+  return true;
+}
+
 bool TRuduvCursor::StoreRecord(const uint8_t* buffer, TRecordEntry* entry, std::string& reason,
                                TRecordEntry** stored) {
   if (entry != nullptr) {
-    if (!OwnsEntry(entry)) {
-      reason = msg::kRecordNotFound;
-      return false;
-    }
-    if (!IsLive(entry)) {
-      reason = msg::kRecordDeleted;
-      return false;
-    }
+    if (!IsLiveEntryOfThis(entry, reason)) return false;
     if (entry->status == esUnmodified) entry->status = esModified;
     CopyRecordData(buffer, entry->data);
   } else {
@@ -240,14 +245,7 @@ void TRuduvCursor::RestoreRecord(TRecordEntry* entry) {
 }
 
 bool TRuduvCursor::MarkDeleted(TRecordEntry* entry, std::string& reason) {
-  if (!OwnsEntry(entry)) {
-    reason = msg::kRecordNotFound;
-    return false;
-  }
-  if (!IsLive(entry)) {
-    reason = msg::kRecordDeleted;
-    return false;
-  }
+  if (!IsLiveEntryOfThis(entry, reason)) return false;
   if (entry->status == esInserted)
     DropValues(entry);
   else

@@ -168,6 +168,9 @@ class TRuduvCursor {
  private:
   void MakeRoomForEntry();
   TRecordEntry* NewEntry();
+  // False with "Record is not found" or "Record has been deleted" for an entry
+  // that is not this store's or is deleted or purged.
+  bool IsLiveEntryOfThis(const TRecordEntry* entry, std::string& reason) const;
   // Status esPurged, saved copy and data released, destroy hook, RecordData cleared.
   void DropValues(TRecordEntry* entry);
   void CallDestroyHook(TRecordEntry* entry);
