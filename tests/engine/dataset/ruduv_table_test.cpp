@@ -308,6 +308,22 @@ TEST_F(RuduvTableTest, RefreshSavesPendingChangesBeforeReloading) {
   EXPECT_EQ(table->PendingChanges(), 1);  // the count is left as it was
 }
 
+TEST_F(RuduvTableTest, RefreshReturnsToTheRecordOfTheSameUniqueValues) {
+  ReplaceFile(dir_ / "vini.d", WineFile({"Barolo", "Soave", "Gavi"}));
+  auto table = FileTable(dir_ / "vini.d");
+  table->setUniqueFieldNames("VINO");
+  table->setIndexFieldNames("VINO");
+  table->Open();
+  table->Last();  // Soave
+  table->Edit();
+  table->FieldByName("VINO").setAsString("Arneis");
+  table->Post();  // stays last until the list is rebuilt
+  table->Refresh();
+  EXPECT_EQ(FileContent(dir_ / "vini.d"), "S: Barolo Arneis Gavi");
+  EXPECT_EQ(ViewNames(*table), " Arneis Barolo Gavi");
+  EXPECT_EQ(table->FieldByName("VINO").AsString(), "Arneis");
+}
+
 TEST_F(RuduvTableTest, ClonesShareTheSourcesStore) {
   database_.setDatabasePath(dir_.path());
   ReplaceFile(dir_ / "vini.d", WineFile({"Barolo", "Soave"}));
