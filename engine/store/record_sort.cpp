@@ -52,11 +52,29 @@ void QuickSort(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compa
   }
 }
 
-// Items that carry the first bytes of the first key as an unsigned number
+// Items that carry the first bytes of the first key as two unsigned numbers
 // whose order is that of CompareFieldValues: different numbers decide, equal
-// ones fall back to the full comparison.
+// ones fall back to the full comparison. Sixteen bytes of text tell apart
+// most names that share a first word, so the records themselves are seldom
+// read.
+struct SortKey {
+  uint64_t high = 0;
+  uint64_t low = 0;
+  // The numbers hold the whole value (a number, a text shorter than sixteen
+  // bytes): equal keys are equal values, and the record need not be read.
+  bool whole = true;
+  bool SameNumbers(const SortKey& other) const { return high == other.high && low == other.low; }
+  bool operator<(const SortKey& other) const {
+    return high != other.high ? high < other.high : low < other.low;
+  }
+};
+
 struct KeyedEntry {
-  uint64_t key;
+  SortKey key;
+  // A SmallStr or String first key's characters, so that a tie is settled
+  // without going through the record (null for a String that has none).
+  const char* text;
+  uint32_t length;
   TRecordEntry* entry;
 };
 
@@ -66,31 +84,34 @@ uint64_t SignedKey(int64_t value) {
   return static_cast<uint64_t>(value) ^ kSignBit;
 }
 
-// The first eight bytes, big-endian, zero-padded: for texts without NUL bytes
-// (and for byte blocks alike) this orders as memcmp followed by length.
-uint64_t TextKey(const void* text, size_t length) {
-  uint8_t bytes[8] = {};
-  std::memcpy(bytes, text, length < 8 ? length : 8);
-  uint64_t key = 0;
-  for (uint8_t b : bytes) key = key << 8 | b;
+// The first sixteen bytes, big-endian, zero-padded: for texts without NUL
+// bytes (and for byte blocks alike) this orders as memcmp followed by length.
+SortKey TextKey(const void* text, size_t length) {
+  uint8_t bytes[16] = {};
+  std::memcpy(bytes, text, length < 16 ? length : 16);
+  SortKey key;
+  key.whole = length < 16;
+  for (int i = 0; i < 8; ++i) key.high = key.high << 8 | bytes[i];
+  for (int i = 8; i < 16; ++i) key.low = key.low << 8 | bytes[i];
   return key;
 }
 
 // False when the first key cannot be mapped exactly: case-insensitive text,
 // right-aligned SmallStr, types that always compare equal, and NaNs.
-bool KeyOf(const uint8_t* slot, const TRuduvField& field, bool caseInsensitive, uint64_t& key) {
+bool KeyOf(const uint8_t* slot, const TRuduvField& field, bool caseInsensitive, SortKey& key,
+           const char*& chars, uint32_t& length) {
   switch (field.type) {
     case FieldType::SmallInt:
-      key = SignedKey(LoadSlot<int16_t>(slot));
+      key = {SignedKey(LoadSlot<int16_t>(slot)), 0, true};
       return true;
     case FieldType::Integer:
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::AutoInc:
-      key = SignedKey(LoadSlot<int32_t>(slot));
+      key = {SignedKey(LoadSlot<int32_t>(slot)), 0, true};
       return true;
     case FieldType::Boolean:
-      key = LoadSlot<int16_t>(slot) != 0 ? 0 : 1;
+      key = {LoadSlot<int16_t>(slot) != 0 ? 0u : 1u, 0, true};
       return true;
     case FieldType::Double:
     case FieldType::Currency:
@@ -99,19 +120,30 @@ bool KeyOf(const uint8_t* slot, const TRuduvField& field, bool caseInsensitive, 
       if (std::isnan(value)) return false;
       if (value == 0.0) value = 0.0;  // -0.0 equals 0.0
       const auto bits = std::bit_cast<uint64_t>(value);
-      key = (bits & kSignBit) != 0 ? ~bits : bits | kSignBit;
+      key = {(bits & kSignBit) != 0 ? ~bits : bits | kSignBit, 0, true};
       return true;
     }
     case FieldType::SmallStr: {
       if (caseInsensitive || field.rightAligned == 1) return false;
-      const auto* text = reinterpret_cast<const char*>(slot);
-      key = TextKey(text, strnlen(text, field.slotSize));
+      chars = reinterpret_cast<const char*>(slot);
+      length = static_cast<uint32_t>(strnlen(chars, field.slotSize));
+      key = TextKey(chars, length);
       return true;
     }
     case FieldType::String: {
       if (caseInsensitive) return false;
       const char* text = LoadText(slot);
-      key = text == nullptr ? 0 : TextKey(text, strnlen(text, 8));
+      chars = text;
+      if (text == nullptr) {
+        key = SortKey{};
+      } else {
+        length = static_cast<uint32_t>(std::strlen(text));
+        key = TextKey(text, length);
+        // An empty text that is there sorts after one that is not, with the
+        // same numbers: only the records can tell them apart.
+        if (text[0] == '\0') key.whole = false;
+      }
+      return true;
       return true;
     }
     case FieldType::Memo:
@@ -119,8 +151,9 @@ bool KeyOf(const uint8_t* slot, const TRuduvField& field, bool caseInsensitive, 
       if (caseInsensitive) return false;
       const BlobValue value = LoadBlob(slot);
       key = value.data == nullptr
-                ? 0
+                ? SortKey{}
                 : TextKey(value.data, static_cast<size_t>(value.length > 0 ? value.length : 0));
+      key.whole = false;  // NUL bytes inside would look like the padding
       return true;
     }
     case FieldType::Unknown:
@@ -137,16 +170,32 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const SortContext& context) {
   const TRuduvField& first = *context.fields.front();
   std::vector<KeyedEntry> items(list.size());
   for (size_t k = 0; k < list.size(); ++k) {
-    items[k].entry = list[k];
-    if (!KeyOf(DataOf(list[k], context) + first.offset, first, context.caseInsensitive,
-               items[k].key))
+    KeyedEntry& item = items[k];
+    item = {SortKey{}, nullptr, 0, list[k]};
+    if (!KeyOf(DataOf(list[k], context) + first.offset, first, context.caseInsensitive, item.key,
+               item.text, item.length))
       return false;
   }
   const bool descending = context.descending;
+  const bool smallStr = first.type == FieldType::SmallStr;
+  const bool string = first.type == FieldType::String;
+  // The first field's comparison of two items whose numbers are equal.
+  const auto tie = [&](const KeyedEntry& a, const KeyedEntry& b) {
+    if (a.key.whole && b.key.whole) return 0;
+    if (smallStr) return CompareText(a.text, a.length, b.text, b.length, false);
+    if (string) {
+      if (a.text == nullptr || b.text == nullptr)
+        return a.text == b.text ? 0 : (a.text == nullptr ? -1 : 1);
+      return CompareText(a.text, a.length, b.text, b.length, false);
+    }
+    return CompareEntries(a.entry, b.entry, context, 0) * (descending ? -1 : 1);
+  };
   QuickSort(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1,
-            [&context, descending](const KeyedEntry& a, const KeyedEntry& b) {
-              if (a.key != b.key) return (a.key < b.key) != descending ? -1 : 1;
-              return CompareEntries(a.entry, b.entry, context);
+            [&](const KeyedEntry& a, const KeyedEntry& b) {
+              if (!a.key.SameNumbers(b.key)) return (a.key < b.key) != descending ? -1 : 1;
+              const int result = tie(a, b);
+              if (result != 0) return (result < 0) != descending ? -1 : 1;
+              return CompareEntries(a.entry, b.entry, context, 1);
             });
   for (size_t k = 0; k < list.size(); ++k) list[k] = items[k].entry;
   return true;
@@ -154,10 +203,13 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const SortContext& context) {
 
 }  // namespace
 
-int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortContext& context) {
+int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortContext& context,
+                   size_t firstField) {
+  if (firstField >= context.fields.size()) return 0;
   const uint8_t* dataA = DataOf(a, context);
   const uint8_t* dataB = DataOf(b, context);
-  for (const TRuduvField* field : context.fields) {
+  for (size_t k = firstField; k < context.fields.size(); ++k) {
+    const TRuduvField* field = context.fields[k];
     const int result = CompareFieldValues(dataA + field->offset, dataB + field->offset, *field,
                                           context.caseInsensitive);
     if (result != 0) return context.descending ? (result > 0 ? -1 : 1) : result;

@@ -22,9 +22,10 @@ struct SortContext {
   const uint8_t* emptyData = nullptr;
 };
 
-// Walks the context's fields, comparing the entries' data with
-// CompareFieldValues, negated when descending; the first non-zero result.
-int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortContext& context);
+// Walks the context's fields from `firstField` on, comparing the entries' data
+// with CompareFieldValues, negated when descending; the first non-zero result.
+int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortContext& context,
+                   size_t firstField = 0);
 
 // Sorts `list` in place:
 //   sort(L, R): loop { i := L; j := R; P := list[(L + R) div 2];

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 
+#include "store/record_data.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
 
@@ -46,9 +47,26 @@ class RecordSort : public ::testing::Test {
 
   // `count` records whose values come from small pools, so keys repeat.
   void Fill(int count, unsigned seed, bool withNaN = false) {
-    static const char* const kTexts[] = {"",     "a",    "A",        "b",          "ab",
-                                         "Ab",   "abc",  "abcdefgh", "abcdefghij", "abcdefghik",
-                                         "Zeta", "alfa", "zeta"};
+    // Texts around the eight and sixteen bytes that sort keys carry.
+    static const char* const kTexts[] = {"",
+                                         "a",
+                                         "A",
+                                         "b",
+                                         "ab",
+                                         "Ab",
+                                         "abc",
+                                         "abcdefgh",
+                                         "abcdefghij",
+                                         "abcdefghik",
+                                         "Zeta",
+                                         "alfa",
+                                         "zeta",
+                                         "abcdefghijklmno",
+                                         "abcdefghijklmnop",
+                                         "abcdefghijklmnopq",
+                                         "abcdefghijklmnopr",
+                                         "abcdefghijklmnopqrstuvwxyz"};
+    constexpr int kTextCount = static_cast<int>(std::size(kTexts));
     static const char* const kDigits[] = {"", "9", "10", "09", "100", "1"};
     std::mt19937 random(seed);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -59,10 +77,20 @@ class RecordSort : public ::testing::Test {
       values.Real("D", withNaN && pick(4) == 0 ? std::numeric_limits<double>::quiet_NaN()
                                                : (pick(9) - 4) * 0.5);
       values.Text("R", kDigits[pick(6)]);
-      if (pick(5) != 0) values.Text("T", kTexts[pick(13)]);
-      if (pick(5) != 0) values.Text("M", kTexts[pick(13)]);
+      if (pick(5) != 0) values.Text("T", kTexts[pick(kTextCount)]);
+      if (pick(5) != 0) values.Text("M", kTexts[pick(kTextCount)]);
       std::string reason;
-      ASSERT_TRUE(store_.StoreRecord(buffer.data(), nullptr, reason));
+      TRecordEntry* entry = nullptr;
+      ASSERT_TRUE(store_.StoreRecord(buffer.data(), nullptr, reason, &entry));
+      // A text of no characters that is there, as a file can hold it: it sorts
+      // after a text that is not there.
+      if (pick(6) == 0) {
+        uint8_t* slot = entry->data + store_.DescriptorByName("T")->offset;
+        store_.ReleaseValue(LoadText(slot));
+        char* empty = store_.AllocValue(1);
+        empty[0] = '\0';
+        StoreText(slot, empty);
+      }
     }
   }
 
