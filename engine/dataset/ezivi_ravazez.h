@@ -356,6 +356,11 @@ class VEziviRavazez : public TDataSet {
   TBufferTrailer& Trailer(TRecordBuffer buffer) const;
   int BufferSize() const;
   void CreateKeyDescriptors();
+  // Sorts the visible list in index order (ezivi_ravazez_index.cpp): by the
+  // entries' ranks while they hold, else by their keys, working the ranks out
+  // when the list holds every live entry. `positions` are the store positions
+  // of the visible entries.
+  void SortVisibleList(const std::vector<uint32_t>& positions, bool holdsEveryLiveEntry);
   void ReleaseKeyDescriptors();
   // Releases the values the window's buffers hold, before the store's layout
   // goes away.
@@ -400,6 +405,13 @@ class VEziviRavazez : public TDataSet {
   std::string indexFieldNames_;
   TRuduvSortOptions sortOptions_;
   bool viewSorted_ = false;
+  // The ranks of the store's entries in the index order, by store position
+  // (kNoRank for an entry that was not live), and the store's change stamp and
+  // the order they were worked out for: a filtered list is sorted by them.
+  std::vector<uint32_t> ranks_;
+  uint64_t ranksStamp_ = 0;
+  std::vector<TRuduvField*> rankedFields_;
+  TRuduvSortOptions rankedOptions_;
 
   std::array<std::unique_ptr<KeyDescriptor>, 4> keys_;
   KeyDescriptor::Kind setKeyKind_ = KeyDescriptor::kIndex;

@@ -14,6 +14,8 @@ namespace {
 // How many entries ahead of the one tested a filtered pass asks for memory.
 constexpr size_t kPrefetchDistance = 8;
 
+constexpr uint32_t kNoRank = UINT32_MAX;
+
 }  // namespace
 
 void VEziviRavazez::BuildKeyDescriptor(KeyDescriptor& key, std::string_view names) {
@@ -34,6 +36,8 @@ void VEziviRavazez::BuildKeyDescriptor(KeyDescriptor& key, std::string_view name
   for (size_t i = 0; i < key.storeFields.size(); ++i)
     key.storeFields[i]->rightAligned = static_cast<uint8_t>(key.datasetFields[i]->Alignment());
   key.comparedCount = static_cast<int32_t>(key.datasetFields.size());
+  // The alignments just set take part in the order.
+  if (&key == keys_[KeyDescriptor::kIndex].get()) ranks_.clear();
 }
 
 void VEziviRavazez::setIndexFieldNames(std::string value) {
@@ -54,6 +58,8 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
   if (keys_[KeyDescriptor::kIndex] == nullptr) return;
   PrepareFilter();
   TRecordEntry* remembered = nullptr;
+  std::vector<uint32_t> positions;
+  size_t liveCount = 0;
   try {
     if (opened_) {
       CheckBrowseMode();
@@ -67,6 +73,8 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
     // as usual: the dataset remains as it was.
     std::vector<TRecordEntry*> previous;
     previous.swap(visible_);
+    positions.clear();
+    liveCount = 0;
     try {
       if (opened_) DoBeforeScroll();
       const std::vector<TRecordEntry*>& entries = store_->Entries();
@@ -82,10 +90,12 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
           PrefetchFilterValues(*entries[k + kPrefetchDistance]);
         TRecordEntry* entry = entries[k];
         if (entry->status == esDeleted || entry->status == esPurged) continue;
+        ++liveCount;
         if (!InRange(*entry)) continue;
         filterEntry_ = entry;
         if (!FilterAccepts(*entry)) continue;
         visible_.push_back(entry);
+        positions.push_back(static_cast<uint32_t>(k));
       }
       filterEntry_ = nullptr;
     } catch (...) {
@@ -101,13 +111,8 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
   // The bound conditions go before anything (an AfterScroll handler
   // refreshing the store) can replace the descriptors they refer to.
   ReleaseFilterConditions();
-  const KeyDescriptor& index = Key(KeyDescriptor::kIndex);
-  if (!index.storeFields.empty()) {
-    SortContext context;
-    context.fields = index.storeFields;
-    context.caseInsensitive = sortOptions_.Contains(vsoCaseInsensitive);
-    context.descending = sortOptions_.Contains(vsoDescendSort);
-    SortEntries(visible_, context);
+  if (!Key(KeyDescriptor::kIndex).storeFields.empty()) {
+    SortVisibleList(positions, visible_.size() == liveCount);
     viewSorted_ = true;
   }
   currentIndex_ = -1;
@@ -125,6 +130,41 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
     throw;
   }
   EnableControls();
+}
+
+void VEziviRavazez::SortVisibleList(const std::vector<uint32_t>& positions,
+                                    bool holdsEveryLiveEntry) {
+  SortContext context;
+  context.fields = Key(KeyDescriptor::kIndex).storeFields;
+  context.caseInsensitive = sortOptions_.Contains(vsoCaseInsensitive);
+  context.descending = sortOptions_.Contains(vsoDescendSort);
+  const bool ranksHold = !ranks_.empty() && ranksStamp_ == store_->ChangeStamp() &&
+                         rankedFields_ == context.fields && rankedOptions_ == sortOptions_;
+  if (ranksHold) {
+    std::vector<uint32_t> ranks(positions.size());
+    bool ranked = true;
+    for (size_t k = 0; k < positions.size() && ranked; ++k) {
+      ranks[k] = ranks_[positions[k]];
+      ranked = ranks[k] != kNoRank;
+    }
+    if (ranked) {
+      SortEntriesByRank(visible_, ranks);
+      return;
+    }
+  }
+  if (!holdsEveryLiveEntry) {
+    SortEntries(visible_, context);
+    return;
+  }
+  // Every live entry is here: sorting them gives their ranks as well.
+  std::vector<uint32_t> ranks;
+  ranks_.clear();
+  if (!SortEntriesRanked(visible_, context, ranks)) return;
+  ranks_.assign(store_->Entries().size(), kNoRank);
+  for (size_t k = 0; k < positions.size(); ++k) ranks_[positions[k]] = ranks[k];
+  ranksStamp_ = store_->ChangeStamp();
+  rankedFields_ = context.fields;
+  rankedOptions_ = sortOptions_;
 }
 
 }  // namespace ruduv

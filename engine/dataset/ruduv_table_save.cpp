@@ -13,6 +13,11 @@
 #include "store/table_writer.h"
 
 namespace ruduv {
+namespace {
+
+constexpr size_t kSaveBufferSize = size_t{1} << 20;
+
+}  // namespace
 
 void TRuduvTable::WriteTableFile() {
   if (!HasUnsavedChanges()) return;
@@ -35,12 +40,11 @@ void TRuduvTable::WriteTableFile() {
   if (saveOptions_.Contains(savSlowMode)) {
     WriteTableStream(file, store, Session().Cipher());
   } else {
-    // The whole stream is built first, so the file is written in one go.
-    TMemoryStream stream;
-    stream.Reserve(static_cast<size_t>(store.RecordCount()) *
-                   static_cast<size_t>(store.RecordSize()) * 5);
-    WriteTableStream(stream, store, Session().Cipher());
-    file.Write(stream.Data(), stream.Size());
+    // Large writes through a bounded buffer: the stream is never whole in
+    // memory, so a save touches little fresh memory whatever the table's size.
+    TBufferedWriter buffered(file, kSaveBufferSize);
+    WriteTableStream(buffered, store, Session().Cipher());
+    buffered.Flush();
   }
   file.Flush();
   if (saveOptions_.Contains(savAutoBackup)) CopyFileReplacing(path, BackupPath(path));

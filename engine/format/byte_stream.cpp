@@ -35,4 +35,44 @@ void TMemoryStream::Clear() {
   position_ = 0;
 }
 
+// --- TBufferedWriter ---------------------------------------------------------------
+
+TBufferedWriter::TBufferedWriter(TStream& target, size_t capacity)
+    : target_(target), capacity_(capacity) {
+  buffer_.reserve(capacity);
+}
+
+size_t TBufferedWriter::Read(void* buffer, size_t count) {
+  Flush();
+  return target_.Read(buffer, count);
+}
+
+void TBufferedWriter::Write(const void* buffer, size_t count) {
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (buffer_.size() + count > capacity_) {
+    Flush();
+    // A write as large as the buffer gains nothing from it.
+    if (count >= capacity_) {
+      target_.Write(bytes, count);
+      return;
+    }
+  }
+  buffer_.insert(buffer_.end(), bytes, bytes + count);
+}
+
+void TBufferedWriter::Seek(size_t position) {
+  Flush();
+  target_.Seek(position);
+}
+
+size_t TBufferedWriter::Size() const {
+  return std::max(target_.Size(), Position());
+}
+
+void TBufferedWriter::Flush() {
+  if (buffer_.empty()) return;
+  target_.Write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
 }  // namespace ruduv

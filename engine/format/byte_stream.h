@@ -1,6 +1,6 @@
 // Byte streams with a position: the table stream reader and writer work on
 // them, the table component hands them around. TMemoryStream is a growable
-// contiguous block.
+// contiguous block; TBufferedWriter gathers small writes into large ones.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +47,28 @@ class TMemoryStream : public TStream {
  private:
   std::vector<uint8_t> bytes_;
   size_t position_ = 0;
+};
+
+// Writes to `target` through a buffer of `capacity` bytes, so the target sees
+// few large writes: a full buffer goes out at once, the rest at Flush, or
+// before a seek or a read. Nothing is written by the destructor: bytes not
+// flushed are dropped, so an error of the target reaches only the caller of
+// Write, Seek or Flush.
+class TBufferedWriter : public TStream {
+ public:
+  TBufferedWriter(TStream& target, size_t capacity);
+
+  size_t Read(void* buffer, size_t count) override;
+  void Write(const void* buffer, size_t count) override;
+  void Seek(size_t position) override;
+  size_t Position() const override { return target_.Position() + buffer_.size(); }
+  size_t Size() const override;
+  void Flush();
+
+ private:
+  TStream& target_;
+  size_t capacity_;
+  std::vector<uint8_t> buffer_;
 };
 
 }  // namespace ruduv

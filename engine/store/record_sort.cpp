@@ -75,8 +75,37 @@ struct KeyedEntry {
   // without going through the record (null for a String that has none).
   const char* text;
   uint32_t length;
+  uint32_t position;  // in the list before the sort
   TRecordEntry* entry;
 };
+
+// The list's entries with their positions before the sort.
+struct PlacedEntry {
+  TRecordEntry* entry;
+  uint32_t position;
+};
+
+struct RankedEntry {
+  uint32_t rank;
+  uint32_t position;
+};
+
+// Items in sorted order give their ranks to ranks[position]: a new rank where
+// an item compares greater than the one before it.
+template <class Item, class Compare>
+void RankSorted(const std::vector<Item>& items, const Compare& compare,
+                std::vector<uint32_t>& ranks) {
+  ranks.assign(items.size(), 0);
+  uint32_t rank = 0;
+  for (size_t p = 0; p < items.size(); ++p) {
+    if (p > 0 && compare(items[p - 1], items[p]) != 0) ++rank;
+    ranks[items[p].position] = rank;
+  }
+}
+
+bool IsFloatType(FieldType type) {
+  return type == FieldType::Double || type == FieldType::Currency || type == FieldType::DateTime;
+}
 
 constexpr uint64_t kSignBit = uint64_t{1} << 63;
 
@@ -164,14 +193,16 @@ bool KeyOf(const uint8_t* slot, const TRuduvField& field, bool caseInsensitive, 
   return false;
 }
 
-// Sorts with keyed items when the first field allows it; false otherwise.
-bool SortByKeys(std::vector<TRecordEntry*>& list, const SortContext& context) {
+// Sorts with keyed items when the first field allows it, and gives the ranks
+// when asked for them; false otherwise.
+bool SortByKeys(std::vector<TRecordEntry*>& list, const SortContext& context,
+                std::vector<uint32_t>* ranks) {
   if (context.fields.empty()) return false;
   const TRuduvField& first = *context.fields.front();
   std::vector<KeyedEntry> items(list.size());
   for (size_t k = 0; k < list.size(); ++k) {
     KeyedEntry& item = items[k];
-    item = {SortKey{}, nullptr, 0, list[k]};
+    item = {SortKey{}, nullptr, 0, static_cast<uint32_t>(k), list[k]};
     if (!KeyOf(DataOf(list[k], context) + first.offset, first, context.caseInsensitive, item.key,
                item.text, item.length))
       return false;
@@ -190,13 +221,14 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const SortContext& context) {
     }
     return CompareEntries(a.entry, b.entry, context, 0) * (descending ? -1 : 1);
   };
-  QuickSort(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1,
-            [&](const KeyedEntry& a, const KeyedEntry& b) {
-              if (!a.key.SameNumbers(b.key)) return (a.key < b.key) != descending ? -1 : 1;
-              const int result = tie(a, b);
-              if (result != 0) return (result < 0) != descending ? -1 : 1;
-              return CompareEntries(a.entry, b.entry, context, 1);
-            });
+  const auto compare = [&](const KeyedEntry& a, const KeyedEntry& b) {
+    if (!a.key.SameNumbers(b.key)) return (a.key < b.key) != descending ? -1 : 1;
+    const int result = tie(a, b);
+    if (result != 0) return (result < 0) != descending ? -1 : 1;
+    return CompareEntries(a.entry, b.entry, context, 1);
+  };
+  QuickSort(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1, compare);
+  if (ranks != nullptr) RankSorted(items, compare, *ranks);
   for (size_t k = 0; k < list.size(); ++k) list[k] = items[k].entry;
   return true;
 }
@@ -218,11 +250,48 @@ int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortConte
 }
 
 void SortEntries(std::vector<TRecordEntry*>& list, const SortContext& context) {
-  if (list.size() < 2 || SortByKeys(list, context)) return;
+  if (list.size() < 2 || SortByKeys(list, context, nullptr)) return;
   QuickSort(list.data(), 0, static_cast<ptrdiff_t>(list.size()) - 1,
             [&context](const TRecordEntry* a, const TRecordEntry* b) {
               return CompareEntries(a, b, context);
             });
+}
+
+bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const SortContext& context,
+                       std::vector<uint32_t>& ranks) {
+  ranks.clear();
+  bool consistent = !context.caseInsensitive;
+  for (const TRuduvField* field : context.fields) {
+    if (!consistent || !IsFloatType(field->type)) continue;
+    for (const TRecordEntry* entry : list)
+      if (std::isnan(LoadSlot<double>(DataOf(entry, context) + field->offset))) consistent = false;
+  }
+  if (!consistent) {
+    SortEntries(list, context);
+    return false;
+  }
+  if (SortByKeys(list, context, &ranks)) return true;
+  std::vector<PlacedEntry> items(list.size());
+  for (size_t k = 0; k < list.size(); ++k) items[k] = {list[k], static_cast<uint32_t>(k)};
+  const auto compare = [&context](const PlacedEntry& a, const PlacedEntry& b) {
+    return CompareEntries(a.entry, b.entry, context);
+  };
+  QuickSort(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1, compare);
+  RankSorted(items, compare, ranks);
+  for (size_t k = 0; k < list.size(); ++k) list[k] = items[k].entry;
+  return true;
+}
+
+void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks) {
+  std::vector<RankedEntry> items(list.size());
+  for (size_t k = 0; k < list.size(); ++k) items[k] = {ranks[k], static_cast<uint32_t>(k)};
+  QuickSort(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1,
+            [](const RankedEntry& a, const RankedEntry& b) {
+              return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
+            });
+  std::vector<TRecordEntry*> sorted(list.size());
+  for (size_t p = 0; p < items.size(); ++p) sorted[p] = list[items[p].position];
+  list.swap(sorted);
 }
 
 }  // namespace ruduv

@@ -38,4 +38,18 @@ int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortConte
 // The scans never run past L..R, even when NaNs make the comparison inconsistent.
 void SortEntries(std::vector<TRecordEntry*>& list, const SortContext& context);
 
+// Ranks stand for the entries' keys in one order: equal keys have equal ranks,
+// and a smaller rank sorts first. The quicksort above orders by ranks exactly
+// as it orders by the keys, ties included, since every comparison gives the
+// same answer; comparing two numbers reads no record.
+//
+// Sorts `list` as SortEntries does and gives the ranks of its entries:
+// ranks[k] for the entry that was at list[k]. False, with no ranks, when the
+// order has no consistent ranks: ignoring case compares by the locale's
+// collation, and NaNs compare as smaller than anything.
+bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const SortContext& context,
+                       std::vector<uint32_t>& ranks);
+// Sorts `list` by `ranks` (one per entry, in list order) with the quicksort.
+void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks);
+
 }  // namespace ruduv

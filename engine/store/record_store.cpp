@@ -1,5 +1,6 @@
 #include "store/record_store.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -39,12 +40,19 @@ bool IsLive(const TRecordEntry* entry) {
   return entry->status != esDeleted && entry->status != esPurged;
 }
 
+// The last stamp handed out, by any store.
+std::atomic<uint64_t> lastStamp{0};
+
 }  // namespace
 
-TRuduvCursor::TRuduvCursor() = default;
+TRuduvCursor::TRuduvCursor() : changeStamp_(++lastStamp) {}
 
 TRuduvCursor::~TRuduvCursor() {
   ClearStore(true);
+}
+
+void TRuduvCursor::Changed() {
+  changeStamp_ = ++lastStamp;
 }
 
 // --- Field descriptors -------------------------------------------------------
@@ -201,6 +209,7 @@ bool TRuduvCursor::IsLiveEntryOfThis(const TRecordEntry* entry, std::string& rea
 
 bool TRuduvCursor::StoreRecord(const uint8_t* buffer, TRecordEntry* entry, std::string& reason,
                                TRecordEntry** stored) {
+  Changed();
   if (entry != nullptr) {
     if (!IsLiveEntryOfThis(entry, reason)) return false;
     if (entry->status == esUnmodified) entry->status = esModified;
@@ -234,6 +243,7 @@ bool TRuduvCursor::PrepareEdit(TRecordEntry* entry) {
 
 void TRuduvCursor::RestoreRecord(TRecordEntry* entry) {
   if (entry == nullptr || entry->data == nullptr) return;
+  Changed();
   if (entry->savedCopy != nullptr) {
     // The saved copy's values move into the data block.
     FreeRecordData(entry->data);
@@ -268,6 +278,7 @@ void TRuduvCursor::CallDestroyHook(TRecordEntry* entry) {
 }
 
 void TRuduvCursor::RevertAll() {
+  Changed();
   for (TRecordEntry* entry : entries_) {
     if (entry->status == esModified || entry->status == esDeleted)
       RestoreRecord(entry);
@@ -289,6 +300,7 @@ void TRuduvCursor::AcceptAll() {
 }
 
 void TRuduvCursor::ClearStore(bool dropDescriptors) {
+  Changed();
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     TRecordEntry* entry = *it;
     DeleteRecordData(entry->savedCopy);
@@ -335,6 +347,7 @@ void TRuduvCursor::SortStore(std::string_view names, bool caseInsensitive) {
   context.caseInsensitive = caseInsensitive;
   const std::vector<uint8_t> empty(static_cast<size_t>(recordSize_), 0);
   context.emptyData = empty.data();
+  Changed();
   SortEntries(entries_, context);
 }
 
@@ -347,6 +360,7 @@ void TRuduvCursor::StartAutoInc() {
     context.fields = {autoIncField_};
     const std::vector<uint8_t> empty(static_cast<size_t>(recordSize_), 0);
     context.emptyData = empty.data();
+    Changed();
     SortEntries(entries_, context);
   } catch (const std::exception&) {
     return;
@@ -372,6 +386,7 @@ char* TRuduvCursor::AllocLoadedValue(size_t bytes) {
 }
 
 TRecordEntry* TRuduvCursor::AppendLoadedRecord(const uint8_t* data) {
+  Changed();
   MakeRoomForEntry();
   TRecordEntry* entry = NewEntry();
   std::memcpy(entry->data, data, static_cast<size_t>(recordSize_));

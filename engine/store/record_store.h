@@ -84,6 +84,11 @@ class TRuduvCursor {
   // True when `entry` is one of this store's entries (without reading it, so a
   // stale pointer is safe to ask about).
   bool OwnsEntry(const TRecordEntry* entry) const;
+  // Changes with every change of a record's values and of the entry list but
+  // deletions (a deleted entry keeps its values and its place), and no two
+  // stores of the process share one: what was worked out from the values and
+  // their places holds while the stamp is the same.
+  uint64_t ChangeStamp() const { return changeStamp_; }
 
   // --- Record data blocks ----------------------------------------------------
   // A new zero-filled block of the record size, from the heap.
@@ -166,6 +171,7 @@ class TRuduvCursor {
   ProgressHook progressHook;
 
  private:
+  void Changed();
   void MakeRoomForEntry();
   TRecordEntry* NewEntry();
   // False with "Record is not found" or "Record has been deleted" for an entry
@@ -184,6 +190,7 @@ class TRuduvCursor {
   int recordSize_ = 0;
   TRuduvField* autoIncField_ = nullptr;
   int32_t autoIncCounter_ = 0;
+  uint64_t changeStamp_;
   std::vector<TRecordEntry*> entries_;
   std::unique_ptr<EntryPool> pool_;
   std::unique_ptr<ValueArena> arena_;

@@ -1,0 +1,174 @@
+// Filtered lists sorted by the entries' ranks in the index order: over random
+// tables with many equal keys, and random edits, insertions and deletions
+// between rebuilds, every rebuilt visible list must be the one the plain sort
+// of the same entries gives, ties included.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/record_data.h"
+#include "store/record_sort.h"
+#include "support/test_support.h"
+#include "table_streams.h"
+#include "test_table.h"
+
+namespace ruduv::testing {
+namespace {
+
+const std::vector<TFieldDef> kFields = {{"ID", DataType::Integer},
+                                        {"G", DataType::Integer},
+                                        {"T", DataType::String, 40},
+                                        {"S", DataType::String, 6},
+                                        {"D", DataType::Float}};
+
+// Long texts share their first sixteen bytes, so ties are settled by the
+// texts; short ones differ in case only.
+const char* const kLongTexts[] = {"",
+                                  "Barolo Riserva di Serralunga",
+                                  "Barolo Riserva di Serralunga d'Alba",
+                                  "Barolo Riserva di Monforte",
+                                  "barolo riserva di monforte",
+                                  "Gavi"};
+const char* const kShortTexts[] = {"", "a", "A", "b", "ab", "Ab"};
+const double kDoubles[] = {-1.5, 0, 2, 2, 0.25};
+const char* const kOrders[] = {"T", "G;T", "S;G", "D;T", "T;S;D", "G", "S"};
+
+class RankOrderTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    rng_.seed(static_cast<unsigned>(GetParam()));
+    std::vector<std::vector<Variant>> values;
+    const int count = Random(0, 3) == 0 ? Random(0, 4) : Random(20, 200);
+    for (int id = 1; id <= count; ++id)
+      values.push_back({id, Random(0, 3), Variant(kLongTexts[Random(0, 5)]),
+                        Variant(kShortTexts[Random(0, 5)]), kDoubles[Random(0, 4)]});
+    nextId_ = count + 1;
+    table_ = std::make_unique<TestTable>("Table1", TableStream(kFields, values));
+    table_->setIndexFieldNames(kOrders[Random(0, 6)]);
+    table_->Open();
+  }
+
+  int Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+  // Entries pass by their ID, so that an entry keeps its verdict through edits.
+  void FilterBy(int modulus, int remainder) {
+    table_->filter = [this, modulus, remainder](TRecordEntry& entry) {
+      const int32_t id = LoadSlot<int32_t>(entry.data + table_->Store()->FieldAt(0)->offset);
+      return id % modulus == remainder;
+    };
+  }
+
+  // The live entries that pass, in store order, sorted by the plain sort.
+  std::vector<TRecordEntry*> Expected() {
+    std::vector<TRecordEntry*> list;
+    for (TRecordEntry* entry : table_->Store()->Entries()) {
+      if (entry->status == esDeleted || entry->status == esPurged) continue;
+      if (table_->filter && !table_->filter(*entry)) continue;
+      list.push_back(entry);
+    }
+    SortContext context;
+    context.fields = table_->Key(KeyDescriptor::kIndex).storeFields;
+    context.caseInsensitive = table_->SortOptions().Contains(vsoCaseInsensitive);
+    context.descending = table_->SortOptions().Contains(vsoDescendSort);
+    if (!context.fields.empty()) SortEntries(list, context);
+    return list;
+  }
+
+  void SetValues() {
+    table_->FieldByName("G").setAsInteger(Random(0, 3));
+    table_->FieldByName("T").setAsString(kLongTexts[Random(0, 5)]);
+    if (Random(0, 1) == 1) table_->FieldByName("S").setAsString(kShortTexts[Random(0, 5)]);
+    if (Random(0, 1) == 1) table_->FieldByName("D").setAsFloat(kDoubles[Random(0, 4)]);
+  }
+
+  void GoToSomeRecord() { table_->setRecNo(Random(1, table_->RecordCount())); }
+
+  // One random step; a rebuild is then checked against the plain sort.
+  void RandomStep() {
+    switch (Random(0, 7)) {
+      case 0: {
+        const std::string order = kOrders[Random(0, 6)];
+        // The same text rebuilds nothing.
+        if (order == table_->IndexFieldNames()) table_->RebuildVisibleList(true);
+        table_->setIndexFieldNames(order);
+        break;
+      }
+      case 1:
+        table_->setSortOptions(Random(0, 2) == 0   ? TRuduvSortOptions{vsoDescendSort}
+                               : Random(0, 3) == 0 ? TRuduvSortOptions{vsoCaseInsensitive}
+                                                   : TRuduvSortOptions{});
+        break;
+      case 2:
+        table_->filter = nullptr;
+        table_->RebuildVisibleList(true);
+        break;
+      case 3:
+      case 4:
+        FilterBy(Random(1, 4), Random(0, 1));
+        table_->RebuildVisibleList(true);
+        break;
+      case 5:
+        if (table_->IsEmpty()) return;
+        GoToSomeRecord();
+        table_->Edit();
+        SetValues();
+        table_->Post();
+        return;
+      case 6:
+        table_->Append();
+        table_->FieldByName("ID").setAsInteger(nextId_++);
+        SetValues();
+        table_->Post();
+        return;
+      case 7:
+        if (table_->IsEmpty()) return;
+        GoToSomeRecord();
+        table_->Delete();
+        return;
+    }
+    ASSERT_EQ(table_->VisibleList(), Expected())
+        << "order " << table_->IndexFieldNames() << ", step " << step_;
+  }
+
+  ScopedLocale locale_{"it_IT"};
+  std::mt19937 rng_;
+  std::unique_ptr<TestTable> table_;
+  int nextId_ = 1;
+  int step_ = 0;
+};
+
+TEST_P(RankOrderTest, FilteredListsSortAsThePlainSort) {
+  for (step_ = 0; step_ < 200 && !HasFatalFailure(); ++step_) RandomStep();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RankOrderTest, ::testing::Range(1, 61));
+
+// The ranks of a sorted list: equal keys share one, and they grow with the order.
+TEST(SortEntriesRankedTest, EqualKeysShareARankAndRanksFollowTheOrder) {
+  ScopedLocale locale("it_IT");
+  std::vector<std::vector<Variant>> values;
+  for (const char* text : {"Gavi", "Barolo Riserva di Serralunga", "Gavi", "",
+                           "Barolo Riserva di Serralunga d'Alba", "Barolo Riserva di Serralunga"})
+    values.push_back({1, 0, Variant(text), Variant(""), 0.0});
+  TestTable table("Table1", TableStream(kFields, values));
+  table.Open();
+  std::vector<TRecordEntry*> list = table.VisibleList();
+  const std::vector<TRecordEntry*> before = list;
+  SortContext context;
+  context.fields = {table.Store()->DescriptorByName("T")};
+  std::vector<uint32_t> ranks;
+  ASSERT_TRUE(SortEntriesRanked(list, context, ranks));
+  EXPECT_EQ(ranks, (std::vector<uint32_t>{3, 1, 3, 0, 2, 1}));
+  std::vector<TRecordEntry*> byRank = before;
+  SortEntriesByRank(byRank, ranks);
+  EXPECT_EQ(byRank, list);
+  context.caseInsensitive = true;  // ordered by the collation: no ranks
+  EXPECT_FALSE(SortEntriesRanked(list, context, ranks));
+  EXPECT_TRUE(ranks.empty());
+}
+
+}  // namespace
+}  // namespace ruduv::testing
