@@ -7,15 +7,21 @@
 //                  text-to-value conversion), and records are compared with it
 //                  by CompareKeys: nothing is converted per record. Binary
 //                  when BinarySearchAllowed says the order permits it.
-//   partial key,   each record's key fields are read as variants (in the
-//   ignoring case  filter state) and compared with the key values.
+//   partial key,   text key fields with text values: each record's stored
+//   ignoring case  texts are compared with the key texts, upper-cased as the
+//                  locale does when ignoring case, without a copy; other
+//                  fields or values: each record's key fields are read as
+//                  variants (in the filter state) and compared with them.
 // Both stop at the first match in visible-list order.
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "data/field.h"
 #include "dataset/ezivi_ravazez.h"
 #include "locale/locale.h"
+#include "locale/text_search.h"
 #include "store/field_compare.h"
 
 namespace ruduv {
@@ -49,6 +55,65 @@ bool TextMatches(std::string fieldText, std::string keyText, bool caseInsensitiv
     keyText = CurrentLocale().UpperText(keyText);
   }
   return partial ? fieldText.starts_with(keyText) : fieldText == keyText;
+}
+
+// A key field's text in a record, as the field reads it: cut to the declared
+// size and to the field's size; none for a null value (a String without text,
+// a SmallStr of zero bytes only).
+struct StoredText {
+  const TRuduvField* descriptor;
+  size_t limit;
+  bool Read(const uint8_t* data, std::string_view& text) const {
+    const uint8_t* slot = data + descriptor->offset;
+    const char* chars = nullptr;
+    if (descriptor->type == FieldType::String) {
+      chars = LoadText(slot);
+    } else {
+      const uint8_t* end = slot + descriptor->slotSize;
+      if (std::find_if(slot, end, [](uint8_t b) { return b != 0; }) != end)
+        chars = reinterpret_cast<const char*>(slot);
+    }
+    if (chars == nullptr) return false;
+    text = std::string_view(chars, strnlen(chars, limit));
+    return true;
+  }
+};
+
+// Locate's options over text fields and text values: the first position whose
+// stored texts match the key texts, whole or at their start, with or without
+// regard to case; -1 when none does. False when a key field or value is not a
+// text: the variants decide then.
+bool ScanKeyTexts(const std::vector<TRecordEntry*>& visible, const KeyDescriptor& key,
+                  const Variant& keyValues, bool caseInsensitive, bool partial, int& found) {
+  std::vector<StoredText> fields;
+  std::vector<TTextFinder> finders;
+  std::vector<size_t> lengths;
+  for (size_t i = 0; i < key.datasetFields.size(); ++i) {
+    const TField& field = *key.datasetFields[i];
+    const TRuduvField* descriptor = key.storeFields[i];
+    // A missing value is an error only where a record gets that far.
+    if (keyValues.IsArray() && static_cast<int>(i) > keyValues.HighBound()) return false;
+    const Variant& value = keyValues.IsArray() ? keyValues[static_cast<int>(i)] : keyValues;
+    if (field.DataType() != DataType::String || value.Type() != varString) return false;
+    if (descriptor->type != FieldType::String && descriptor->type != FieldType::SmallStr)
+      return false;
+    const auto limit = static_cast<size_t>(std::min<int>(descriptor->declaredSize, field.Size()));
+    fields.push_back({descriptor, limit});
+    const std::string text = value.ToString();
+    finders.emplace_back(text, caseInsensitive);
+    lengths.push_back(text.size());
+  }
+  found = -1;
+  std::string_view text;
+  for (size_t position = 0; position < visible.size() && found < 0; ++position) {
+    const uint8_t* data = visible[position]->data;
+    bool matches = true;
+    for (size_t i = 0; i < fields.size() && matches; ++i)
+      matches = fields[i].Read(data, text) && (partial || text.size() == lengths[i]) &&
+                finders[i].IsPrefixOf(text);
+    if (matches) found = static_cast<int>(position);
+  }
+  return true;
 }
 
 }  // namespace
@@ -136,6 +201,8 @@ int VEziviRavazez::ScanKeyValues(const Variant& keyValues, TLocateOptions option
   const KeyDescriptor& key = Key(KeyDescriptor::kSearch);
   const bool caseInsensitive = (options & loCaseInsensitive) != 0;
   const bool partial = (options & loPartialKey) != 0;
+  int found = -1;
+  if (ScanKeyTexts(visible_, key, keyValues, caseInsensitive, partial, found)) return found;
   TTempState filtering(*this, dsFilter);
   const ScopeExit leave([this] { filterEntry_ = nullptr; });
   const int count = static_cast<int>(visible_.size());
