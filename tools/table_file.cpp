@@ -16,12 +16,11 @@ std::string PasswordFromEnvironment() {
 }
 
 void LoadTableFile(const std::string& path, TRuduvCursor& store) {
-  TMemoryStream stream(ReadWholeFile(path));
   store.password = PasswordFromEnvironment();
   std::string error;
   TRuduvSession& session = Session();
-  const bool loaded = LoadTableStream(
-      stream, store, session.Cipher(),
+  const bool loaded = ruduv::LoadTableFile(
+      ReadTableFile(path), store, session.Cipher(),
       [&session](uint8_t(&block)[kCheckBlockSize], std::string& password) {
         return session.ResolvePassword(block, password);
       },

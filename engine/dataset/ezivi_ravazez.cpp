@@ -77,6 +77,22 @@ void VEziviRavazez::LoadStore() {
 }
 
 void VEziviRavazez::LoadStoreFromStream(TMemoryStream& stream, const std::string& password) {
+  LoadStoreWith(password, [&stream](TRuduvCursor& store, TSapphire& cipher,
+                                    const PasswordResolver& resolve, std::string& message) {
+    return LoadTableStream(stream, store, cipher, resolve, message);
+  });
+}
+
+void VEziviRavazez::LoadStoreFromFile(const std::string& path, const std::string& password) {
+  // A file that cannot be read leaves the store as it was.
+  TableFileBytes file = ReadTableFile(path);
+  LoadStoreWith(password, [&file](TRuduvCursor& store, TSapphire& cipher,
+                                  const PasswordResolver& resolve, std::string& message) {
+    return LoadTableFile(std::move(file), store, cipher, resolve, message);
+  });
+}
+
+void VEziviRavazez::LoadStoreWith(const std::string& password, const StoreLoader& load) {
   // Clones hold pointers into the store.
   if (!openClones_.empty()) RaiseError(Name(), msg::kClonesStillOpen);
   if (ownedStore_ != nullptr) {
@@ -98,12 +114,12 @@ void VEziviRavazez::LoadStoreFromStream(TMemoryStream& stream, const std::string
   visible_.clear();
   std::string message;
   TRuduvSession& session = Session();
-  const bool loaded = LoadTableStream(
-      stream, *store_, session.Cipher(),
-      [&session](uint8_t(&block)[kCheckBlockSize], std::string& candidate) {
-        return session.ResolvePassword(block, candidate);
-      },
-      message);
+  const bool loaded =
+      load(*store_, session.Cipher(),
+           [&session](uint8_t(&block)[kCheckBlockSize], std::string& candidate) {
+             return session.ResolvePassword(block, candidate);
+           },
+           message);
   if (!loaded) {
     currentIndex_ = -1;
     FreeStore();

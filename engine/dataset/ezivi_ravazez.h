@@ -38,6 +38,7 @@
 #include "format/byte_stream.h"
 #include "store/record_data.h"
 #include "store/record_store.h"
+#include "store/table_reader.h"
 
 namespace ruduv {
 
@@ -230,6 +231,9 @@ class VEziviRavazez : public TDataSet {
   // "Error opening table: " + the reader's reason when it fails; the store is
   // then freed.
   void LoadStoreFromStream(TMemoryStream& stream, const std::string& password);
+  // The same for the table file at `path`, read into memory that the loaded
+  // values then take over; the file system's error when it cannot be read.
+  void LoadStoreFromFile(const std::string& path, const std::string& password);
 
   // Hooks of the filtering and range steps: preparation before a rebuild, and
   // the tests of each entry (which the filter state reads as its record).
@@ -356,6 +360,10 @@ class VEziviRavazez : public TDataSet {
   TBufferTrailer& Trailer(TRecordBuffer buffer) const;
   int BufferSize() const;
   void CreateKeyDescriptors();
+  // The load step over a reader of the table stream.
+  using StoreLoader = std::function<bool(TRuduvCursor& store, TSapphire& cipher,
+                                         const PasswordResolver& resolve, std::string& message)>;
+  void LoadStoreWith(const std::string& password, const StoreLoader& load);
   // Sorts the visible list in index order (ezivi_ravazez_index.cpp): by the
   // entries' ranks while they hold, else by their keys, working the ranks out
   // when the list holds every live entry. `positions` are the store positions

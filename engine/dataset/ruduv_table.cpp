@@ -117,8 +117,7 @@ void TRuduvTable::LoadByMode() {
     case lmFile: {
       const std::string path = FilePath(tableName_);
       if (!FileExists(path)) RaiseError(Name(), Format(msg::kErrorOpeningFile, {path}));
-      TMemoryStream stream(ReadWholeFile(path));
-      LoadStoreFromStream(stream, password_);
+      LoadStoreFromFile(path, password_);
       return;
     }
     case lmStream:

@@ -75,6 +75,22 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+size_t ReadFileInto(const std::string& path, const std::function<uint8_t*(size_t size)>& place) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) Fail(path);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) Fail(path);
+  const auto size = static_cast<size_t>(info.st_size);
+  uint8_t* data = place(size);
+  size_t done = 0;
+  while (done < size) {
+    const size_t got = ReadSome(fd.get(), data + done, size - done, path);
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
 void ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
   TReplacingFile file(path);
   file.Write(data, size);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace ruduv {
 
 bool FileExists(const std::string& path);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// Reads the file at `path` into the memory that `place` gives for the size the
+// file has when it is opened; returns how many bytes were read (fewer when the
+// file shrank meanwhile; what it grew by is not read).
+size_t ReadFileInto(const std::string& path, const std::function<uint8_t*(size_t size)>& place);
 void ReplaceFile(const std::string& path, const uint8_t* data, size_t size);
 inline void ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   ReplaceFile(path, bytes.data(), bytes.size());

@@ -379,6 +379,11 @@ void TRuduvCursor::BeginLoad(size_t records, size_t valueBytes) {
   if (arena_ == nullptr) arena_ = std::make_unique<ValueArena>(valueBytes);
 }
 
+void TRuduvCursor::BeginLoadInPlace(size_t records, BigBlock block) {
+  BeginLoad(records, 0);
+  arena_ = std::make_unique<ValueArena>(std::move(block));
+}
+
 char* TRuduvCursor::AllocLoadedValue(size_t bytes) {
   if (arena_ != nullptr)
     if (char* value = arena_->Allocate(bytes)) return value;

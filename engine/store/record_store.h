@@ -25,6 +25,7 @@
 
 namespace ruduv {
 
+class BigBlock;
 class EntryPool;
 class ValueArena;
 
@@ -150,6 +151,9 @@ class TRuduvCursor {
   // Prepares a load of up to `records` entries whose values take at most
   // `valueBytes` bytes; neither is allocated before it is used.
   void BeginLoad(size_t records, size_t valueBytes);
+  // The same for a stream held in `block`, which becomes the memory of the
+  // loaded values: they overwrite the bytes they were read from.
+  void BeginLoadInPlace(size_t records, BigBlock block);
   // Memory for a value being loaded: from the arena, or from the heap once
   // the arena has no room.
   char* AllocLoadedValue(size_t bytes);

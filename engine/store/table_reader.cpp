@@ -1,5 +1,6 @@
 #include "store/table_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "format/file_io.h"
 #include "format/new_table.h"
 #include "messages.h"
 #include "store/progress.h"
@@ -122,17 +124,18 @@ struct FieldPlan {
   FieldType type;
 };
 
+// Reads the stream of `size` bytes at `bytes`. With `block` (which holds the
+// stream) the loaded values take the place of the bytes read.
 class TableReader {
  public:
-  TableReader(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher,
-              const PasswordResolver& resolvePassword)
-      : stream_(stream),
-        store_(store),
+  TableReader(uint8_t* bytes, size_t size, TRuduvCursor& store, TSapphire& cipher,
+              const PasswordResolver& resolvePassword, BigBlock* block)
+      : store_(store),
         cipher_(cipher),
         resolvePassword_(resolvePassword),
-        start_(stream.Position() < stream.Size() ? stream.Position() : stream.Size()),
-        bytes_(stream.Data() + start_),
-        size_(stream.Size() - start_) {}
+        bytes_(bytes),
+        size_(size),
+        block_(block) {}
 
   // Steps up to the records throw LoadFailure; the records set `error`.
   bool Run(std::string& error);
@@ -141,7 +144,7 @@ class TableReader {
     if (pending_) store_.FreeRecordData(record_.data());
     pending_ = false;
   }
-  void LeaveStream() { stream_.Seek(start_ + pos_); }
+  size_t Position() const { return pos_; }
 
  private:
   size_t Remaining() const { return size_ - pos_; }
@@ -158,18 +161,18 @@ class TableReader {
   enum class Outcome { kComplete, kCutShort, kFailed };
   Outcome ReadRecord(int held, std::string& error);
 
-  TMemoryStream& stream_;
   TRuduvCursor& store_;
   TSapphire& cipher_;
   const PasswordResolver& resolvePassword_;
-  const size_t start_;
   uint8_t* const bytes_;
   const size_t size_;
+  BigBlock* block_;
   size_t pos_ = 0;
   bool protected_ = false;
   uint8_t checkBlock_[kCheckBlockSize] = {};
   std::vector<FieldPlan> plans_;
   std::vector<uint8_t> record_;
+  std::vector<uint8_t> lengths_;  // of the record being read
   bool pending_ = false;  // record_ owns the values it holds
 };
 
@@ -258,8 +261,12 @@ void TableReader::ReadRecords(int32_t count, std::string& error) {
   size_t expected = 0;
   if (count > 0 && fieldCount > 0)
     expected = std::min(static_cast<size_t>(count), Remaining() / fieldCount);
-  store_.BeginLoad(expected, Remaining());
+  if (block_ != nullptr)
+    store_.BeginLoadInPlace(expected, std::move(*block_));
+  else
+    store_.BeginLoad(expected, Remaining());
   record_.assign(static_cast<size_t>(store_.RecordSize()), 0);
+  lengths_.resize(fieldCount);
 
   ProgressReporter progress(store_.progressHook);
   int held = 0;
@@ -297,7 +304,9 @@ void TableReader::ReadRecords(int32_t count, std::string& error) {
 // before the cut unless the cut falls in its first field.
 TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
   error = msg::kUnexpectedEnd;
-  const uint8_t* lengths = bytes_ + pos_;
+  // Values loaded in place may cover the length bytes before they are read.
+  const uint8_t* lengths = lengths_.data();
+  std::memcpy(lengths_.data(), bytes_ + pos_, plans_.size());
   pos_ += plans_.size();
   uint8_t* record = record_.data();
   std::memset(record, 0, record_.size());
@@ -329,7 +338,7 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
         if (n < 0 || n > kMaxStringLength) return fail(msg::kStringWrongLength, k, n);
         if (static_cast<size_t>(n) > Remaining()) return cut(k);
         char* text = store_.AllocLoadedValue(static_cast<size_t>(n) + 1);
-        std::memcpy(text, bytes_ + pos_, static_cast<size_t>(n));
+        std::memmove(text, bytes_ + pos_, static_cast<size_t>(n));
         text[n] = '\0';
         StoreText(slot, text);
       } else {
@@ -337,7 +346,7 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
         if (static_cast<size_t>(n) > Remaining()) return cut(k);
         if (n > 0) {
           auto* block = reinterpret_cast<uint8_t*>(store_.AllocLoadedValue(static_cast<size_t>(n)));
-          std::memcpy(block, bytes_ + pos_, static_cast<size_t>(n));
+          std::memmove(block, bytes_ + pos_, static_cast<size_t>(n));
           StoreBlob(slot, BlobValue{block, n});
         }
       }
@@ -352,11 +361,10 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
   return Outcome::kComplete;
 }
 
-}  // namespace
-
-bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher,
-                     const PasswordResolver& resolvePassword, std::string& error) {
-  TableReader reader(stream, store, cipher, resolvePassword);
+bool Load(uint8_t* bytes, size_t size, BigBlock* block, TRuduvCursor& store, TSapphire& cipher,
+          const PasswordResolver& resolvePassword, std::string& error, size_t& position) {
+  TableReader reader(bytes, size, store, cipher, resolvePassword, block);
+  const auto leave = [&] { position = reader.Position(); };
   bool loaded = false;
   try {
     loaded = reader.Run(error);
@@ -369,12 +377,40 @@ bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& ciph
     // A hook's own exception: the load ends, and the caller hears of it.
     reader.DropPendingRecord();
     store.ClearStore(true);
-    reader.LeaveStream();
+    leave();
     throw;
   }
   if (!loaded) store.ClearStore(true);
-  reader.LeaveStream();
+  leave();
   return loaded;
+}
+
+}  // namespace
+
+bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher,
+                     const PasswordResolver& resolvePassword, std::string& error) {
+  const size_t start = std::min(stream.Position(), stream.Size());
+  size_t position = 0;
+  const bool loaded = Load(stream.Data() + start, stream.Size() - start, nullptr, store, cipher,
+                           resolvePassword, error, position);
+  stream.Seek(start + position);
+  return loaded;
+}
+
+TableFileBytes ReadTableFile(const std::string& path) {
+  TableFileBytes file;
+  file.size = ReadFileInto(path, [&file](size_t bytes) {
+    file.block = BigBlock(bytes);
+    return file.block.data();
+  });
+  return file;
+}
+
+bool LoadTableFile(TableFileBytes file, TRuduvCursor& store, TSapphire& cipher,
+                   const PasswordResolver& resolvePassword, std::string& error) {
+  size_t position = 0;
+  return Load(file.block.data(), file.size, &file.block, store, cipher, resolvePassword, error,
+              position);
 }
 
 }  // namespace ruduv

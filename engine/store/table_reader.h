@@ -23,6 +23,7 @@
 #include "format/byte_stream.h"
 #include "format/password_check.h"
 #include "format/sapphire.h"
+#include "store/big_block.h"
 #include "store/record_store.h"
 
 namespace ruduv {
@@ -42,5 +43,18 @@ using PasswordResolver =
 // descriptors included. The stream is left after the last byte read.
 bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher,
                      const PasswordResolver& resolvePassword, std::string& error);
+
+// A table file's bytes, read whole into one block.
+struct TableFileBytes {
+  BigBlock block;
+  size_t size = 0;
+};
+// The file system's std::system_error when the file cannot be read.
+TableFileBytes ReadTableFile(const std::string& path);
+// Reads the table stream of a file as LoadTableStream reads a stream. The
+// loaded values take the place of the bytes they were read from, and the block
+// becomes the store's, so the store takes little more memory than the file.
+bool LoadTableFile(TableFileBytes file, TRuduvCursor& store, TSapphire& cipher,
+                   const PasswordResolver& resolvePassword, std::string& error);
 
 }  // namespace ruduv

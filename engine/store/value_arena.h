@@ -1,11 +1,14 @@
 // The memory of the values a load reads: one block sized to the bytes of the
-// stream that follow the description section. Every value takes fewer bytes
-// in memory than in the stream (a text gains its NUL but loses its 4-byte
-// count), so the block never runs out while a stream is read. Values are
-// handed out back to back, without alignment, and never freed one by one.
+// stream that follow the description section, or the block that holds the
+// stream itself. Every value takes fewer bytes in memory than in the stream (a
+// text gains its NUL but loses its 4-byte count), so the block never runs out
+// while a stream is read, and values handed out from the stream's own block
+// never reach the bytes not read yet. Values are handed out back to back from
+// the block's start, without alignment, and never freed one by one.
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 #include "store/big_block.h"
 
@@ -15,6 +18,8 @@ class ValueArena {
  public:
   // Nothing is allocated before the first value.
   explicit ValueArena(size_t capacity) : capacity_(capacity) {}
+  // Hands out the memory of `block`, from its first byte on.
+  explicit ValueArena(BigBlock block) : block_(std::move(block)), capacity_(block_.size()) {}
 
   // `bytes` of the arena, or null once it is closed or has no room left.
   char* Allocate(size_t bytes);

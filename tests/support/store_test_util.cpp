@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "format/file_io.h"
 #include "format/password_check.h"
 #include "store/record_data.h"
 #include "store/table_reader.h"
@@ -59,9 +64,11 @@ std::vector<uint8_t> PlainStream(const std::vector<std::string>& entries, int32_
   return out;
 }
 
-LoadResult Load(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
-                const std::vector<std::string>& extra) {
-  TMemoryStream stream(bytes);
+namespace {
+
+LoadResult LoadWith(TRuduvCursor& store, const std::vector<std::string>& extra,
+                    const std::function<bool(TRuduvCursor&, TSapphire&, const PasswordResolver&,
+                                             std::string&)>& load) {
   TSapphire cipher;
   const PasswordResolver resolve = [&](uint8_t(&block)[kCheckBlockSize], std::string& password) {
     if (!password.empty() && TryPassword(cipher, block, password)) return true;
@@ -74,8 +81,30 @@ LoadResult Load(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
     return false;
   };
   LoadResult result;
-  result.ok = LoadTableStream(stream, store, cipher, resolve, result.error);
+  result.ok = load(store, cipher, resolve, result.error);
   return result;
+}
+
+}  // namespace
+
+LoadResult Load(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
+                const std::vector<std::string>& extra) {
+  TMemoryStream stream(bytes);
+  return LoadWith(store, extra, [&](TRuduvCursor& s, TSapphire& c, const PasswordResolver& r,
+                                    std::string& e) { return LoadTableStream(stream, s, c, r, e); });
+}
+
+LoadResult LoadFile(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
+                    const std::vector<std::string>& extra) {
+  const std::string path = std::filesystem::temp_directory_path() /
+                           ("ruduv_load_file_" + std::to_string(::getpid()) + ".d");
+  ReplaceFile(path, bytes);
+  TableFileBytes file = ReadTableFile(path);
+  std::filesystem::remove(path);
+  return LoadWith(store, extra, [&](TRuduvCursor& s, TSapphire& c, const PasswordResolver& r,
+                                    std::string& e) {
+    return LoadTableFile(std::move(file), s, c, r, e);
+  });
 }
 
 std::vector<uint8_t> Save(const TRuduvCursor& store) {

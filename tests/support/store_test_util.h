@@ -33,6 +33,9 @@ struct LoadResult {
 // Loads `bytes` into `store`, trying the store's password and then `extra`.
 LoadResult Load(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
                 const std::vector<std::string>& extra = {});
+// The same through a file, read as a table file is (LoadTableFile).
+LoadResult LoadFile(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
+                    const std::vector<std::string>& extra = {});
 // Writes the store and returns the bytes.
 std::vector<uint8_t> Save(const TRuduvCursor& store);
 

@@ -199,16 +199,38 @@ TEST(TableReader, DamagedStreams) {
     SCOPED_TRACE(c.label);
     std::vector<uint8_t> bytes = ThreeRecords();
     c.damage(bytes);
-    TRuduvCursor store;
-    store.partialOpen = c.partialOpen;
-    const auto result = testing::Load(bytes, store);
-    EXPECT_EQ(result.ok, c.ok);
-    EXPECT_EQ(result.error, c.error);
-    EXPECT_EQ(store.RecordCount(), c.records);
-    if (!c.ok) {
-      EXPECT_EQ(store.FieldCount(), 0);
+    // A file read into memory whose bytes the values take over loads as its
+    // stream does.
+    for (const auto load : {testing::Load, testing::LoadFile}) {
+      TRuduvCursor store;
+      store.partialOpen = c.partialOpen;
+      const auto result = load(bytes, store, {});
+      EXPECT_EQ(result.ok, c.ok);
+      EXPECT_EQ(result.error, c.error);
+      EXPECT_EQ(store.RecordCount(), c.records);
+      if (!c.ok) {
+        EXPECT_EQ(store.FieldCount(), 0);
+      } else {
+        TRuduvCursor fromStream;
+        fromStream.partialOpen = c.partialOpen;
+        testing::Load(bytes, fromStream);
+        EXPECT_EQ(testing::Save(store), testing::Save(fromStream));
+      }
     }
   }
+}
+
+TEST(TableReader, AProtectedFileLoadsAsItsStream) {
+  TRuduvCursor plain;
+  ASSERT_TRUE(testing::Load(ThreeRecords(), plain).ok);
+  const std::vector<uint8_t> plainBytes = testing::Save(plain);
+  plain.password = "CORVASINE";
+  const std::vector<uint8_t> bytes = testing::Save(plain);
+  TRuduvCursor fromFile;
+  ASSERT_TRUE(testing::LoadFile(bytes, fromFile, {"CORVASINE"}).ok);
+  EXPECT_EQ(fromFile.password, "CORVASINE");
+  fromFile.password.clear();
+  EXPECT_EQ(testing::Save(fromFile), plainBytes);
 }
 
 TEST(TableReader, PartialRecordsKeepTheFieldsBeforeTheCut) {
