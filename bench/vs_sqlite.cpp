@@ -11,6 +11,7 @@
 //
 //   ruduv-vs-sqlite [--n COUNT]... [--runs R] [--dir DIR] [--ruduv PATH]
 //   ruduv-vs-sqlite --hold FILE     (opens the table and exits: the process timed)
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -228,23 +229,83 @@ struct ProcessRun {
   double peakMb;
 };
 
-ProcessRun RunProcess(const std::vector<std::string>& argv) {
-  const double start = NowMs();
-  const pid_t pid = fork();
-  if (pid < 0) Fail("fork");
-  if (pid == 0) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
-    execv(args[0], args.data());
-    _exit(127);
+// Whole processes are started by a small process forked before this one
+// grew: a child counts the memory of the process it was forked from in its
+// peak, so children of this one would all show its size.
+class Spawner {
+ public:
+  Spawner() {
+    int requests[2], answers[2];
+    if (pipe(requests) != 0 || pipe(answers) != 0) Fail("pipe");
+    pid_ = fork();
+    if (pid_ < 0) Fail("fork");
+    if (pid_ == 0) {
+      close(requests[1]);
+      close(answers[0]);
+      Serve(requests[0], answers[1]);
+      _exit(0);
+    }
+    close(requests[0]);
+    close(answers[1]);
+    requests_ = requests[1];
+    answers_ = answers[0];
   }
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) Fail("wait4");
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("failed: " + argv[0]);
-  return {NowMs() - start, static_cast<double>(usage.ru_maxrss) / 1024.0};
+  ~Spawner() {
+    close(requests_);
+    close(answers_);
+    waitpid(pid_, nullptr, 0);
+  }
+
+  ProcessRun Run(const std::vector<std::string>& argv) {
+    std::string request;
+    for (const std::string& arg : argv) request += arg + '\0';
+    const auto length = static_cast<uint32_t>(request.size());
+    if (write(requests_, &length, sizeof length) != sizeof length ||
+        write(requests_, request.data(), length) != static_cast<ssize_t>(length))
+      Fail("spawner");
+    ProcessRun run{};
+    if (read(answers_, &run, sizeof run) != sizeof run || run.ms < 0) Fail("failed: " + argv[0]);
+    return run;
+  }
+
+ private:
+  // Runs each command asked for with its output thrown away, and answers with
+  // its wall time and peak memory (a negative time when it failed).
+  static void Serve(int requests, int answers) {
+    uint32_t length = 0;
+    while (read(requests, &length, sizeof length) == sizeof length) {
+      std::string request(length, '\0');
+      if (read(requests, request.data(), length) != static_cast<ssize_t>(length)) return;
+      std::vector<char*> args;
+      for (size_t at = 0; at < request.size(); at = request.find('\0', at) + 1)
+        args.push_back(request.data() + at);
+      args.push_back(nullptr);
+      const double start = NowMs();
+      const pid_t child = fork();
+      if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execv(args[0], args.data());
+        _exit(127);
+      }
+      int status = 0;
+      struct rusage usage {};
+      ProcessRun run{-1, 0};
+      if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+          WEXITSTATUS(status) == 0)
+        run = {NowMs() - start, static_cast<double>(usage.ru_maxrss) / 1024.0};
+      if (write(answers, &run, sizeof run) != sizeof run) return;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int requests_ = -1;
+  int answers_ = -1;
+};
+
+Spawner& Processes() {
+  static Spawner spawner;
+  return spawner;
 }
 
 struct ProcessResult {
@@ -259,7 +320,7 @@ ProcessResult TimeProcess(const std::string& what, size_t n, int runs,
                           const std::vector<std::string>& argv, const std::string& file) {
   std::vector<double> times, peaks;
   for (int run = 0; run < runs; ++run) {
-    const ProcessRun one = RunProcess(argv);
+    const ProcessRun one = Processes().Run(argv);
     times.push_back(one.ms);
     peaks.push_back(one.peakMb);
   }
@@ -516,6 +577,8 @@ void Print(const std::vector<Result>& results, const std::vector<ProcessResult>&
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool hold = argc == 3 && std::string(argv[1]) == "--hold";
+  if (!hold) Processes();  // while this process is still small
   SetCurrentLocale(TLocale::Create("it_IT"));
   Options options;
   options.self = std::filesystem::canonical("/proc/self/exe").string();
