@@ -9,7 +9,7 @@
 // and `ruduv check` when the tool is given) are timed too, with their peak
 // resident memory.
 //
-//   ruduv-vs-sqlite [--n COUNT]... [--runs R] [--dir DIR] [--ruduv PATH]
+//   ruduv-vs-sqlite [--n COUNT]... [--runs R] [--dir DIR] [--ruduv PATH] [--ops OP,...]
 //   ruduv-vs-sqlite --hold FILE     (opens the table and exits: the process timed)
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -188,7 +188,16 @@ struct Result {
   double ruduvMs;
   double otherMs;
   std::string other;  // "SQLite" or "cipher"
+  bool measured = true;
 };
+
+// The operations asked for (--ops); all when empty.
+std::vector<std::string> wantedOps;
+
+bool Wanted(const std::string& op) {
+  return wantedOps.empty() ||
+         std::find(wantedOps.begin(), wantedOps.end(), op) != wantedOps.end();
+}
 
 // One sample of an engine: the milliseconds of the work, whatever it prepares
 // or cleans up outside the measured part.
@@ -196,6 +205,7 @@ using Sample = std::function<double()>;
 
 Result Compare(const std::string& op, size_t n, int runs, const Sample& ruduv, const Sample& other,
                const char* otherName = "SQLite") {
+  if (!Wanted(op)) return {op, n, 0, 0, otherName, false};
   std::vector<double> ruduvTimes, otherTimes;
   for (int run = 0; run < runs; ++run) {
     if (run % 2 == 0) {
@@ -429,7 +439,7 @@ void CompareAt(size_t n, const Options& options, std::vector<Result>& results,
           return Timed([&] { ruduvCount = FindBoxKeystroke(*table, field, text); });
         },
         [&] { return Timed([&] { sqliteCount = query(db, sql).size(); }); }));
-    Check(ruduvCount == sqliteCount, op);
+    Check(ruduvCount == sqliteCount || !Wanted(op), op);
     table->setFiltered(false);
     table->OnFilterRecord = nullptr;
   };
@@ -450,7 +460,7 @@ void CompareAt(size_t n, const Options& options, std::vector<Result>& results,
           });
         },
         [&] { return Timed([&] { sqliteCount = query(plainDb, sql).size(); }); }));
-    Check(ruduvCount == sqliteCount, "filter_expr");
+    Check(ruduvCount == sqliteCount || !Wanted("filter_expr"), "filter_expr");
     table->setFiltered(false);
     table->setFilter("");
   }
@@ -536,19 +546,19 @@ void CompareAt(size_t n, const Options& options, std::vector<Result>& results,
 
   // Whole processes: one that opens the table and holds every card, and the
   // command-line check of the file.
+  if (!Wanted("processes")) return;
   std::fprintf(stderr, "  whole processes\n");
   processes.push_back(TimeProcess("hold", n, runs, {options.self, "--hold", plain}, plain));
   if (!options.ruduvTool.empty())
     processes.push_back(
         TimeProcess("ruduv_check", n, runs, {options.ruduvTool, "check", plain}, plain));
-  const auto& load = results.front();
-  std::fprintf(stderr, "  load in process %.1f ms\n", load.ruduvMs);
 }
 
 void Print(const std::vector<Result>& results, const std::vector<ProcessResult>& processes) {
   std::printf("%-22s %10s %12s %14s %10s\n", "operation", "cards", "Ruduv ms", "SQLite ms",
               "SQLite / Ruduv");
   for (const Result& r : results) {
+    if (!r.measured) continue;
     const std::string other = r.other == "SQLite" ? "" : " (" + r.other + ")";
     std::printf("%-22s %10zu %12.3f %14.3f %10.2f%s\n", r.op.c_str(), r.n, r.ruduvMs, r.otherMs,
                 r.otherMs / r.ruduvMs, other.c_str());
@@ -563,13 +573,15 @@ void Print(const std::vector<Result>& results, const std::vector<ProcessResult>&
     std::printf("PROCESS op=%s n=%zu ms=%.1f peak_mib=%.1f file_mib=%.1f peak_ratio=%.2f\n",
                 p.what.c_str(), p.n, p.ms, p.peakMb, p.fileMb, p.peakMb / p.fileMb);
   for (const Result& r : results)
-    std::printf("RATIO op=%s n=%zu ruduv_ms=%.3f sqlite_ms=%.3f speedup=%.2f\n", r.op.c_str(), r.n,
+    if (r.measured)
+      std::printf("RATIO op=%s n=%zu ruduv_ms=%.3f sqlite_ms=%.3f speedup=%.2f\n", r.op.c_str(), r.n,
                 r.ruduvMs, r.otherMs, r.otherMs / r.ruduvMs);
 }
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: ruduv-vs-sqlite [--n COUNT]... [--runs R] [--dir DIR] [--ruduv PATH]\n"
+               "usage: ruduv-vs-sqlite [--n COUNT]... [--runs R] [--dir DIR] [--ruduv PATH]"
+               " [--ops OP,...]\n"
                "       ruduv-vs-sqlite --hold FILE\n");
   std::exit(2);
 }
@@ -600,6 +612,11 @@ int main(int argc, char** argv) {
       options.dir = value;
     else if (arg == "--ruduv")
       options.ruduvTool = value;
+    else if (arg == "--ops")
+      for (size_t at = 0; at <= value.size(); at = value.find(',', at) + 1) {
+        wantedOps.push_back(value.substr(at, value.find(',', at) - at));
+        if (value.find(',', at) == std::string::npos) break;
+      }
     else
       Usage();
   }

@@ -136,6 +136,11 @@ class VEziviRavazez : public TDataSet {
 
   // --- Answers to the framework ------------------------------------------------------
   bool GetFieldData(const TField& field, void* buffer) override;
+  // The text a String field reads in the record the state names, as
+  // TField::ReadAsString gives it (empty for a null value), without copying
+  // it: for tests that read one field of every record. False, with nothing
+  // read, for a field without a stored text.
+  bool ReadStoredText(const TField& field, std::string_view& text);
   void SetFieldData(TField& field, const void* buffer) override;
   // The status of the current record: 1 modified, 2 inserted, 3 deleted, else 0.
   TUpdateStatus UpdateStatus() const override;

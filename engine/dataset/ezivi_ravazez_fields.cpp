@@ -95,6 +95,30 @@ bool VEziviRavazez::GetFieldData(const TField& field, void* buffer) {
   return true;
 }
 
+bool VEziviRavazez::ReadStoredText(const TField& field, std::string_view& text) {
+  text = {};
+  if (store_ == nullptr || field.FieldNo() <= 0 || field.DataType() != DataType::String)
+    return false;
+  const TRuduvField* descriptor = store_->FieldAt(field.FieldNo() - 1);
+  if (descriptor == nullptr ||
+      (descriptor->type != FieldType::String && descriptor->type != FieldType::SmallStr))
+    return false;
+  const StateRecord record = StateBuffer();
+  if (record.data == nullptr) return true;
+  if (visible_.empty() && State() != dsInsert && State() != dsFilter) return true;
+  if (State() == dsFilter) NoteFilterRead(*descriptor);
+  // Cut as GetFieldData cuts it.
+  const auto limit = std::min<size_t>(static_cast<size_t>(descriptor->declaredSize),
+                                      static_cast<size_t>(field.DataSize() - 1));
+  const uint8_t* slot = record.data + descriptor->offset;
+  const char* chars = descriptor->type == FieldType::String
+                          ? LoadText(slot)
+                          : (AllZero(slot, descriptor->slotSize) ? nullptr
+                                                                 : reinterpret_cast<const char*>(slot));
+  if (chars != nullptr) text = std::string_view(chars, strnlen(chars, limit));
+  return true;
+}
+
 void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
   const TDataSetState state = State();
   if (state == dsInactive || state == dsBrowse || state == dsOldValue)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/find_filter.h"
 #include "errors.h"
 #include "store/record_data.h"
 #include "support/test_support.h"
@@ -402,6 +403,42 @@ TEST_F(FilterTest, AHandlerMayFilterAnotherDataset) {
   table_.setFiltered(true);
   table_.Open();
   EXPECT_EQ(Visible(table_), (Ids{2, 3, 5, 6, 8}));
+}
+
+// The find box's test reads the stored text as the field reads it (a
+// persistent field may cut it) and finds the typed text at its start or
+// anywhere, ignoring case unless told otherwise.
+TEST_F(FilterTest, TheFindFilterSearchesTheFieldsTextAsTheFieldReadsIt) {
+  struct Case {
+    const char* text;
+    TFindMode mode;
+    bool ignoreCase;
+    int nameSize;  // of a persistent NOME; 0: the default fields
+    Ids visible;
+  };
+  const Case cases[] = {
+      {"rosso", fmAnywhere, true, 0, {1, 3, 5}},
+      {"rosso", fmAnywhere, false, 0, {1}},
+      {"ROS", fmAtStart, true, 0, {1, 3, 4, 5}},
+      {"montalcino", fmAnywhere, true, 0, {5}},
+      {"montalcino", fmAnywhere, true, 8, {}},
+      {"rosso d", fmAtStart, true, 7, {5}},
+      {"", fmAtStart, true, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"o", fmAnywhere, true, 0, {1, 2, 3, 4, 5, 6, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " size " + std::to_string(c.nameSize));
+    TestTable table("Table1", TableStream(kFields, kRows));
+    if (c.nameSize > 0)
+      for (const TFieldDef& def : kFields)
+        table.AddField(std::make_unique<TField>(def.Name, def.Type,
+                                                def.Name == "NOME" ? c.nameSize : def.Size));
+    table.Open();
+    TFindFilter find(table, "NOME", c.text, c.mode, c.ignoreCase);
+    table.OnFilterRecord = [&find](TDataSet&, bool& accept) { accept = find.Matches(); };
+    table.setFiltered(true);
+    EXPECT_EQ(Visible(table), c.visible);
+  }
 }
 
 }  // namespace
