@@ -1,8 +1,12 @@
 #include "store/record_sort.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "store/field_compare.h"
@@ -20,25 +24,35 @@ const uint8_t* DataOf(const TRecordEntry* entry, const SortContext& context) {
 // the larger one waits on a stack and the smaller one goes first, which keeps
 // the stack shallow on any input. The scans stop at L and R; with a consistent
 // comparison they never reach past them anyway.
+//
+// One partition step of L..R: the left part is then L..j, the right part i..R,
+// and what lies between them is in its place.
+template <class Item, class Compare>
+void Partition(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compare, ptrdiff_t& i,
+               ptrdiff_t& j) {
+  i = left;
+  j = right;
+  const Item pivot = list[left + (right - left) / 2];
+  do {
+    while (i < right && compare(list[i], pivot) < 0) ++i;
+    while (j > left && compare(list[j], pivot) > 0) --j;
+    if (i <= j) {
+      std::swap(list[i], list[j]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+}
+
 template <class Item, class Compare>
 void QuickSort(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compare) {
   std::pair<ptrdiff_t, ptrdiff_t> pending[64];
   int depth = 0;
   for (;;) {
     while (left < right) {
-      ptrdiff_t i = left;
-      ptrdiff_t j = right;
-      const Item pivot = list[left + (right - left) / 2];
-      do {
-        while (i < right && compare(list[i], pivot) < 0) ++i;
-        while (j > left && compare(list[j], pivot) > 0) --j;
-        if (i <= j) {
-          std::swap(list[i], list[j]);
-          ++i;
-          --j;
-        }
-      } while (i <= j);
-      // Left part L..j, right part i..R.
+      ptrdiff_t i = 0;
+      ptrdiff_t j = 0;
+      Partition(list, left, right, compare, i, j);
       if (j - left < right - i) {
         if (i < right) pending[depth++] = {i, right};
         right = j;
@@ -50,6 +64,56 @@ void QuickSort(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compa
     if (depth == 0) return;
     std::tie(left, right) = pending[--depth];
   }
+}
+
+// Lists at least this long are sorted on two threads where there are two.
+constexpr ptrdiff_t kTwoThreadSize = ptrdiff_t{1} << 16;
+
+// The same result as QuickSort, on two threads: the list is partitioned as
+// QuickSort does until no part holds more than half of it, and the parts, which
+// are disjoint, are shared out by size. The comparison must not throw.
+template <class Item, class Compare>
+void QuickSortOnTwoThreads(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compare) {
+  using Part = std::pair<ptrdiff_t, ptrdiff_t>;
+  const auto size = [](const Part& part) { return part.second - part.first + 1; };
+  const ptrdiff_t total = right - left + 1;
+  if (total < kTwoThreadSize || std::thread::hardware_concurrency() < 2) {
+    QuickSort(list, left, right, compare);
+    return;
+  }
+  std::vector<Part> parts = {{left, right}};
+  for (int step = 0; step < 16; ++step) {
+    const auto largest = std::max_element(
+        parts.begin(), parts.end(), [&](const Part& a, const Part& b) { return size(a) < size(b); });
+    if (size(*largest) <= total / 2) break;
+    const Part part = *largest;
+    parts.erase(largest);
+    ptrdiff_t i = 0;
+    ptrdiff_t j = 0;
+    Partition(list, part.first, part.second, compare, i, j);
+    if (part.first < j) parts.emplace_back(part.first, j);
+    if (i < part.second) parts.emplace_back(i, part.second);
+  }
+  std::sort(parts.begin(), parts.end(),
+            [&](const Part& a, const Part& b) { return size(a) > size(b); });
+  std::vector<Part> mine, theirs;
+  ptrdiff_t myLoad = 0;
+  ptrdiff_t theirLoad = 0;
+  for (const Part& part : parts) {
+    (myLoad <= theirLoad ? mine : theirs).push_back(part);
+    (myLoad <= theirLoad ? myLoad : theirLoad) += size(part);
+  }
+  const auto sortParts = [&](const std::vector<Part>& some) {
+    for (const Part& part : some) QuickSort(list, part.first, part.second, compare);
+  };
+  std::thread other;
+  try {
+    other = std::thread(sortParts, std::cref(theirs));
+  } catch (const std::system_error&) {
+    sortParts(theirs);  // no second thread to be had
+  }
+  sortParts(mine);
+  if (other.joinable()) other.join();
 }
 
 // Items that carry the first bytes of the first key as two unsigned numbers
@@ -227,7 +291,7 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const SortContext& context,
     if (result != 0) return (result < 0) != descending ? -1 : 1;
     return CompareEntries(a.entry, b.entry, context, 1);
   };
-  QuickSort(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1, compare);
+  QuickSortOnTwoThreads(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1, compare);
   if (ranks != nullptr) RankSorted(items, compare, *ranks);
   for (size_t k = 0; k < list.size(); ++k) list[k] = items[k].entry;
   return true;
@@ -285,7 +349,7 @@ bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const SortContext& cont
 void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks) {
   std::vector<RankedEntry> items(list.size());
   for (size_t k = 0; k < list.size(); ++k) items[k] = {ranks[k], static_cast<uint32_t>(k)};
-  QuickSort(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1,
+  QuickSortOnTwoThreads(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1,
             [](const RankedEntry& a, const RankedEntry& b) {
               return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
             });

@@ -137,6 +137,29 @@ TEST_F(RecordSort, SameOrderAsTheLiteralScheme) {
   }
 }
 
+// Lists this long are sorted on two threads, and by ranks as well.
+TEST_F(RecordSort, LongListsKeepTheOrderOfTheLiteralScheme) {
+  Fill(70000, 99);
+  for (const char* names : {"S", "T;N", "N;S"}) {
+    for (bool descending : {false, true}) {
+      SCOPED_TRACE(std::string(names) + (descending ? " desc" : ""));
+      const SortContext context = Context(names, false, descending);
+      std::vector<TRecordEntry*> expected = store_.Entries();
+      LiteralSort(expected, 0, static_cast<int>(expected.size()) - 1, context);
+      std::vector<TRecordEntry*> sorted = store_.Entries();
+      SortEntries(sorted, context);
+      ASSERT_EQ(sorted, expected);
+      std::vector<TRecordEntry*> ranked = store_.Entries();
+      std::vector<uint32_t> ranks;
+      ASSERT_TRUE(SortEntriesRanked(ranked, context, ranks));
+      ASSERT_EQ(ranked, expected);
+      std::vector<TRecordEntry*> byRank = store_.Entries();
+      SortEntriesByRank(byRank, ranks);
+      ASSERT_EQ(byRank, expected);
+    }
+  }
+}
+
 TEST_F(RecordSort, DescendingReversesEveryField) {
   const int rows[][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
   for (const auto& row : rows) {
