@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <atomic>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "errors.h"
@@ -117,6 +120,65 @@ TRuduvField ParseEntry(std::string_view entry) {
   return field;
 }
 
+// Deciphers a protected body on a second thread, a chunk at a time, while the
+// records are read behind it: the cipher is byte-serial and the reading is
+// not, so a protected load takes about as long as the cipher alone. Without a
+// body to decipher every byte is ready.
+class BodyDeciphering {
+ public:
+  BodyDeciphering() = default;
+  BodyDeciphering(const BodyDeciphering&) = delete;
+  BodyDeciphering& operator=(const BodyDeciphering&) = delete;
+  ~BodyDeciphering() { Stop(); }
+
+  // Deciphers bytes[begin, end) with `cipher`, keyed already.
+  void Start(TSapphire& cipher, uint8_t* bytes, size_t begin, size_t end) {
+    end_ = end;
+    done_.store(begin);
+    ready_ = begin;
+    try {
+      thread_ = std::thread([this, &cipher, bytes, begin] { Run(cipher, bytes, begin); });
+    } catch (const std::system_error&) {
+      Run(cipher, bytes, begin);  // no second thread to be had
+    }
+  }
+  // Returns once the bytes before `end` (or the body's end) are deciphered.
+  void Await(size_t end) {
+    if (end <= ready_) return;
+    end = std::min(end, end_);
+    size_t done = done_.load(std::memory_order_acquire);
+    while (done < end) {
+      done_.wait(done, std::memory_order_acquire);
+      done = done_.load(std::memory_order_acquire);
+    }
+    ready_ = done;
+  }
+  // Ends the work, done or not; the bytes are no longer touched afterwards.
+  void Stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  static constexpr size_t kChunk = 256 * 1024;
+
+  void Run(TSapphire& cipher, uint8_t* bytes, size_t at) {
+    while (at < end_ && !stop_.load(std::memory_order_relaxed)) {
+      const size_t count = std::min(kChunk, end_ - at);
+      cipher.Decipher(bytes + at, count);
+      at += count;
+      done_.store(at, std::memory_order_release);
+      done_.notify_all();
+    }
+  }
+
+  std::thread thread_;
+  std::atomic<size_t> done_{0};
+  std::atomic<bool> stop_{false};
+  size_t end_ = 0;
+  size_t ready_ = std::numeric_limits<size_t>::max();
+};
+
 // What the record loop needs of a field, packed together.
 struct FieldPlan {
   uint32_t offset;
@@ -145,11 +207,14 @@ class TableReader {
     pending_ = false;
   }
   size_t Position() const { return pos_; }
+  // No byte changes behind the caller's back after this.
+  void StopDeciphering() { deciphering_.Stop(); }
 
  private:
   size_t Remaining() const { return size_ - pos_; }
   const uint8_t* Take(size_t count) {
     if (Remaining() < count) throw Corruption();
+    deciphering_.Await(pos_ + count);
     const uint8_t* p = bytes_ + pos_;
     pos_ += count;
     return p;
@@ -174,6 +239,7 @@ class TableReader {
   std::vector<uint8_t> record_;
   std::vector<uint8_t> lengths_;  // of the record being read
   bool pending_ = false;  // record_ owns the values it holds
+  BodyDeciphering deciphering_;
 };
 
 bool TableReader::Run(std::string& error) {
@@ -203,10 +269,11 @@ bool TableReader::Run(std::string& error) {
 
   if (protected_) {
     cipher_.SetKey(std::string_view(reinterpret_cast<const char*>(checkBlock_), kGuidTextSize));
-    cipher_.Decipher(bytes_ + pos_, Remaining());
+    deciphering_.Start(cipher_, bytes_, pos_, size_);
   }
   // The comment is looked for even when the body is shorter than one record's
   // length bytes: a table with a comment and no records is written that way.
+  deciphering_.Await(pos_ + 1);
   if (Remaining() > 0 && bytes_[pos_] == '*') ReadComment();
 
   ReadRecords(recordCount, error);
@@ -290,6 +357,8 @@ void TableReader::ReadRecords(int32_t count, std::string& error) {
       break;
     }
   }
+  // Giving back the block's unused tail must not meet the deciphering.
+  deciphering_.Stop();
   store_.EndLoad();
 
   if (!error.empty()) return;
@@ -306,6 +375,7 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
   error = msg::kUnexpectedEnd;
   // Values loaded in place may cover the length bytes before they are read.
   const uint8_t* lengths = lengths_.data();
+  deciphering_.Await(pos_ + plans_.size());
   std::memcpy(lengths_.data(), bytes_ + pos_, plans_.size());
   pos_ += plans_.size();
   uint8_t* record = record_.data();
@@ -332,11 +402,13 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
       if (length != 0 && length != 4) return fail(msg::kFieldWrongLength, k, length);
       if (length == 0) continue;
       if (Remaining() < 4) return cut(k);
+      deciphering_.Await(pos_ + 4);
       const int32_t n = Int32At(bytes_ + pos_);
       pos_ += 4;
       if (plan.type == FieldType::String) {
         if (n < 0 || n > kMaxStringLength) return fail(msg::kStringWrongLength, k, n);
         if (static_cast<size_t>(n) > Remaining()) return cut(k);
+        deciphering_.Await(pos_ + static_cast<size_t>(n));
         char* text = store_.AllocLoadedValue(static_cast<size_t>(n) + 1);
         std::memmove(text, bytes_ + pos_, static_cast<size_t>(n));
         text[n] = '\0';
@@ -344,6 +416,7 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
       } else {
         if (n < 0 || n > kMaxBlobLength) return fail(msg::kBlobWrongLength, k, n);
         if (static_cast<size_t>(n) > Remaining()) return cut(k);
+        deciphering_.Await(pos_ + static_cast<size_t>(n));
         if (n > 0) {
           auto* block = reinterpret_cast<uint8_t*>(store_.AllocLoadedValue(static_cast<size_t>(n)));
           std::memmove(block, bytes_ + pos_, static_cast<size_t>(n));
@@ -354,6 +427,7 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
     } else {
       if (length > plan.maxLength) return fail(msg::kFieldWrongLength, k, length);
       if (Remaining() < length) return cut(k);
+      deciphering_.Await(pos_ + length);
       std::memcpy(slot, bytes_ + pos_, length);
       pos_ += length;
     }
@@ -365,21 +439,27 @@ bool Load(uint8_t* bytes, size_t size, BigBlock* block, TRuduvCursor& store, TSa
           const PasswordResolver& resolvePassword, std::string& error, size_t& position) {
   TableReader reader(bytes, size, store, cipher, resolvePassword, block);
   const auto leave = [&] { position = reader.Position(); };
+  // Every way out stops the deciphering before the store (which may own the
+  // bytes) is cleared.
   bool loaded = false;
   try {
     loaded = reader.Run(error);
   } catch (const LoadFailure& failure) {
+    reader.StopDeciphering();
     error = failure.text;
   } catch (const std::bad_alloc&) {
+    reader.StopDeciphering();
     reader.DropPendingRecord();
     error = msg::kBufferCorruption;
   } catch (...) {
     // A hook's own exception: the load ends, and the caller hears of it.
+    reader.StopDeciphering();
     reader.DropPendingRecord();
     store.ClearStore(true);
     leave();
     throw;
   }
+  reader.StopDeciphering();
   if (!loaded) store.ClearStore(true);
   leave();
   return loaded;
