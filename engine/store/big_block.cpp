@@ -28,6 +28,7 @@ BigBlock::BigBlock(size_t bytes) : size_(bytes) {
     const size_t length = RoundUpToPage(bytes);
     void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, length, MADV_HUGEPAGE);
     data_ = static_cast<uint8_t*>(p);
     mapped_ = length;
     return;

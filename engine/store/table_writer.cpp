@@ -1,9 +1,14 @@
 #include "store/table_writer.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "format/password_check.h"
@@ -36,27 +41,96 @@ void WriteInt32At(TStream& stream, size_t position, int32_t value) {
 
 // The body goes out through a buffer; a protected body is enciphered on its
 // way, with the cipher keyed once, so the bytes are enciphered whatever the
-// stream does with them.
+// stream does with them. The cipher is byte-serial: a second thread enciphers
+// and writes each full buffer while the next one is filled, and an error of
+// the stream reaches the caller at the next hand-over or at Flush.
 class BodyWriter {
  public:
   BodyWriter(TStream& stream, TSapphire* cipher) : stream_(stream), cipher_(cipher) {
     buffer_.reserve(kFlushSize * 2);
+    if (cipher_ == nullptr) return;
+    try {
+      worker_ = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+      // No second thread to be had: the buffers go out in turn.
+    }
   }
+  ~BodyWriter() {
+    if (!worker_.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+  BodyWriter(const BodyWriter&) = delete;
+  BodyWriter& operator=(const BodyWriter&) = delete;
+
   std::vector<uint8_t>& buffer() { return buffer_; }
   void FlushIfFull() {
-    if (buffer_.size() >= kFlushSize) Flush();
+    if (buffer_.size() >= kFlushSize) HandOver();
   }
+  // Everything handed over or buffered is written when it returns.
   void Flush() {
-    if (buffer_.empty()) return;
-    if (cipher_ != nullptr) cipher_->Encipher(buffer_.data(), buffer_.size());
-    stream_.Write(buffer_.data(), buffer_.size());
-    buffer_.clear();
+    if (!buffer_.empty()) HandOver();
+    if (!worker_.joinable()) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !hasWork_; });
+    if (error_) std::rethrow_exception(error_);
   }
 
  private:
+  void Send(std::vector<uint8_t>& bytes) {
+    if (cipher_ != nullptr) cipher_->Encipher(bytes.data(), bytes.size());
+    stream_.Write(bytes.data(), bytes.size());
+  }
+  void HandOver() {
+    if (!worker_.joinable()) {
+      Send(buffer_);
+      buffer_.clear();
+      return;
+    }
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !hasWork_; });
+      if (error_) std::rethrow_exception(error_);
+      working_.swap(buffer_);
+      hasWork_ = true;
+    }
+    changed_.notify_all();
+    buffer_.clear();
+  }
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return hasWork_ || quit_; });
+      if (!hasWork_) return;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        Send(working_);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      if (error && !error_) error_ = error;
+      hasWork_ = false;
+      changed_.notify_all();
+    }
+  }
+
   TStream& stream_;
   TSapphire* cipher_;
   std::vector<uint8_t> buffer_;
+  // The worker's side, under the mutex.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<uint8_t> working_;
+  bool hasWork_ = false;
+  bool quit_ = false;
+  std::exception_ptr error_;
+  std::thread worker_;
 };
 
 // Appends one record: its F length bytes, then the data of every non-empty
