@@ -19,6 +19,9 @@ namespace ruduv {
 namespace {
 
 constexpr size_t kFlushSize = 64 * 1024;
+// Enciphered buffers are larger: each hand-over to the second thread costs
+// a wake-up.
+constexpr size_t kEncipheredFlushSize = 1024 * 1024;
 constexpr size_t kMaxCommentLength = 32767;
 constexpr uint8_t kCommentMarker = '*';
 
@@ -46,8 +49,11 @@ void WriteInt32At(TStream& stream, size_t position, int32_t value) {
 // the stream reaches the caller at the next hand-over or at Flush.
 class BodyWriter {
  public:
-  BodyWriter(TStream& stream, TSapphire* cipher) : stream_(stream), cipher_(cipher) {
-    buffer_.reserve(kFlushSize * 2);
+  BodyWriter(TStream& stream, TSapphire* cipher)
+      : stream_(stream),
+        cipher_(cipher),
+        flushSize_(cipher != nullptr ? kEncipheredFlushSize : kFlushSize) {
+    buffer_.reserve(flushSize_ * 2);
     if (cipher_ == nullptr) return;
     try {
       worker_ = std::thread([this] { Work(); });
@@ -69,7 +75,7 @@ class BodyWriter {
 
   std::vector<uint8_t>& buffer() { return buffer_; }
   void FlushIfFull() {
-    if (buffer_.size() >= kFlushSize) HandOver();
+    if (buffer_.size() >= flushSize_) HandOver();
   }
   // Everything handed over or buffered is written when it returns.
   void Flush() {
@@ -122,6 +128,7 @@ class BodyWriter {
 
   TStream& stream_;
   TSapphire* cipher_;
+  const size_t flushSize_;
   std::vector<uint8_t> buffer_;
   // The worker's side, under the mutex.
   std::mutex mutex_;
