@@ -11,9 +11,9 @@
 
 #include "data/data_link.h"
 #include "data/data_source.h"
+#include "data/find_filter.h"
 #include "dataset/ezivi_ravazez.h"
 #include "locale/locale.h"
-#include "locale/text_search.h"
 #include "wine_cards.h"
 
 namespace {
@@ -127,13 +127,9 @@ BENCHMARK_CAPTURE(BM_FilterExpression, vino_like_rosso, "VINO LIKE '*rosso*'")
 void BM_FilterHandler(benchmark::State& state) {
   VEziviRavazez& table = WineTable();
   const TField& vino = table.FieldByName("VINO");
-  std::unique_ptr<TTextFinder> finder;
-  std::string text;
-  table.OnFilterRecord = [&](TDataSet&, bool& accept) {
-    vino.ReadAsString(text);
-    accept = finder->OccursIn(text);
-  };
-  RunFiltered(state, table, [&] { finder = std::make_unique<TTextFinder>("rosso", true); });
+  std::unique_ptr<TFindFilter> find;
+  table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find->Matches(vino); };
+  RunFiltered(state, table, [&] { find = std::make_unique<TFindFilter>("rosso", true, true); });
 }
 BENCHMARK(BM_FilterHandler)->Unit(benchmark::kMillisecond);
 
