@@ -1,6 +1,5 @@
 #include "db_edit.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include "text_convert.h"
@@ -24,9 +23,8 @@ Qt::Alignment AlignmentOf(ruduv::TAlignment alignment) {
 
 }  // namespace
 
-TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), editor_(*this, *this) {
+TDBEdit::TDBEdit(QWidget* parent) : TFieldControl(parent) {
   setValidator(new TCp1252Validator(this));
-  setReadOnly(true);
   connect(this, &QLineEdit::textEdited, this, [this] { editor_.UserChanged(); });
 }
 
@@ -43,16 +41,6 @@ void TDBEdit::ShowField(const ruduv::TField* field) {
   const QString shown =
       ToQString(hasFocus() && editor_.CanModify() ? field->Text() : field->DisplayText());
   if (shown != text()) setText(shown);
-}
-
-void TDBEdit::focusInEvent(QFocusEvent* event) {
-  editor_.FocusEntered();
-  QLineEdit::focusInEvent(event);
-}
-
-void TDBEdit::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
-  editor_.FocusLeft(event->reason());
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* event) {

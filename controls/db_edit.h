@@ -8,32 +8,21 @@
 
 #include <QLineEdit>
 
-#include "field_editor.h"
+#include "field_control.h"
 
 namespace talvesco {
 
-class TDBEdit : public QLineEdit, private TFieldEditor::TView {
+class TDBEdit : public TFieldControl<QLineEdit> {
   Q_OBJECT
  public:
   explicit TDBEdit(QWidget* parent = nullptr);
 
-  ruduv::TDataSource* DataSource() const { return editor_.DataSource(); }
-  void setDataSource(ruduv::TDataSource* source) { editor_.setDataSource(source); }
-  QString DataField() const { return editor_.DataField(); }
-  void setDataField(const QString& name) { editor_.setDataField(name); }
-  ruduv::TField* Field() const { return editor_.Field(); }
-
  protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ShowField(const ruduv::TField* field) override;
   QString TextToStore() const override { return text(); }
-  void ShowReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-
-  TFieldEditor editor_;
 };
 
 }  // namespace talvesco

@@ -1,7 +1,6 @@
 #include "db_memo.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -11,10 +10,9 @@
 
 namespace talvesco {
 
-TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent), editor_(*this, *this) {
+TDBMemo::TDBMemo(QWidget* parent) : TFieldControl(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setTabChangesFocus(true);
-  setReadOnly(true);
   connect(this, &QPlainTextEdit::textChanged, this, [this] { editor_.UserChanged(); });
 }
 
@@ -35,16 +33,6 @@ QString TDBMemo::ShownText() const {
 
 QString TDBMemo::TextToStore() const {
   return ShownText().replace(u'\n', QLatin1String("\r\n"));
-}
-
-void TDBMemo::focusInEvent(QFocusEvent* event) {
-  editor_.FocusEntered();
-  QPlainTextEdit::focusInEvent(event);
-}
-
-void TDBMemo::focusOutEvent(QFocusEvent* event) {
-  QPlainTextEdit::focusOutEvent(event);
-  editor_.FocusLeft(event->reason());
 }
 
 void TDBMemo::keyPressEvent(QKeyEvent* event) {

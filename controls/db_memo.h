@@ -9,24 +9,16 @@
 
 #include <QPlainTextEdit>
 
-#include "field_editor.h"
+#include "field_control.h"
 
 namespace talvesco {
 
-class TDBMemo : public QPlainTextEdit, private TFieldEditor::TView {
+class TDBMemo : public TFieldControl<QPlainTextEdit> {
   Q_OBJECT
  public:
   explicit TDBMemo(QWidget* parent = nullptr);
 
-  ruduv::TDataSource* DataSource() const { return editor_.DataSource(); }
-  void setDataSource(ruduv::TDataSource* source) { editor_.setDataSource(source); }
-  QString DataField() const { return editor_.DataField(); }
-  void setDataField(const QString& name) { editor_.setDataField(name); }
-  ruduv::TField* Field() const { return editor_.Field(); }
-
  protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
@@ -36,9 +28,6 @@ class TDBMemo : public QPlainTextEdit, private TFieldEditor::TView {
   QString TextToStore() const override;
   // The text with a line feed between lines.
   QString ShownText() const;
-  void ShowReadOnly(bool readOnly) override { setReadOnly(readOnly); }
-
-  TFieldEditor editor_;
 };
 
 }  // namespace talvesco

@@ -35,8 +35,8 @@ class TFieldEditor {
     ~TView() = default;
   };
 
-  // `widget` and `view` are the same control, which owns this editor and
-  // starts read-only and empty.
+  // `widget` and `view` are the same control, which owns this editor (see
+  // TFieldControl).
   TFieldEditor(QWidget& widget, TView& view);
 
   ruduv::TDataSource* DataSource() const { return link_.DataSource(); }

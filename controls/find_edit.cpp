@@ -15,6 +15,8 @@ TRuduvFindEdit::TRuduvFindEdit(QWidget* parent) : QLineEdit(parent), name_(*this
   setValidator(new TCp1252Validator(this));
   link_.setControl(&name_);
   link_.OnActiveChange = [this] { InstallHook(); };
+  delay_.setParent(this);
+  delay_.setObjectName("searchDelay");
   delay_.setSingleShot(true);
   delay_.setInterval(kSearchDelayMs);
   connect(&delay_, &QTimer::timeout, this, [this] { Guarded([this] { Search(); }); });

@@ -74,7 +74,7 @@ class TRuduvFindEdit : public QLineEdit {
 
   TWidgetName name_;
   ruduv::TFieldDataLink link_;
-  QTimer delay_;
+  QTimer delay_;  // a child named "searchDelay", active until the search
   TRuduvFindStyle findStyle_ = vfsNavigate;
   TRuduvFindMode findMode_ = vfmFirstPos;
   bool ignoreCase_ = true;

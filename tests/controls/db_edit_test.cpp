@@ -12,7 +12,7 @@
 #include "db_edit.h"
 #include "db_memo.h"
 #include "errors.h"
-#include "typing.h"
+#include "user_input.h"
 #include "wine_table.h"
 
 namespace talvesco::testing {
@@ -62,6 +62,15 @@ class Window {
   TDBMemo* memo;
   QLineEdit* elsewhere;
 };
+
+// Types `text`; a line feed is the Return key.
+void TypeLines(QWidget* widget, const QString& text) {
+  const QStringList lines = text.split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    if (i > 0) QTest::keyClick(widget, Qt::Key_Return);
+    TypeText(widget, lines[i]);
+  }
+}
 
 void SelectAll(QWidget* widget) {
   QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);

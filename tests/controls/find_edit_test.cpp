@@ -9,7 +9,7 @@
 #include "data/data_link.h"
 #include "dataset/ezivi_ravazez.h"
 #include "find_edit.h"
-#include "typing.h"
+#include "user_input.h"
 #include "wine_table.h"
 
 
@@ -39,16 +39,23 @@ std::unique_ptr<TRuduvFindEdit> FindBox(WineTable& wines, TRuduvFindStyle style,
   return box;
 }
 
+// Waits until the box has searched.
+void Searched(TRuduvFindEdit& box) {
+  const auto* delay = box.findChild<QTimer*>("searchDelay");
+  QVERIFY(delay != nullptr);
+  QTRY_VERIFY(!delay->isActive());
+}
+
 // Types `text` into the box, then waits for the search.
 void Type(TRuduvFindEdit& box, const QString& text) {
   TypeText(&box, text);
-  QTest::qWait(250);
+  Searched(box);
 }
 
 void Clear(TRuduvFindEdit& box) {
   box.selectAll();
   QTest::keyClick(&box, Qt::Key_Backspace);
-  QTest::qWait(250);
+  Searched(box);
 }
 
 // Keeps the records of even N.
@@ -217,7 +224,7 @@ class FindEditTest : public QObject {
 
     QTest::keyClick(box.get(), Qt::Key_R);
     QTest::keyClick(box.get(), Qt::Key_Backspace);
-    QTest::qWait(250);
+    Searched(*box);
     QCOMPARE(wines.Ids(), std::vector<int>({2, 4, 6, 8}));
     box.reset();
 
