@@ -21,8 +21,8 @@ const std::array<const char*, kNavigateBtnCount> kButtonNames = {
     "First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel", "Refresh"};
 
 const std::array<const char*, kNavigateBtnCount> kDefaultHints = {
-    "First record", "Prior record", "Next record", "Last record", "Insert record",
-    "Delete record", "Edit record", "Post edit", "Cancel edit", "Refresh data"};
+    "First record",  "Prior record", "Next record", "Last record", "Insert record",
+    "Delete record", "Edit record",  "Post edit",   "Cancel edit", "Refresh data"};
 
 }  // namespace
 
@@ -71,8 +71,8 @@ class TDBNavigator::TButton : public QToolButton {
 TDBNavigator::TDBNavigator(QWidget* parent)
     : QWidget(parent),
       link_(std::make_unique<TLink>(*this)),
-      visibleButtons_({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost,
-                       nbCancel}) {
+      visibleButtons_(
+          {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel}) {
   setFocusPolicy(Qt::TabFocus);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -114,7 +114,8 @@ void TRuduvFindEdit::FilterRecord(ruduv::TDataSet& dataSet, bool& accept) {
     if (!accept) return;
   }
   const ruduv::TField* field = link_.Field();
-  if (field == nullptr || field->DataSet() != &dataSet) field = &dataSet.FieldByName(link_.FieldName());
+  if (field == nullptr || field->DataSet() != &dataSet)
+    field = &dataSet.FieldByName(link_.FieldName());
   if (!finder_) finder_.emplace(searchText_, findMode_ == vfmAnyPos, ignoreCase_);
   accept = finder_->Matches(*field);
 }

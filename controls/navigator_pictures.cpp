@@ -52,8 +52,8 @@ void Draw(QPainter& painter, TNavigateBtn button) {
     case nbEdit: {
       // A pencil from the top right down to its tip at the bottom left.
       painter.setBrush(kEdit);
-      painter.drawPolygon(QPolygonF(
-          {QPointF(11, 2), QPointF(14, 5), QPointF(6, 13), QPointF(3, 10)}));
+      painter.drawPolygon(
+          QPolygonF({QPointF(11, 2), QPointF(14, 5), QPointF(6, 13), QPointF(3, 10)}));
       painter.setBrush(QColor(0xe8, 0xc8, 0x8a));
       painter.drawPolygon(QPolygonF({QPointF(3, 10), QPointF(6, 13), QPointF(2, 14)}));
       break;

@@ -102,10 +102,13 @@ class DBEditTest : public QObject {
         << false << QByteArray("Ros\xE9 10 \x80");
     QTest::newRow("edit, record posted")
         << "edit" << 1 << "Barolo" << QString::fromUtf8("Sì, “Dolcetto”") << true
-        << QByteArray("S\xEC, \x93" "Dolcetto\x94");
+        << QByteArray(
+               "S\xEC, \x93"
+               "Dolcetto\x94");
     QTest::newRow("memo, focus leaves")
         << "memo" << 1 << QString::fromUtf8("Rosso corposo.\nPrezzo: 40 €")
-        << QString::fromUtf8("Bianco\nFresco: 8 €") << false << QByteArray("Bianco\r\nFresco: 8 \x80");
+        << QString::fromUtf8("Bianco\nFresco: 8 €") << false
+        << QByteArray("Bianco\r\nFresco: 8 \x80");
     QTest::newRow("memo, record posted")
         << "memo" << 3 << "Da uve Montepulciano." << QString::fromUtf8("Più tardi\n\nè pronto")
         << true << QByteArray("Pi\xF9 tardi\r\n\r\n\xE8 pronto");
@@ -238,10 +241,10 @@ class DBEditTest : public QObject {
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QStringList>("reported");
     for (const char* control : {"edit", "memo"}) {
-      QTest::addRow("%s, no automatic edit", control) << control << "auto edit off" << QStringList();
+      QTest::addRow("%s, no automatic edit", control)
+          << control << "auto edit off" << QStringList();
       QTest::addRow("%s, silent abort", control) << control << "abort" << QStringList();
-      QTest::addRow("%s, error", control)
-          << control << "error" << QStringList{"Table1: Not today"};
+      QTest::addRow("%s, error", control) << control << "error" << QStringList{"Table1: Not today"};
     }
   }
   void aChangeTheTableRefusesIsUndone() {
@@ -252,7 +255,8 @@ class DBEditTest : public QObject {
     WineTable wines;
     Window window(wines);
     if (refusal == "auto edit off") wines.source.setAutoEdit(false);
-    if (refusal == "abort") wines.table.BeforeEdit = [](ruduv::TDataSet&) { throw ruduv::EAbort(); };
+    if (refusal == "abort")
+      wines.table.BeforeEdit = [](ruduv::TDataSet&) { throw ruduv::EAbort(); };
     if (refusal == "error")
       wines.table.BeforeEdit = [](ruduv::TDataSet&) { ruduv::RaiseError("Table1", "Not today"); };
     QWidget* widget = window.Control(control);
@@ -316,8 +320,10 @@ class DBEditTest : public QObject {
     QTest::addColumn<bool>("empty");
     for (const char* control : {"edit", "memo"}) {
       QTest::addRow("%s, browsing", control) << control << "browsing" << false << false;
-      QTest::addRow("%s, table read-only", control) << control << "table read-only" << true << false;
-      QTest::addRow("%s, field read-only", control) << control << "field read-only" << true << false;
+      QTest::addRow("%s, table read-only", control)
+          << control << "table read-only" << true << false;
+      QTest::addRow("%s, field read-only", control)
+          << control << "field read-only" << true << false;
       QTest::addRow("%s, table closed", control) << control << "table closed" << true << true;
       QTest::addRow("%s, no data source", control) << control << "no data source" << true << true;
     }
@@ -331,7 +337,8 @@ class DBEditTest : public QObject {
     wines.table.Close();
     if (situation == "table read-only") wines.table.setReadOnly(true);
     wines.table.Open();
-    if (situation == "field read-only") wines.table.FieldByName(control == "edit" ? "VINO" : "NOTE").setReadOnly(true);
+    if (situation == "field read-only")
+      wines.table.FieldByName(control == "edit" ? "VINO" : "NOTE").setReadOnly(true);
     Window window(wines);
     if (situation == "table closed") wines.table.Close();
     if (situation == "no data source") {

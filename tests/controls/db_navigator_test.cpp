@@ -61,24 +61,40 @@ class DBNavigatorTest : public QObject {
     const int browse = ruduv::dsBrowse;
     const int edit = ruduv::dsEdit;
     const int insert = ruduv::dsInsert;
-    QTest::newRow("opened") << "wines" << "" << 1 << browse << 8 << 0 << "..NLIDE..";
-    QTest::newRow("next, next") << "wines" << "NN" << 3 << browse << 8 << 0 << "FPNLIDE..";
-    QTest::newRow("last") << "wines" << "L" << 8 << browse << 8 << 0 << "FP..IDE..";
-    QTest::newRow("next to the last") << "wines" << "LPN" << 8 << browse << 8 << 0 << "FP..IDE..";
-    QTest::newRow("back to the first") << "wines" << "NP" << 1 << browse << 8 << 0 << "..NLIDE..";
-    QTest::newRow("first from the last") << "wines" << "LF" << 1 << browse << 8 << 0 << "..NLIDE..";
-    QTest::newRow("edit") << "wines" << "NE" << 2 << edit << 8 << 1 << "FPNLID.OC";
-    QTest::newRow("edit, post") << "wines" << "NEO" << 2 << browse << 8 << 1 << "FPNLIDE..";
-    QTest::newRow("edit, cancel") << "wines" << "NEC" << 2 << browse << 8 << 0 << "FPNLIDE..";
-    QTest::newRow("insert") << "wines" << "NI" << -1 << insert << 8 << 1 << "FPNLID.OC";
-    QTest::newRow("insert, cancel") << "wines" << "NIC" << 2 << browse << 8 << 0 << "FPNLIDE..";
-    QTest::newRow("insert, post") << "wines" << "IO" << 9 << browse << 9 << 1 << "FP..IDE..";
-    QTest::newRow("delete") << "wines" << "ND" << 2 << browse << 7 << 1 << "FPNLIDE..";
-    QTest::newRow("empty table") << "empty" << "" << 0 << browse << 0 << 0 << "....I....";
-    QTest::newRow("empty table, insert") << "empty" << "I" << -1 << insert << 0 << 1 << "....I..OC";
-    QTest::newRow("read-only table") << "read-only" << "N" << 2 << browse << 8 << 0 << "FPNL.....";
-    QTest::newRow("closed table") << "closed" << "NI" << 0 << int(ruduv::dsInactive) << 0 << 0
-                                  << ".........";
+    QTest::newRow("opened") << "wines"
+                            << "" << 1 << browse << 8 << 0 << "..NLIDE..";
+    QTest::newRow("next, next") << "wines"
+                                << "NN" << 3 << browse << 8 << 0 << "FPNLIDE..";
+    QTest::newRow("last") << "wines"
+                          << "L" << 8 << browse << 8 << 0 << "FP..IDE..";
+    QTest::newRow("next to the last") << "wines"
+                                      << "LPN" << 8 << browse << 8 << 0 << "FP..IDE..";
+    QTest::newRow("back to the first") << "wines"
+                                       << "NP" << 1 << browse << 8 << 0 << "..NLIDE..";
+    QTest::newRow("first from the last") << "wines"
+                                         << "LF" << 1 << browse << 8 << 0 << "..NLIDE..";
+    QTest::newRow("edit") << "wines"
+                          << "NE" << 2 << edit << 8 << 1 << "FPNLID.OC";
+    QTest::newRow("edit, post") << "wines"
+                                << "NEO" << 2 << browse << 8 << 1 << "FPNLIDE..";
+    QTest::newRow("edit, cancel") << "wines"
+                                  << "NEC" << 2 << browse << 8 << 0 << "FPNLIDE..";
+    QTest::newRow("insert") << "wines"
+                            << "NI" << -1 << insert << 8 << 1 << "FPNLID.OC";
+    QTest::newRow("insert, cancel") << "wines"
+                                    << "NIC" << 2 << browse << 8 << 0 << "FPNLIDE..";
+    QTest::newRow("insert, post") << "wines"
+                                  << "IO" << 9 << browse << 9 << 1 << "FP..IDE..";
+    QTest::newRow("delete") << "wines"
+                            << "ND" << 2 << browse << 7 << 1 << "FPNLIDE..";
+    QTest::newRow("empty table") << "empty"
+                                 << "" << 0 << browse << 0 << 0 << "....I....";
+    QTest::newRow("empty table, insert") << "empty"
+                                         << "I" << -1 << insert << 0 << 1 << "....I..OC";
+    QTest::newRow("read-only table") << "read-only"
+                                     << "N" << 2 << browse << 8 << 0 << "FPNL.....";
+    QTest::newRow("closed table") << "closed"
+                                  << "NI" << 0 << int(ruduv::dsInactive) << 0 << 0 << ".........";
   }
   void clicksMoveAndEdit() {
     QFETCH(QString, table);
@@ -215,8 +231,9 @@ class DBNavigatorTest : public QObject {
     QCOMPARE(navigator.Button(nbFirst)->toolTip(), QString("First record"));
     QCOMPARE(navigator.Button(nbCancel)->toolTip(), QString("Cancel edit"));
     QVERIFY(!navigator.VisibleButtons().Contains(nbRefresh));
-    const QStringList italian = {"Primo", "Precedente", "Successivo", "Ultimo", "Inserisci",
-                                 "Cancella", "Modifica", "Conferma modifiche", "Annulla modifiche"};
+    const QStringList italian = {"Primo",    "Precedente",         "Successivo",
+                                 "Ultimo",   "Inserisci",          "Cancella",
+                                 "Modifica", "Conferma modifiche", "Annulla modifiche"};
     navigator.setHints(italian);
     for (int i = 0; i < italian.size(); ++i)
       QCOMPARE(navigator.Button(TNavigateBtn(i))->toolTip(), italian[i]);

@@ -12,7 +12,6 @@
 #include "user_input.h"
 #include "wine_table.h"
 
-
 namespace talvesco::testing {
 namespace {
 
@@ -76,8 +75,10 @@ class FindEditTest : public QObject {
     QTest::addColumn<std::vector<int>>("visible");
     using Ids = std::vector<int>;
     QTest::newRow("anywhere, any case") << int(vfmAnyPos) << true << "rosso" << Ids{3, 8};
-    QTest::newRow("anywhere, accent upper-cased") << int(vfmAnyPos) << true << QString::fromUtf8("ROSÉ") << Ids{5};
-    QTest::newRow("anywhere, umlaut") << int(vfmAnyPos) << true << QString::fromUtf8("müller") << Ids{4};
+    QTest::newRow("anywhere, accent upper-cased")
+        << int(vfmAnyPos) << true << QString::fromUtf8("ROSÉ") << Ids{5};
+    QTest::newRow("anywhere, umlaut")
+        << int(vfmAnyPos) << true << QString::fromUtf8("müller") << Ids{4};
     QTest::newRow("anywhere, inside names") << int(vfmAnyPos) << true << "mont" << Ids{6, 8};
     QTest::newRow("at the start, inside names") << int(vfmFirstPos) << true << "mont" << Ids{};
     QTest::newRow("at the start, any case") << int(vfmFirstPos) << true << "ros" << Ids{3, 5, 8};
@@ -181,7 +182,8 @@ class FindEditTest : public QObject {
       QTest::addRow("none, %s", how) << false << false << destroy << Ids{3, 8} << all;
       QTest::addRow("handler filtering, %s", how)
           << true << true << destroy << Ids{8} << Ids{2, 4, 6, 8};
-      QTest::addRow("handler not filtering, %s", how) << true << false << destroy << Ids{3, 8} << all;
+      QTest::addRow("handler not filtering, %s", how)
+          << true << false << destroy << Ids{3, 8} << all;
     }
   }
   void theTablesOwnFilterComesBack() {

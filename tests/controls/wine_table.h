@@ -22,25 +22,26 @@ using ruduv::testing::TestTable;
 
 // N, VINO, PROVINCIA, GRADI, NOTE.
 inline std::vector<std::vector<Variant>> WineRows() {
-  return {{1, Variant("Barolo"), Variant("Cuneo"), 14.0, Variant("Rosso corposo.\r\nPrezzo: 40 \x80")},
-          {2, Variant("Bianco di Custoza"), Variant("Verona"), 12.0, Variant("")},
-          {3, Variant("Rosso Conero"), Variant("Ancona"), 13.5, Variant("Da uve Montepulciano.")},
-          {4, Variant("M\xFCller Thurgau"), Variant("Bolzano"), 11.5, Variant("")},
-          {5, Variant("Ros\xE9 del Salento"), Variant("Lecce"), 12.5, Variant("")},
-          {6, Variant("Vino Nobile di Montepulciano"), Variant("Siena"), 13.0, Variant("")},
-          {7, Variant(""), Variant("Trapani"), 15.0, Variant("")},
-          {8, Variant("Rosso di Montalcino"), Variant("Siena"), 13.5, Variant("")}};
+  return {
+      {1, Variant("Barolo"), Variant("Cuneo"), 14.0, Variant("Rosso corposo.\r\nPrezzo: 40 \x80")},
+      {2, Variant("Bianco di Custoza"), Variant("Verona"), 12.0, Variant("")},
+      {3, Variant("Rosso Conero"), Variant("Ancona"), 13.5, Variant("Da uve Montepulciano.")},
+      {4, Variant("M\xFCller Thurgau"), Variant("Bolzano"), 11.5, Variant("")},
+      {5, Variant("Ros\xE9 del Salento"), Variant("Lecce"), 12.5, Variant("")},
+      {6, Variant("Vino Nobile di Montepulciano"), Variant("Siena"), 13.0, Variant("")},
+      {7, Variant(""), Variant("Trapani"), 15.0, Variant("")},
+      {8, Variant("Rosso di Montalcino"), Variant("Siena"), 13.5, Variant("")}};
 }
 
 class WineTable {
  public:
   explicit WineTable(std::vector<std::vector<Variant>> rows = WineRows())
       : table("Table1", ruduv::testing::TableStream({{"N", ruduv::DataType::Integer},
-                                                      {"VINO", ruduv::DataType::String, 50},
-                                                      {"PROVINCIA", ruduv::DataType::String, 20},
-                                                      {"GRADI", ruduv::DataType::Float},
-                                                      {"NOTE", ruduv::DataType::Memo}},
-                                                     rows)) {
+                                                     {"VINO", ruduv::DataType::String, 50},
+                                                     {"PROVINCIA", ruduv::DataType::String, 20},
+                                                     {"GRADI", ruduv::DataType::Float},
+                                                     {"NOTE", ruduv::DataType::Memo}},
+                                                    rows)) {
     source.setDataSet(&table);
     table.Open();
   }
