@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset/find_filter.h"
+#include "data/find_filter.h"
 #include "dataset/ruduv_table.h"
 #include "dataset/session.h"
 #include "format/file_io.h"
@@ -173,8 +173,9 @@ void WriteProtectedCopy(const std::string& plain, const std::string& path) {
 // The find box's keystroke: the records whose `field` contains `text` in any
 // case, rebuilt in the dataset's index order.
 size_t FindBoxKeystroke(VEziviRavazez& table, const char* field, const char* text) {
-  TFindFilter find(table, field, text, fmAnywhere);
-  table.OnFilterRecord = [&find](TDataSet&, bool& accept) { accept = find.Matches(); };
+  TFindFilter find(text, true, true);
+  const TField& searched = table.FieldByName(field);
+  table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find.Matches(searched); };
   table.setFiltered(true);
   const size_t count = table.VisibleList().size();
   return count;

@@ -61,7 +61,8 @@ void TDataSet::BeginInsertAppend() {
   DoBeforeScroll();
 }
 
-void TDataSet::EndInsertAppend() {
+void TDataSet::EndInsertAppend(int newRow) {
+  newRecordRow_ = std::max(newRow, 0);
   SetState(dsInsert);
   try {
     DoOnNewRecord();
@@ -83,6 +84,7 @@ void TDataSet::EndInsertAppend() {
 void TDataSet::Insert() {
   BeginInsertAppend();
   const TBookmark oldCurrent = GetBookmark();
+  const int newRow = IsEmpty() ? std::min(RecordCount() + 1, 1) : RecNo();
   // The spare buffer takes the active row; in a full window the last record
   // leaves.
   MoveBuffer(recordCount_, activeRecord_);
@@ -97,11 +99,12 @@ void TDataSet::Insert() {
   if (recordCount_ < bufferCount_) ++recordCount_;
   CursorPosChanged();
   InternalInsert();
-  EndInsertAppend();
+  EndInsertAppend(newRow);
 }
 
 void TDataSet::Append() {
   BeginInsertAppend();
+  const int newRow = RecordCount() + 1;
   ClearBuffers();
   const TRecordBuffer buffer = buffers_[0];
   InitRecord(buffer);
@@ -110,7 +113,7 @@ void TDataSet::Append() {
   bof_ = false;
   GetPriorRecords();
   InternalInsert();
-  EndInsertAppend();
+  EndInsertAppend(newRow);
 }
 
 void TDataSet::Post() {

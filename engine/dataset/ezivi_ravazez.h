@@ -117,8 +117,8 @@ class VEziviRavazez : public TDataSet {
   // the same (so that a handler's new criteria apply). A binding error ("Field
   // %s is not found", the mask error) leaves the list as it was and the flag
   // stored, so it comes back at every rebuild until the filter is mended.
-  bool Filtered() const { return filtered_; }
-  void setFiltered(bool value);
+  bool Filtered() const override { return filtered_; }
+  void setFiltered(bool value) override;
   // foCaseInsensitive: the Filter's text comparisons ignore case. Taken at the
   // next rebuild.
   TFilterOptions FilterOptions() const { return filterOptions_; }
@@ -136,11 +136,8 @@ class VEziviRavazez : public TDataSet {
 
   // --- Answers to the framework ------------------------------------------------------
   bool GetFieldData(const TField& field, void* buffer) override;
-  // The text a String field reads in the record the state names, as
-  // TField::ReadAsString gives it (empty for a null value), without copying
-  // it: for tests that read one field of every record. False, with nothing
-  // read, for a field without a stored text.
-  bool ReadStoredText(const TField& field, std::string_view& text);
+  // The stored text of a String or SmallStr field.
+  bool ReadStoredText(const TField& field, std::string_view& text) override;
   void SetFieldData(TField& field, const void* buffer) override;
   // The status of the current record: 1 modified, 2 inserted, 3 deleted, else 0.
   TUpdateStatus UpdateStatus() const override;
@@ -319,6 +316,8 @@ class VEziviRavazez : public TDataSet {
   int GetRecordCount() const override { return static_cast<int>(visible_.size()); }
   int GetRecNo() const override;
   void SetRecNo(int value) override;
+  bool BeginRowView(int recNo) override;
+  void EndRowView() override { viewEntry_ = nullptr; }
   bool GetCanModify() const override;
   void ClearCalcFields(TRecordBuffer buffer) override;
   void InternalPost() override;
@@ -430,6 +429,13 @@ class VEziviRavazez : public TDataSet {
   KeyDescriptor::Kind setKeyKind_ = KeyDescriptor::kIndex;
   // The entry that the filter state reads.
   TRecordEntry* filterEntry_ = nullptr;
+  // The entry that a row view shows, and its record number.
+  TRecordEntry* viewEntry_ = nullptr;
+  int viewRecNo_ = 0;
+  // The position of `entry` in the visible list, or -1: looked for at `hint`
+  // first, then ever further on both sides of it, so that a record near the
+  // hint is found at once wherever it stands in the list.
+  int VisibleIndexOf(const TRecordEntry* entry, int hint) const;
 
   // Locate, look-up and find.
   bool LocateRecord(std::string_view keyFields, const Variant& keyValues, TLocateOptions options);

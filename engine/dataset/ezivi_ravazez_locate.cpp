@@ -58,21 +58,12 @@ bool TextMatches(std::string fieldText, std::string keyText, bool caseInsensitiv
 }
 
 // A key field's text in a record, as the field reads it: cut to the declared
-// size and to the field's size; none for a null value (a String without text,
-// a SmallStr of zero bytes only).
+// size and to the field's size; none for a null value.
 struct StoredText {
   const TRuduvField* descriptor;
   size_t limit;
   bool Read(const uint8_t* data, std::string_view& text) const {
-    const uint8_t* slot = data + descriptor->offset;
-    const char* chars = nullptr;
-    if (descriptor->type == FieldType::String) {
-      chars = LoadText(slot);
-    } else {
-      const uint8_t* end = slot + descriptor->slotSize;
-      if (std::find_if(slot, end, [](uint8_t b) { return b != 0; }) != end)
-        chars = reinterpret_cast<const char*>(slot);
-    }
+    const char* chars = StoredChars(*descriptor, data);
     if (chars == nullptr) return false;
     text = std::string_view(chars, strnlen(chars, limit));
     return true;

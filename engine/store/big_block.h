@@ -1,8 +1,11 @@
-// Large blocks of memory for the entry pool and the value arena. Blocks of a
-// megabyte or more are mapped from the system, so pages that a load never
-// touches cost nothing and the tail can be given back. They are not marked
-// for huge pages: where the system compacts memory for them on demand, the
-// first load of a big table took three times as long.
+// Large blocks of memory for the entry pool, the value arena and a table file
+// being read. Blocks of a megabyte or more are mapped from the system, so
+// pages that a load never touches cost nothing and the tail can be given back,
+// and they ask for huge pages: on the virtual machines measured, a page fault
+// cost about as much for 2 MiB as for 4 KiB, and a new process read and held
+// a million cards (344 MiB) in 0.36 s with them against about 2 s without.
+// Where the system must first compact memory to find them, a load can take
+// longer instead.
 #pragma once
 
 #include <cstddef>

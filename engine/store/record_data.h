@@ -15,8 +15,11 @@
 // (TRuduvCursor::CopyRecordData).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "store/field_descriptor.h"
 
 namespace ruduv {
 
@@ -53,6 +56,15 @@ inline BlobValue LoadBlob(const uint8_t* slot) {
 inline void StoreBlob(uint8_t* slot, BlobValue value) {
   StoreSlot(slot, value.data);
   StoreSlot(slot + sizeof(uint8_t*), value.length);
+}
+
+// The characters of a String or SmallStr field's value in `data`, or null for
+// a null value: a String without text, a SmallStr of zero bytes only.
+inline const char* StoredChars(const TRuduvField& field, const uint8_t* data) {
+  const uint8_t* slot = data + field.offset;
+  if (field.type == FieldType::String) return LoadText(slot);
+  const bool zero = std::all_of(slot, slot + field.slotSize, [](uint8_t b) { return b == 0; });
+  return zero ? nullptr : reinterpret_cast<const char*>(slot);
 }
 
 }  // namespace ruduv

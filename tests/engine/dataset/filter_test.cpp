@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset/find_filter.h"
+#include "data/find_filter.h"
 #include "errors.h"
 #include "store/record_data.h"
 #include "support/test_support.h"
@@ -405,26 +405,26 @@ TEST_F(FilterTest, AHandlerMayFilterAnotherDataset) {
   EXPECT_EQ(Visible(table_), (Ids{2, 3, 5, 6, 8}));
 }
 
-// The find box's test reads the stored text as the field reads it (a
-// persistent field may cut it) and finds the typed text at its start or
-// anywhere, ignoring case unless told otherwise.
+// The find box's test reads the stored text in place, as the field reads it
+// (a persistent field may cut it), and finds the typed text at its start or
+// anywhere, with or without regard to case.
 TEST_F(FilterTest, TheFindFilterSearchesTheFieldsTextAsTheFieldReadsIt) {
   struct Case {
     const char* text;
-    TFindMode mode;
+    bool anywhere;
     bool ignoreCase;
     int nameSize;  // of a persistent NOME; 0: the default fields
     Ids visible;
   };
   const Case cases[] = {
-      {"rosso", fmAnywhere, true, 0, {1, 3, 5}},
-      {"rosso", fmAnywhere, false, 0, {1}},
-      {"ROS", fmAtStart, true, 0, {1, 3, 4, 5}},
-      {"montalcino", fmAnywhere, true, 0, {5}},
-      {"montalcino", fmAnywhere, true, 8, {}},
-      {"rosso d", fmAtStart, true, 7, {5}},
-      {"", fmAtStart, true, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"o", fmAnywhere, true, 0, {1, 2, 3, 4, 5, 6, 8}},
+      {"rosso", true, true, 0, {1, 3, 5}},
+      {"rosso", true, false, 0, {1}},
+      {"ROS", false, true, 0, {1, 3, 4, 5}},
+      {"montalcino", true, true, 0, {5}},
+      {"montalcino", true, true, 8, {}},
+      {"rosso d", false, true, 7, {5}},
+      {"", false, true, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"o", true, true, 0, {1, 2, 3, 4, 5, 6, 8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " size " + std::to_string(c.nameSize));
@@ -434,8 +434,9 @@ TEST_F(FilterTest, TheFindFilterSearchesTheFieldsTextAsTheFieldReadsIt) {
         table.AddField(std::make_unique<TField>(def.Name, def.Type,
                                                 def.Name == "NOME" ? c.nameSize : def.Size));
     table.Open();
-    TFindFilter find(table, "NOME", c.text, c.mode, c.ignoreCase);
-    table.OnFilterRecord = [&find](TDataSet&, bool& accept) { accept = find.Matches(); };
+    TFindFilter find(c.text, c.anywhere, c.ignoreCase);
+    const TField& name = table.FieldByName("NOME");
+    table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find.Matches(name); };
     table.setFiltered(true);
     EXPECT_EQ(Visible(table), c.visible);
   }
