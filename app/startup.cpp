@@ -14,6 +14,12 @@
 #include "qt_dialogs.h"
 #include "text_convert.h"
 
+// The pictures and texts are compiled into the window's library, whose
+// resources a program must register itself.
+static void RegisterResources() {
+  Q_INIT_RESOURCE(talvesco);
+}
+
 namespace talvesco {
 namespace {
 
@@ -36,6 +42,7 @@ void SubstituteFonts() {
 }  // namespace
 
 void PrepareApplication(QApplication& application) {
+  RegisterResources();
   QApplication::setApplicationName("Talvesco");
   QApplication::setApplicationDisplayName("Talvesco");
   QApplication::setWindowIcon(QIcon(":/icons/talvesco.svg"));

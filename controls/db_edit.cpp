@@ -40,7 +40,10 @@ void TDBEdit::ShowField(const ruduv::TField* field) {
   setAlignment(AlignmentOf(field->Alignment()));
   const QString shown =
       ToQString(hasFocus() && editor_.CanModify() ? field->Text() : field->DisplayText());
-  if (shown != text()) setText(shown);
+  if (shown == text()) return;
+  setText(shown);
+  // A long text shows its start until the user goes into it.
+  if (!hasFocus()) setCursorPosition(0);
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* event) {

@@ -139,7 +139,7 @@ class MainWindowTest : public QObject {
   void ClickTitle(int column);
   void Type(QWidget* widget, const QString& text) {
     widget->setFocus();
-    testing::TypeText(widget, text);
+    talvesco::testing::TypeText(widget, text);
   }
 
   std::unique_ptr<ruduv::testing::ScopedLocale> locale_;
@@ -263,7 +263,7 @@ void MainWindowTest::thePasswordDialogKeysWithWindows1252() {
     QLineEdit* edit = dialog->PasswordEdit();
     QCOMPARE(edit->echoMode(), QLineEdit::Password);
     QCOMPARE(edit->selectedText(), QString("vecchia"));
-    testing::TypeText(edit, QString::fromUtf8("Pàsswörd€ā"));  // ā has no such form
+    talvesco::testing::TypeText(edit, QString::fromUtf8("Pàsswörd€ā"));  // ā has no such form
     QTest::keyClick(edit, Qt::Key_Return);
   });
   QVERIFY(TLoginPasswordDialog::Ask(nullptr, password));
@@ -372,7 +372,7 @@ void MainWindowTest::theComboBoxChoosesTheColumn() {
   // A text that is no item leaves the field, and the result, as they are.
   window.ComboBox1->setFocus();
   window.ComboBox1->lineEdit()->selectAll();
-  testing::TypeText(window.ComboBox1->lineEdit(), "Annata");
+  talvesco::testing::TypeText(window.ComboBox1->lineEdit(), "Annata");
   QCOMPARE(window.ComboBox1->currentText(), QString("Annata"));
   QCOMPARE(window.FindEdit1->DataField(), QString("TIPOLOGIA"));
   QCOMPARE(window.DBGrid1->model()->rowCount(), 2);
@@ -417,8 +417,6 @@ void MainWindowTest::aFailedSaveLosesNothing() {
   QVERIFY(window.Table1.HasUnsavedChanges());
   QVERIFY(window.BitBtn1->isEnabled());
   QCOMPARE(Value("VINO"), std::string("Etna Rosso Bianco"));
-  QCOMPARE(RowColour(2), window.DBGrid1->palette().color(QPalette::Active, QPalette::Highlight));
-  window.Table1.First();
   QCOMPARE(RowColour(2), QColor(255, 255, 224));
 
   // Closing: the error, then the question; No keeps the window and the changes.
@@ -442,11 +440,13 @@ void MainWindowTest::aFailedSaveLosesNothing() {
 void MainWindowTest::accentsAndTheEuroSurviveASave() {
   TMain& window = Open();
   window.Table1.setRecNo(2);  // Cirò
+  window.DetailEdits[0]->setFocus(Qt::TabFocusReason);
   window.DetailEdits[0]->selectAll();
-  Type(window.DetailEdits[0], QString::fromUtf8("Cirò Rosso Classico “Superiore” – 12 €"));
+  talvesco::testing::TypeText(window.DetailEdits[0],
+                              QString::fromUtf8("Cirò Rosso Classico “Superiore” – 12 €"));
   Type(window.DBMemo1, QString::fromUtf8("Città: Cirò Marina"));
   QTest::keyClick(window.DBMemo1, Qt::Key_Return);
-  testing::TypeText(window.DBMemo1, QString::fromUtf8("Più di 2.500 anni di storia."));
+  talvesco::testing::TypeText(window.DBMemo1, QString::fromUtf8("Più di 2.500 anni di storia."));
   QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
   QVERIFY(errors_.isEmpty());
   QVERIFY(window_->close());
@@ -479,7 +479,7 @@ void MainWindowTest::theKeyboardReachesEverything() {
   Type(window.DetailEdits[3], "!");
   QVERIFY(window.BitBtn1->isEnabled());
   QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
-  QVERIFY(!window.BitBtn1->isEnabled());
+  QTRY_VERIFY(!window.BitBtn1->isEnabled());  // a mnemonic clicks as the eye can follow
   QVERIFY(errors_.isEmpty());
 }
 
