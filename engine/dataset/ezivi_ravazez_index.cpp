@@ -73,8 +73,6 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
     // as usual: the dataset remains as it was.
     std::vector<TRecordEntry*> previous;
     previous.swap(visible_);
-    positions.clear();
-    liveCount = 0;
     try {
       if (opened_) DoBeforeScroll();
       const std::vector<TRecordEntry*>& entries = store_->Entries();
