@@ -1,5 +1,7 @@
 #include "db_edit.h"
 
+#include <QFocusEvent>
+
 #include <QKeyEvent>
 
 #include "text_convert.h"
@@ -43,6 +45,12 @@ void TDBEdit::ShowField(const ruduv::TField* field) {
   setText(shown);
   // A long text shows its start until the user goes into it.
   if (!hasFocus()) setCursorPosition(0);
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* event) {
+  TFieldControl::focusInEvent(event);
+  // A click puts the cursor where it points, Tab selects the whole text.
+  if (event->reason() == Qt::OtherFocusReason && !hasSelectedText()) end(false);
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* event) {
