@@ -10,7 +10,7 @@
 // resident memory.
 //
 //   ruduv-vs-sqlite [--n COUNT]... [--runs R] [--dir DIR] [--ruduv PATH] [--ops OP,...]
-//   ruduv-vs-sqlite --hold FILE     (opens the table and exits: the process timed)
+//   ruduv-vs-sqlite --hold FILE [PASSWORD]   (opens the table and exits: the process timed)
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -550,6 +550,9 @@ void CompareAt(size_t n, const Options& options, std::vector<Result>& results,
   if (!Wanted("processes")) return;
   std::fprintf(stderr, "  whole processes\n");
   processes.push_back(TimeProcess("hold", n, runs, {options.self, "--hold", plain}, plain));
+  processes.push_back(TimeProcess("hold_protected", n, runs,
+                                  {options.self, "--hold", protectedFile, kPassword},
+                                  protectedFile));
   if (!options.ruduvTool.empty())
     processes.push_back(
         TimeProcess("ruduv_check", n, runs, {options.ruduvTool, "check", plain}, plain));
@@ -583,15 +586,21 @@ void Print(const std::vector<Result>& results, const std::vector<ProcessResult>&
   std::fprintf(stderr,
                "usage: ruduv-vs-sqlite [--n COUNT]... [--runs R] [--dir DIR] [--ruduv PATH]"
                " [--ops OP,...]\n"
-               "       ruduv-vs-sqlite --hold FILE\n");
+               "       ruduv-vs-sqlite --hold FILE [PASSWORD]\n");
   std::exit(2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool hold = argc == 3 && std::string(argv[1]) == "--hold";
-  if (!hold) Processes();  // while this process is still small
+  if (argc >= 3 && argc <= 4 && std::string(argv[1]) == "--hold") {
+    // A process that holds every card of the file, as the window does.
+    SetCurrentLocale(TLocale::Create("it_IT"));
+    const std::unique_ptr<TRuduvTable> table = OpenTable(argv[2], argc == 4 ? argv[3] : "");
+    std::printf("%d\n", table->RecordCount());
+    return 0;
+  }
+  Processes();  // while this process is still small
   SetCurrentLocale(TLocale::Create("it_IT"));
   Options options;
   options.self = std::filesystem::canonical("/proc/self/exe").string();
@@ -599,12 +608,6 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) Usage();
     const std::string value = argv[++i];
-    if (arg == "--hold") {
-      // A process that holds every card of the file, as the window does.
-      const std::unique_ptr<TRuduvTable> table = OpenTable(value);
-      std::printf("%d\n", table->RecordCount());
-      return 0;
-    }
     if (arg == "--n")
       options.counts.push_back(std::stoul(value));
     else if (arg == "--runs")
