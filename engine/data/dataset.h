@@ -339,9 +339,17 @@ class TDataSet : public TComponent {
   int GetNextRecords();
   int GetPriorRecords();
 
-  // Editing.
-  void BeginInsertAppend();
-  void EndInsertAppend();
+  // Editing. An insertion begins with the checks and Before-events and ends
+  // by entering insert state and firing OnNewRecord; an abort there brings
+  // back where the dataset stood before it.
+  struct TInsertOrigin {
+    TBookmark bookmark;  // the record that was current; none in an empty dataset
+    int activeRecord = 0;
+    bool bof = false;
+    bool eof = false;
+  };
+  TInsertOrigin BeginInsertAppend();
+  void EndInsertAppend(const TInsertOrigin& origin);
   void AddRecord(const std::vector<Variant>& values, bool append);
   void CheckCanModify() const;
   void FieldChanged(TField& field);

@@ -54,24 +54,28 @@ void TDataSet::InitRecord(TRecordBuffer buffer) {
   SetBookmarkFlag(buffer, bfInserted);
 }
 
-void TDataSet::BeginInsertAppend() {
+TDataSet::TInsertOrigin TDataSet::BeginInsertAppend() {
   CheckBrowseMode();
   CheckCanModify();
   DoBeforeInsert();
   DoBeforeScroll();
+  return {GetBookmark(), activeRecord_, bof_, eof_};
 }
 
-void TDataSet::EndInsertAppend() {
+void TDataSet::EndInsertAppend(const TInsertOrigin& origin) {
   SetState(dsInsert);
   try {
     DoOnNewRecord();
   } catch (...) {
-    // The new record is dropped as by a cancel, so the implementation undoes
-    // what it began for it, and the window shows the records around it again.
-    UpdateCursorPos();
-    InternalCancel();
+    // The new record never was: the record that was current comes back to the
+    // row it was on. The implementation hears no cancel, as nothing began.
     SetState(dsBrowse);
+    UpdateCursorPos();
+    if (!origin.bookmark.empty()) InternalGotoBookmark(origin.bookmark.data());
+    activeRecord_ = origin.activeRecord;
     Resync(0);
+    bof_ = origin.bof;
+    eof_ = origin.eof;
     throw;
   }
   modified_ = false;
@@ -81,8 +85,7 @@ void TDataSet::EndInsertAppend() {
 }
 
 void TDataSet::Insert() {
-  BeginInsertAppend();
-  const TBookmark oldCurrent = GetBookmark();
+  const TInsertOrigin origin = BeginInsertAppend();
   // The spare buffer takes the active row; in a full window the last record
   // leaves.
   MoveBuffer(recordCount_, activeRecord_);
@@ -90,18 +93,18 @@ void TDataSet::Insert() {
   InitRecord(buffer);
   // The new record's place: before the record that was active (its bookmark),
   // or at the start of an empty dataset.
-  if (oldCurrent.empty())
+  if (origin.bookmark.empty())
     SetBookmarkFlag(buffer, bfBOF);
   else
-    SetBookmarkData(buffer, oldCurrent.data());
+    SetBookmarkData(buffer, origin.bookmark.data());
   if (recordCount_ < bufferCount_) ++recordCount_;
   CursorPosChanged();
   InternalInsert();
-  EndInsertAppend();
+  EndInsertAppend(origin);
 }
 
 void TDataSet::Append() {
-  BeginInsertAppend();
+  const TInsertOrigin origin = BeginInsertAppend();
   ClearBuffers();
   const TRecordBuffer buffer = buffers_[0];
   InitRecord(buffer);
@@ -110,7 +113,7 @@ void TDataSet::Append() {
   bof_ = false;
   GetPriorRecords();
   InternalInsert();
-  EndInsertAppend();
+  EndInsertAppend(origin);
 }
 
 void TDataSet::Post() {

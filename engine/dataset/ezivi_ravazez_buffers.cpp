@@ -127,7 +127,10 @@ int VEziviRavazez::CompareBookmarks(const TBookmark& a, const TBookmark& b) cons
 int VEziviRavazez::GetRecNo() const {
   CheckActive();
   if (State() == dsInternalCalc) return -1;
-  return Trailer(State() == dsCalcFields ? CalcBuffer() : ActiveBuffer()).recordNumber;
+  if (State() == dsCalcFields) return Trailer(CalcBuffer()).recordNumber;
+  // Without a record the active buffer holds whatever was last in it.
+  if (IsEmpty()) return 0;
+  return Trailer(ActiveBuffer()).recordNumber;
 }
 
 void VEziviRavazez::SetRecNo(int value) {

@@ -98,8 +98,9 @@ TEST_F(DatasetEditingTest, AnAbortOpeningLeavesTheDatasetClosed) {
   EXPECT_FALSE(table_.Active());
 }
 
-// A new record refused by OnNewRecord is dropped as by a cancel.
-TEST_F(DatasetEditingTest, AnAbortInOnNewRecordCancelsTheNewRecord) {
+// A new record refused by OnNewRecord is dropped, and the record that was
+// current comes back; the implementation hears of no cancel.
+TEST_F(DatasetEditingTest, AnAbortInOnNewRecordDropsTheNewRecord) {
   table_.Open();
   table_.Next();
   table_.OnNewRecord = [](TDataSet& d) {
@@ -107,13 +108,13 @@ TEST_F(DatasetEditingTest, AnAbortInOnNewRecordCancelsTheNewRecord) {
     throw EAbort();
   };
   EXPECT_THROW(table_.Insert(), EAbort);
-  EXPECT_EQ(table_.hookCalls, (std::vector<std::string>{"InternalInsert", "InternalCancel"}));
+  EXPECT_EQ(table_.hookCalls, std::vector<std::string>{"InternalInsert"});
   EXPECT_EQ(table_.State(), dsBrowse);
   EXPECT_EQ(CurrentId(), 2);
   EXPECT_EQ(table_.RowCount(), 3);
   EXPECT_THROW(table_.Append(), EAbort);
   EXPECT_EQ(table_.State(), dsBrowse);
-  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_EQ(CurrentId(), 2);
 }
 
 TEST_F(DatasetEditingTest, AReadOnlyDatasetRefusesEditAndInsertButNotDelete) {

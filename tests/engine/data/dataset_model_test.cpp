@@ -111,6 +111,8 @@ class Model {
     CheckBrowseMode();
     Emit("BeforeInsert");
     Emit("BeforeScroll");
+    const int oldCur = cur;
+    const bool oldBof = bof, oldEof = eof;
     state = dsInsert;
     appending = append;
     insertAt = N() == 0 ? 0 : cur;
@@ -123,7 +125,12 @@ class Model {
     try {
       Emit("OnNewRecord");
     } catch (const Abort&) {
-      DropInsert(true);
+      // The new record never was.
+      state = dsBrowse;
+      modified = false;
+      cur = oldCur;
+      bof = oldBof;
+      eof = oldEof;
       throw;
     }
     Emit("AfterInsert");
