@@ -4,13 +4,13 @@
 // any case; SmallStr takes a size of 1 to 35, String one of 36 to 8191 (the
 // longest text a file holds), the other types none. With RUDUV_NEW_PASSWORD
 // set and not empty the table is protected.
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 #include "data/field_names.h"
 #include "dataset/ruduv_table.h"
 #include "locale/cp1252.h"
+#include "passwords.h"
 #include "table_file.h"
 #include "tool.h"
 
@@ -128,11 +128,12 @@ int RunCreate(const std::vector<std::string>& args, Streams io) {
   }
   if (path.empty() || !haveFields) throw UsageError("create needs a file and --fields");
   const std::vector<TFieldDef> defs = ParseDefinitions(fields);
+  const std::optional<std::string> password = NewTablePassword();
   if (std::filesystem::exists(path)) throw InputError(path + " exists already");
 
   TRuduvTable table;
   for (const TFieldDef& def : defs) table.FieldDefs().Add(def.Name, def.Type, def.Size);
-  if (const char* password = std::getenv("RUDUV_NEW_PASSWORD")) table.setPassword(password);
+  if (password) table.setPassword(*password);
   table.Open();
   SaveTableFile(path, *table.Store());
   io.out << "created " << path << ": " << defs.size() << " fields"

@@ -1,23 +1,17 @@
 #include "table_file.h"
 
-#include <cstdlib>
-
 #include "dataset/session.h"
 #include "errors.h"
 #include "format/file_io.h"
+#include "passwords.h"
 #include "store/table_reader.h"
 #include "store/table_writer.h"
 
 namespace ruduv::tool {
 
-std::string PasswordFromEnvironment() {
-  const char* password = std::getenv("RUDUV_PASSWORD");
-  return password ? password : "";
-}
-
 void LoadTableFile(const std::string& path, TRuduvCursor& store) {
   TMemoryStream stream(ReadWholeFile(path));
-  store.password = PasswordFromEnvironment();
+  store.password = TablePassword();
   std::string error;
   TRuduvSession& session = Session();
   const bool loaded = LoadTableStream(
@@ -31,7 +25,7 @@ void LoadTableFile(const std::string& path, TRuduvCursor& store) {
 
 void OpenTableDataset(const std::string& path, VEziviRavazez& dataset) {
   TMemoryStream stream(ReadWholeFile(path));
-  dataset.OpenFromStream(stream, PasswordFromEnvironment());
+  dataset.OpenFromStream(stream, TablePassword());
 }
 
 void SaveTableFile(const std::string& path, const TRuduvCursor& store) {

@@ -8,12 +8,9 @@
 
 namespace ruduv::tool {
 
-// The password to open tables with: RUDUV_PASSWORD, or empty.
-std::string PasswordFromEnvironment();
-
 // Reads the whole file at `path` into `store`. A protected table is opened with
 // the password of RUDUV_PASSWORD when it is set, else with the remembered
-// passwords and the terminal prompt. Throws ERuduvError with the reader's text,
+// passwords and the terminal prompt (passwords.h). Throws ERuduvError with the reader's text,
 // or std::system_error when the file cannot be read.
 void LoadTableFile(const std::string& path, TRuduvCursor& store);
 
