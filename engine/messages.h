@@ -30,6 +30,7 @@ inline constexpr const char* kRecordDeleted = "Record has been deleted";
 // Table component and dataset.
 inline constexpr const char* kNoFieldDescriptions = "Error creating table (no field descriptions)";
 inline constexpr const char* kErrorOpeningFile = "Error opening file %s";
+inline constexpr const char* kNotEnoughMemory = "Not enough memory to read table %s";
 inline constexpr const char* kCloneNotActive = "Cloned table is not active!";
 inline constexpr const char* kLoadingStreamNotAssigned = "Loading stream is not assigned";
 inline constexpr const char* kErrorOpeningTable = "Error opening table: ";

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <limits>
-#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -362,11 +361,9 @@ bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& ciph
     loaded = reader.Run(error);
   } catch (const LoadFailure& failure) {
     error = failure.text;
-  } catch (const std::bad_alloc&) {
-    reader.DropPendingRecord();
-    error = msg::kBufferCorruption;
   } catch (...) {
-    // A hook's own exception: the load ends, and the caller hears of it.
+    // Running out of memory, or a hook's own exception: the load ends, and the
+    // caller, who knows which table it was, hears of it.
     reader.DropPendingRecord();
     store.ClearStore(true);
     reader.LeaveStream();
