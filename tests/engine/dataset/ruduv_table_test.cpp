@@ -12,7 +12,7 @@
 #include "errors.h"
 #include "format/file_io.h"
 #include "raised_text.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
 #include "table_streams.h"
