@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "data/field_names.h"
 #include "dataset/ruduv_table.h"
 #include "locale/cp1252.h"
+#include "locale/locale.h"
 #include "passwords.h"
 #include "table_file.h"
 #include "tool.h"
@@ -97,7 +97,7 @@ std::vector<TFieldDef> ParseDefinitions(std::string_view text) {
   for (std::string_view part : parts) {
     TFieldDef def = ParseDefinition(part);
     for (const TFieldDef& other : defs)
-      if (SameFieldName(other.Name, def.Name))
+      if (CurrentLocale().EqualUpperCased(other.Name, def.Name))
         throw InputError("field name '" + Cp1252ToUtf8(def.Name) + "' is given twice");
     // Only a table's first AutoInc field is numbered.
     if (def.Type == DataType::AutoInc && std::exchange(autoInc, true))
