@@ -10,6 +10,7 @@
 #include "data/data_source.h"
 #include "errors.h"
 #include "memory_dataset.h"
+#include "support/raised_text.h"
 #include "support/test_support.h"
 
 namespace ruduv::testing {
@@ -20,15 +21,6 @@ class DatasetEditingTest : public ::testing::Test {
   DatasetEditingTest()
       : table_("Table1", {{"ID", DataType::Integer}, {"NOME", DataType::String, 10}}) {
     for (int i = 1; i <= 3; ++i) table_.AddRow({i, Variant(std::string("n") + std::to_string(i))});
-  }
-
-  std::string ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const ERuduvError& e) {
-      return e.what();
-    }
-    return "no error";
   }
 
   int64_t CurrentId() { return table_.FieldByName("ID").AsInteger(); }
@@ -125,7 +117,7 @@ TEST_F(DatasetEditingTest, AReadOnlyDatasetRefusesEditAndInsertButNotDelete) {
            {"Insert", [&] { table_.Insert(); }},
            {"Append", [&] { table_.Append(); }}}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(ErrorOf(action), "Table1: Cannot modify a read-only dataset");
+    EXPECT_EQ(RaisedText(action), "Table1: Cannot modify a read-only dataset");
     EXPECT_EQ(table_.State(), dsBrowse);
   }
   // The delete reaches the implementation, which has the last word.
@@ -146,15 +138,15 @@ TEST_F(DatasetEditingTest, AClosedDatasetRefusesItsOperations) {
            {"Refresh", [&] { table_.Refresh(); }},
            {"RecordCount", [&] { (void)table_.RecordCount(); }}}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(ErrorOf(action), "Table1: Cannot perform this operation on a closed dataset");
+    EXPECT_EQ(RaisedText(action), "Table1: Cannot perform this operation on a closed dataset");
   }
-  EXPECT_EQ(ErrorOf([&] { table_.Post(); }), "Table1: Dataset not in edit or insert mode");
+  EXPECT_EQ(RaisedText([&] { table_.Post(); }), "Table1: Dataset not in edit or insert mode");
 }
 
 TEST_F(DatasetEditingTest, DeleteNeedsARecordAndCancelsANewOne) {
   TMemoryDataSet empty("Vuota", {{"ID", DataType::Integer}});
   empty.Open();
-  EXPECT_EQ(ErrorOf([&] { empty.Delete(); }),
+  EXPECT_EQ(RaisedText([&] { empty.Delete(); }),
             "Vuota: Cannot perform this operation on an empty dataset");
   table_.Open();
   table_.Insert();

@@ -11,7 +11,7 @@
 #include "dataset/session.h"
 #include "errors.h"
 #include "format/file_io.h"
-#include "raised_text.h"
+#include "support/raised_text.h"
 #include "support/scratch_dir.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
