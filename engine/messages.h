@@ -88,6 +88,7 @@ inline constexpr const char* kTypeMismatch =
 inline constexpr const char* kDatasetClosed = "Cannot perform this operation on a closed dataset";
 inline constexpr const char* kDatasetOpen = "Cannot perform this operation on an open dataset";
 inline constexpr const char* kNotInEditMode = "Dataset not in edit or insert mode";
+inline constexpr const char* kFieldRequired = "Field '%s' must have a value";
 inline constexpr const char* kDatasetReadOnly = "Cannot modify a read-only dataset";
 inline constexpr const char* kRecordNotFoundFramework = "Record not found";
 inline constexpr const char* kEmptyDataset = "Cannot perform this operation on an empty dataset";

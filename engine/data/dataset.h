@@ -89,7 +89,7 @@ class TDataSet : public TComponent {
   bool Eof() const { return eof_; }
   bool IsEmpty() const { return activeRecord_ >= recordCount_; }
   int RecNo() const { return GetRecNo(); }
-  void setRecNo(int value) { SetRecNo(value); }
+  void setRecNo(int value) { InternalSetRecNo(value); }
   int RecordCount() const { return GetRecordCount(); }
   // The active record's bookmark; empty when there is none (empty dataset, new
   // record).
@@ -125,7 +125,9 @@ class TDataSet : public TComponent {
   // A new record before the active one / after the last one.
   void Insert();
   void Append();
-  // "Dataset not in edit or insert mode" outside edit and insert state.
+  // "Dataset not in edit or insert mode" outside edit and insert state; after
+  // BeforePost, "Field '%s' must have a value" for a required field without
+  // one, the record staying in edit or insert state.
   void Post();
   void Cancel();
   // Cancels in insert state; "Cannot perform this operation on an empty
@@ -233,7 +235,8 @@ class TDataSet : public TComponent {
   virtual void InternalSetToRecord(TRecordBuffer buffer) = 0;
   virtual int GetRecordCount() const { return -1; }
   virtual int GetRecNo() const { return -1; }
-  virtual void SetRecNo(int /*value*/) {}
+  // Makes the record at that number of the visible order current.
+  virtual void InternalSetRecNo(int /*value*/) {}
   virtual bool GetCanModify() const { return true; }
   virtual void ClearCalcFields(TRecordBuffer /*buffer*/) {}
   virtual void InternalEdit() {}
@@ -352,6 +355,9 @@ class TDataSet : public TComponent {
   void EndInsertAppend(const TInsertOrigin& origin);
   void AddRecord(const std::vector<Variant>& values, bool append);
   void CheckCanModify() const;
+  // "Field '%s' must have a value" for the first required data field without
+  // one (read-only fields aside), before a record is stored.
+  void CheckRequiredFields() const;
   void FieldChanged(TField& field);
   void CalculateLookup(TField& field);
 

@@ -13,6 +13,12 @@ void TDataSet::CheckCanModify() const {
   if (!CanModify()) RaiseError(Name(), msg::kDatasetReadOnly);
 }
 
+void TDataSet::CheckRequiredFields() const {
+  for (const TField* field : fieldList_)
+    if (field->Required() && !field->ReadOnly() && field->FieldKind() == fkData && field->IsNull())
+      RaiseError(Name(), Format(msg::kFieldRequired, {field->DisplayName()}));
+}
+
 void TDataSet::CheckBrowseMode() {
   CheckActive();
   DataEvent(deCheckBrowseMode, 0);
@@ -121,6 +127,7 @@ void TDataSet::Post() {
   if (state_ != dsEdit && state_ != dsInsert) return;
   DataEvent(deCheckBrowseMode, 0);
   DoBeforePost();
+  CheckRequiredFields();
   UpdateCursorPos();
   InternalPost();
   SetState(dsBrowse);
@@ -170,6 +177,7 @@ void TDataSet::AddRecord(const std::vector<Variant>& values, bool append) {
     for (size_t i = 0; i < count; ++i)
       if (!values[i].IsEmpty()) fieldList_[i]->setValue(values[i]);
     DoBeforePost();
+    CheckRequiredFields();
     UpdateCursorPos();
     InternalAddRecord(ActiveBuffer(), append);
   } catch (...) {

@@ -309,7 +309,7 @@ class VEziviRavazez : public TDataSet {
   void InternalSetToRecord(TRecordBuffer buffer) override;
   int GetRecordCount() const override { return static_cast<int>(visible_.size()); }
   int GetRecNo() const override;
-  void SetRecNo(int value) override;
+  void InternalSetRecNo(int value) override;
   bool GetCanModify() const override;
   void ClearCalcFields(TRecordBuffer buffer) override;
   void InternalPost() override;

@@ -133,7 +133,7 @@ int VEziviRavazez::GetRecNo() const {
   return Trailer(ActiveBuffer()).recordNumber;
 }
 
-void VEziviRavazez::SetRecNo(int value) {
+void VEziviRavazez::InternalSetRecNo(int value) {
   CheckBrowseMode();
   if (value == RecNo()) return;
   value = std::min(std::max(value, 1), static_cast<int>(visible_.size()));

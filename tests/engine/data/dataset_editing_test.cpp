@@ -225,6 +225,42 @@ TEST_F(DatasetEditingTest, InsertRecordAndAppendRecordPostAtOnce) {
   EXPECT_EQ(table_.RowCount(), 5);
 }
 
+// A required field without a value stops the post, which BeforePost may still
+// mend; read-only and calculated fields are not asked for one.
+TEST_F(DatasetEditingTest, RequiredFieldsMustHaveAValueAtPost) {
+  table_.AddField(std::make_unique<TField>("ID", DataType::Integer));
+  TField& name = table_.AddField(std::make_unique<TField>("NOME", DataType::String, 10));
+  TField& calc =
+      table_.AddField(std::make_unique<TField>("CALC", DataType::Integer, 0, fkCalculated));
+  name.setRequired(true);
+  name.setDisplayLabel("Nome del vino");
+  calc.setRequired(true);
+  table_.Open();
+
+  table_.Append();
+  EXPECT_EQ(RaisedText([&] { table_.Post(); }), "Table1: Field 'Nome del vino' must have a value");
+  EXPECT_EQ(table_.State(), dsInsert);
+  table_.BeforePost = [&](TDataSet&) { name.setAsString("Gavi"); };
+  table_.Post();
+  EXPECT_EQ(table_.RowCount(), 4);
+  table_.BeforePost = nullptr;
+
+  table_.First();
+  table_.Edit();
+  name.Clear();
+  EXPECT_EQ(RaisedText([&] { table_.Post(); }), "Table1: Field 'Nome del vino' must have a value");
+  EXPECT_EQ(table_.State(), dsEdit);
+  table_.Cancel();
+  EXPECT_EQ(RaisedText([&] { table_.AppendRecord({Variant(9)}); }),
+            "Table1: Field 'Nome del vino' must have a value");
+  EXPECT_EQ(table_.State(), dsBrowse);
+  EXPECT_EQ(table_.RowCount(), 4);
+
+  name.setReadOnly(true);
+  table_.AppendRecord({Variant(9)});
+  EXPECT_EQ(table_.RowCount(), 5);
+}
+
 TEST_F(DatasetEditingTest, RefreshKeepsTheCurrentRecord) {
   table_.Open();
   table_.Last();
