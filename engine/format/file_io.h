@@ -1,8 +1,9 @@
 // Whole-file reading and safe replacement of files. A file is replaced as a
 // whole: the new bytes go to a temporary file in the same directory (named as
 // temporary_files.h says), are flushed to disk, and take the old name in one
-// rename, so the old file is never half-overwritten. Writing goes through FileSystem() (file_system.h).
-// Failures throw std::system_error naming the path being replaced (or read).
+// rename, so the old file is never half-overwritten. Writing goes through
+// FileSystem() (file_system.h). Failures throw std::system_error naming the
+// path being replaced (or read).
 #pragma once
 
 #include <cstdint>

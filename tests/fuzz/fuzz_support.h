@@ -32,8 +32,8 @@ inline bool Fills(std::string_view message, std::string_view pattern) {
 
 // A locale with a decimal comma and one with a decimal dot, made at first use.
 inline const std::array<std::shared_ptr<const TLocale>, 2>& CommaAndDotLocales() {
-  static const std::array<std::shared_ptr<const TLocale>, 2> locales = {
-      TLocale::Create("it_IT"), TLocale::Create("en_US")};
+  static const std::array<std::shared_ptr<const TLocale>, 2> locales = {TLocale::Create("it_IT"),
+                                                                        TLocale::Create("en_US")};
   return locales;
 }
 

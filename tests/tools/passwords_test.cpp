@@ -53,9 +53,9 @@ TEST_F(ToolTest, PasswordsAreKeyedAsWindows1252) {
     SCOPED_TRACE(c.value);
     ScopedEnv password(c.variable, c.value);
     EXPECT_EQ(Run({"copy", locked, Path("rifiutata.d")}), kExitUsage);
-    EXPECT_NE(err_.str().find(std::string(c.variable) +
-                              " holds a character without a Windows-1252 form"),
-              std::string::npos)
+    EXPECT_NE(
+        err_.str().find(std::string(c.variable) + " holds a character without a Windows-1252 form"),
+        std::string::npos)
         << err_.str();
     EXPECT_FALSE(fs::exists(Path("rifiutata.d")));
     EXPECT_EQ(dialogs_.prompts, 0);

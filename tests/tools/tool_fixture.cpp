@@ -41,10 +41,10 @@ void ToolTest::TearDown() {
 std::string ToolTest::WriteEveryType(const std::string& name, const std::string& password,
                                      const std::string& comment) {
   TRuduvCursor store;
-  testing::MakeFields(store,
-                      {"XXX.Nome 9", "XXX.Note s40", "XXX.Qta l", "XXX.Num i", "XXX.Ok b",
-                       "XXX.Prezzo f", "XXX.Costo c", "XXX.Giorno d", "XXX.Ora v", "XXX.Quando t",
-                       "XXX.Id a", "XXX.Dati o", "XXX.Testo m", "XXX.Foto g"});
+  testing::MakeFields(
+      store, {"XXX.Nome 9", "XXX.Note s40", "XXX.Qta l", "XXX.Num i", "XXX.Ok b", "XXX.Prezzo f",
+              "XXX.Costo c", "XXX.Giorno d", "XXX.Ora v", "XXX.Quando t", "XXX.Id a", "XXX.Dati o",
+              "XXX.Testo m", "XXX.Foto g"});
   testing::Buffer full(store);
   full.values()
       .Text("Nome", "Barolo")

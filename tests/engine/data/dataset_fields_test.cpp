@@ -51,7 +51,8 @@ TEST(DatasetFieldsTest, PersistentFieldsBindByNameOrFailTheOpen) {
 TEST(DatasetFieldsTest, TheMismatchMessageNamesTheDisplayLabel) {
   TMemoryDataSet table("", WineDefinitions());
   table.AddField(std::make_unique<TField>("ANNO", DataType::String, 4)).setDisplayLabel("Anno");
-  EXPECT_EQ(RaisedText([&] { table.Open(); }), "Type mismatch for field 'Anno', expecting: String actual: Integer");
+  EXPECT_EQ(RaisedText([&] { table.Open(); }),
+            "Type mismatch for field 'Anno', expecting: String actual: Integer");
 }
 
 TEST(DatasetFieldsTest, DefaultFieldsLiveFromOpenToClose) {

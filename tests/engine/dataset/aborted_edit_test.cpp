@@ -42,8 +42,8 @@ struct Snapshot {
 
 void PrintTo(const Snapshot& s, std::ostream* out) {
   *out << "state " << static_cast<int>(s.state) << ", RecNo " << s.recNo << " of " << s.recordCount
-       << (s.bof ? ", BOF" : "") << (s.eof ? ", EOF" : "") << ", values "
-       << s.values << ", statuses " << s.statuses << ", PendingChanges " << s.pendingChanges
+       << (s.bof ? ", BOF" : "") << (s.eof ? ", EOF" : "") << ", values " << s.values
+       << ", statuses " << s.statuses << ", PendingChanges " << s.pendingChanges
        << (s.onChangedList ? ", changed" : ", saved") << ", " << s.notifications
        << " notifications";
 }
@@ -134,13 +134,10 @@ TEST_F(AbortedEditTest, AnAbortingEventLeavesEverythingAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.event) + " during " + c.operation + " from state " +
                  std::to_string(static_cast<int>(c.start)));
-    TestTable table("Table1",
-                    TableStream(Cards(), c.start == Start::kEmpty
-                                             ? std::vector<std::vector<Variant>>{}
-                                             : std::vector<std::vector<Variant>>{
-                                                   {Variant("Barolo"), 1, 1},
-                                                   {Variant("Soave"), 2, 2},
-                                                   {Variant("Gavi"), 3, 3}}));
+    std::vector<std::vector<Variant>> rows;
+    if (c.start != Start::kEmpty)
+      rows = {{Variant("Barolo"), 1, 1}, {Variant("Soave"), 2, 2}, {Variant("Gavi"), 3, 3}};
+    TestTable table("Table1", TableStream(Cards(), rows));
     notifications_ = 0;
     Prepare(table, c.start);
     const Snapshot before = Take(table);
@@ -154,16 +151,11 @@ TEST_F(AbortedEditTest, AnAbortingEventLeavesEverythingAsItWas) {
      : event == "BeforeCancel" ? table.BeforeCancel
                                : table.BeforeScroll) = [](TDataSet&) { throw EAbort(); };
     const std::map<std::string, std::function<void()>> operations = {
-        {"Edit", [&] { table.Edit(); }},
-        {"Insert", [&] { table.Insert(); }},
-        {"Append", [&] { table.Append(); }},
-        {"DuplicateRecord", [&] { table.DuplicateRecord(); }},
-        {"Delete", [&] { table.Delete(); }},
-        {"Post", [&] { table.Post(); }},
-        {"Next", [&] { table.Next(); }},
-        {"SaveToDisk", [&] { table.SaveToDisk(); }},
-        {"Cancel", [&] { table.Cancel(); }},
-        {"DiscardChanges", [&] { table.DiscardChanges(); }}};
+        {"Edit", [&] { table.Edit(); }},     {"Insert", [&] { table.Insert(); }},
+        {"Append", [&] { table.Append(); }}, {"DuplicateRecord", [&] { table.DuplicateRecord(); }},
+        {"Delete", [&] { table.Delete(); }}, {"Post", [&] { table.Post(); }},
+        {"Next", [&] { table.Next(); }},     {"SaveToDisk", [&] { table.SaveToDisk(); }},
+        {"Cancel", [&] { table.Cancel(); }}, {"DiscardChanges", [&] { table.DiscardChanges(); }}};
     EXPECT_THROW(operations.at(c.operation)(), EAbort);
     EXPECT_EQ(Take(table), before);
     table.Close();

@@ -359,7 +359,8 @@ TEST_F(FilterTest, TheFilterTestWorksWithFilteringOff) {
   EXPECT_EQ(table_.RecordCount(), 8);
 
   table_.setFilter("NOPE = 1");
-  EXPECT_EQ(RaisedText([&] { table_.PrepareFilterConditions(); }), "Table1: Field NOPE is not found");
+  EXPECT_EQ(RaisedText([&] { table_.PrepareFilterConditions(); }),
+            "Table1: Field NOPE is not found");
 }
 
 TEST_F(FilterTest, ReadsOutsideAPassAreForgottenWhenTheStoreIsReloaded) {
