@@ -1,5 +1,6 @@
 // The engine's dataset over a million generated wine cards: walking the whole
-// visible list with Next, jumping by record number, rebuilding the visible
+// visible list with Next, jumping by record number, paging through a data
+// link of many rows at the top and deep in the list, rebuilding the visible
 // list in index order, and filtering it by an expression or by a handler.
 #include <benchmark/benchmark.h>
 
@@ -8,9 +9,11 @@
 #include <random>
 #include <string>
 
+#include "data/data_link.h"
+#include "data/data_source.h"
+#include "data/find_filter.h"
 #include "dataset/ezivi_ravazez.h"
 #include "locale/locale.h"
-#include "locale/text_search.h"
 #include "wine_cards.h"
 
 namespace {
@@ -51,6 +54,29 @@ void BM_RecNoJumps(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RecNoJumps)->Unit(benchmark::kMicrosecond);
+
+// Steps of the current record as a grid makes them: a data link of 30 rows,
+// the active record deep in the list or near its top, a page down and a page
+// up in turn. Each turn fetches past the other end of the window, where the
+// cursor must first be put on that row's record: the step must cost the same
+// at any depth.
+void BM_PageThroughThirtyRowLink(benchmark::State& state) {
+  VEziviRavazez& table = WineTable();
+  table.setIndexFieldNames("");
+  TDataSource source;
+  source.setDataSet(&table);
+  TDataLink link;
+  link.setBufferCount(30);
+  link.setDataSource(&source);
+  table.setRecNo(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    table.MoveBy(30);
+    table.MoveBy(-30);
+  }
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(2 * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PageThroughThirtyRowLink)->Arg(10)->Arg(900'000)->Unit(benchmark::kMicrosecond);
 
 // Each rebuild starts from store order and sorts by the order's text field.
 void BM_RebuildInIndexOrder(benchmark::State& state, const char* field) {
@@ -101,13 +127,9 @@ BENCHMARK_CAPTURE(BM_FilterExpression, vino_like_rosso, "VINO LIKE '*rosso*'")
 void BM_FilterHandler(benchmark::State& state) {
   VEziviRavazez& table = WineTable();
   const TField& vino = table.FieldByName("VINO");
-  std::unique_ptr<TTextFinder> finder;
-  std::string text;
-  table.OnFilterRecord = [&](TDataSet&, bool& accept) {
-    vino.ReadAsString(text);
-    accept = finder->OccursIn(text);
-  };
-  RunFiltered(state, table, [&] { finder = std::make_unique<TTextFinder>("rosso", true); });
+  std::unique_ptr<TFindFilter> find;
+  table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find->Matches(vino); };
+  RunFiltered(state, table, [&] { find = std::make_unique<TFindFilter>("rosso", true, true); });
 }
 BENCHMARK(BM_FilterHandler)->Unit(benchmark::kMillisecond);
 

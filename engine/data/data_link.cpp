@@ -99,6 +99,7 @@ void TDataLink::DataEvent(TDataEvent event, intptr_t info) {
       break;
     case deDataSetChange:
     case deDataSetScroll:
+    case deRecordSetChange:
     case deLayoutChange: {
       int distance = 0;
       if (dataSource_->State() != dsSetKey) {
@@ -111,6 +112,8 @@ void TDataLink::DataEvent(TDataEvent event, intptr_t info) {
         DataSetChanged();
       else if (event == deDataSetScroll)
         DataSetScrolled(distance);
+      else if (event == deRecordSetChange)
+        RecordSetChanged();
       else
         LayoutChanged();
       break;

@@ -60,6 +60,9 @@ class TDataLink {
   virtual void CheckBrowseMode() {}
   virtual void DataSetChanged() { RecordChanged(nullptr); }
   virtual void DataSetScrolled(int /*distance*/) { DataSetChanged(); }
+  // The records were replaced or reordered as a whole: a view that maps its
+  // rows to record numbers starts again.
+  virtual void RecordSetChanged() { DataSetChanged(); }
   virtual void EditingChanged() {}
   // `field` points at the field to focus; a control that takes the focus sets
   // it to null so that no other control does.

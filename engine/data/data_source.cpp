@@ -79,6 +79,7 @@ void TDataSource::DataEvent(TDataEvent event, intptr_t info) {
       break;
     case deDataSetChange:
     case deDataSetScroll:
+    case deRecordSetChange:
     case deLayoutChange:
       if (OnDataChange) OnDataChange(*this, nullptr);
       break;

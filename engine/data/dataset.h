@@ -63,7 +63,8 @@ class TDataSet : public TComponent {
   bool Modified() const { return modified_; }
   bool CanModify() const { return GetCanModify(); }
   // Data links hear nothing while controls are disabled; the outermost
-  // EnableControls tells them once (a state change, then a data set change).
+  // EnableControls tells them once (a state change, then a data set change, or
+  // the record set or layout change that happened meanwhile).
   void DisableControls();
   void EnableControls();
   bool ControlsDisabled() const { return disableCount_ > 0; }
@@ -91,6 +92,10 @@ class TDataSet : public TComponent {
   int RecNo() const { return GetRecNo(); }
   void setRecNo(int value) { InternalSetRecNo(value); }
   int RecordCount() const { return GetRecordCount(); }
+  // In insert state, the row where the new record stands among the records
+  // (1-based): the records numbered from there on follow it. 0 otherwise, and
+  // when the dataset has no record numbers.
+  int NewRecordRow() const { return newRecordRow_; }
   // The active record's bookmark; empty when there is none (empty dataset, new
   // record).
   TBookmark GetBookmark() const;
@@ -118,6 +123,29 @@ class TDataSet : public TComponent {
   virtual bool Locate(std::string_view keyFields, const Variant& keyValues, TLocateOptions options);
   virtual Variant Lookup(std::string_view keyFields, const Variant& keyValues,
                          std::string_view resultFields);
+
+  // While a TRowView lives, the fields and the current-record queries
+  // (UpdateStatus, RecNo) answer for the record numbered `recNo`, and nothing
+  // moves: not the cursor, not the active record; nothing is posted and no
+  // event is raised. A view that paints many rows reads each one so, at the
+  // same cost anywhere in the records. The dataset browses meanwhile (a write
+  // is refused as outside edit mode), calculated fields read as empty, and
+  // views do not nest.
+  class TRowView {
+   public:
+    TRowView(TDataSet& dataSet, int recNo);
+    ~TRowView();
+    TRowView(const TRowView&) = delete;
+    TRowView& operator=(const TRowView&) = delete;
+    // False when there is no such record, or the dataset cannot show one so:
+    // the fields then read nothing.
+    bool Valid() const { return valid_; }
+
+   private:
+    TDataSet& dataSet_;
+    TDataSetState saved_;
+    bool valid_ = false;
+  };
 
   // --- Editing --------------------------------------------------------------------
   // Edit of an empty dataset inserts.
@@ -250,6 +278,10 @@ class TDataSet : public TComponent {
   // Stores `buffer` as a new record (after the last one with `append`).
   virtual void InternalAddRecord(TRecordBuffer buffer, bool append) = 0;
   virtual void InternalRefresh() {}
+  // Shows the record numbered `recNo` to the fields until EndRowView (see
+  // TRowView); false when it cannot. None here.
+  virtual bool BeginRowView(int /*recNo*/) { return false; }
+  virtual void EndRowView() {}
   // The dataset's search behind FindFirst / FindNext / FindPrior / FindLast.
   virtual bool FindRecord(bool /*restart*/, bool /*goForward*/) { return false; }
 
@@ -297,6 +329,20 @@ class TDataSet : public TComponent {
   void SetFound(bool value) { found_ = value; }
   // Tells the data sources and their links (unless controls are disabled).
   void DataEvent(TDataEvent event, intptr_t info);
+  // Runs `work` with the controls disabled, then tells the links once that the
+  // records were replaced or reordered, however `work` ends.
+  template <class Work>
+  void ChangeRecordSet(Work&& work) {
+    DisableControls();
+    DataEvent(deRecordSetChange, 0);
+    try {
+      work();
+    } catch (...) {
+      EnableControls();
+      throw;
+    }
+    EnableControls();
+  }
   // Reads the field definitions again through InternalInitFieldDefs.
   void UpdateFieldDefs();
   // Makes a default field per definition (types the framework cannot hold are
@@ -343,8 +389,9 @@ class TDataSet : public TComponent {
   int GetPriorRecords();
 
   // Editing. An insertion begins with the checks and Before-events and ends
-  // by entering insert state and firing OnNewRecord; an abort there brings
-  // back where the dataset stood before it.
+  // by entering insert state, with the new record at row `newRow`
+  // (NewRecordRow), and firing OnNewRecord; an abort there brings back where
+  // the dataset stood before it.
   struct TInsertOrigin {
     TBookmark bookmark;  // the record that was current; none in an empty dataset
     int activeRecord = 0;
@@ -352,7 +399,7 @@ class TDataSet : public TComponent {
     bool eof = false;
   };
   TInsertOrigin BeginInsertAppend();
-  void EndInsertAppend(const TInsertOrigin& origin);
+  void EndInsertAppend(const TInsertOrigin& origin, int newRow);
   void AddRecord(const std::vector<Variant>& values, bool append);
   void CheckCanModify() const;
   // "Field '%s' must have a value" for the first required data field without
@@ -377,6 +424,7 @@ class TDataSet : public TComponent {
   int recordCount_ = 0;
   int activeRecord_ = 0;
   int currentRecord_ = -1;
+  int newRecordRow_ = 0;
   TRecordBuffer tempBuffer_ = nullptr;
   TRecordBuffer calcBuffer_ = nullptr;
   int bookmarkSize_ = 0;

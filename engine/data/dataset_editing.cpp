@@ -68,7 +68,8 @@ TDataSet::TInsertOrigin TDataSet::BeginInsertAppend() {
   return {GetBookmark(), activeRecord_, bof_, eof_};
 }
 
-void TDataSet::EndInsertAppend(const TInsertOrigin& origin) {
+void TDataSet::EndInsertAppend(const TInsertOrigin& origin, int newRow) {
+  newRecordRow_ = std::max(newRow, 0);
   SetState(dsInsert);
   try {
     DoOnNewRecord();
@@ -92,6 +93,7 @@ void TDataSet::EndInsertAppend(const TInsertOrigin& origin) {
 
 void TDataSet::Insert() {
   const TInsertOrigin origin = BeginInsertAppend();
+  const int newRow = IsEmpty() ? std::min(RecordCount() + 1, 1) : RecNo();
   // The spare buffer takes the active row; in a full window the last record
   // leaves.
   MoveBuffer(recordCount_, activeRecord_);
@@ -106,11 +108,12 @@ void TDataSet::Insert() {
   if (recordCount_ < bufferCount_) ++recordCount_;
   CursorPosChanged();
   InternalInsert();
-  EndInsertAppend(origin);
+  EndInsertAppend(origin, newRow);
 }
 
 void TDataSet::Append() {
   const TInsertOrigin origin = BeginInsertAppend();
+  const int newRow = RecordCount() + 1;
   ClearBuffers();
   const TRecordBuffer buffer = buffers_[0];
   InitRecord(buffer);
@@ -119,7 +122,7 @@ void TDataSet::Append() {
   bof_ = false;
   GetPriorRecords();
   InternalInsert();
-  EndInsertAppend(origin);
+  EndInsertAppend(origin, newRow);
 }
 
 void TDataSet::Post() {

@@ -342,8 +342,10 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
 void TDataSet::Refresh() {
   CheckBrowseMode();
   UpdateCursorPos();
-  InternalRefresh();
-  Resync(0);
+  ChangeRecordSet([this] {
+    InternalRefresh();
+    Resync(0);
+  });
 }
 
 bool TDataSet::Locate(std::string_view /*keyFields*/, const Variant& /*keyValues*/,

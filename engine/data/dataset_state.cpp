@@ -77,6 +77,7 @@ void TDataSet::CheckActive() const {
 void TDataSet::SetState(TDataSetState state) {
   if (state_ == state) return;
   state_ = state;
+  if (state != dsInsert) newRecordRow_ = 0;
   modified_ = false;
   DataEvent(deUpdateState, 0);
 }
@@ -97,6 +98,32 @@ TDataSet::TTempState::TTempState(TDataSet& dataSet, TDataSetState state)
     : dataSet_(dataSet), saved_(dataSet.SetTempState(state)) {}
 
 TDataSet::TTempState::~TTempState() {
+  dataSet_.RestoreState(saved_);
+}
+
+namespace {
+
+// A row view shows a record to a dataset that browses or edits, never inside
+// one of the temporary states.
+TDataSetState RowViewState(TDataSetState state) {
+  return state == dsEdit || state == dsInsert ? dsBrowse : state;
+}
+
+}  // namespace
+
+TDataSet::TRowView::TRowView(TDataSet& dataSet, int recNo)
+    : dataSet_(dataSet), saved_(dataSet.SetTempState(RowViewState(dataSet.State()))) {
+  if (dataSet_.State() != dsBrowse) return;
+  try {
+    valid_ = dataSet_.BeginRowView(recNo);
+  } catch (...) {
+    dataSet_.RestoreState(saved_);
+    throw;
+  }
+}
+
+TDataSet::TRowView::~TRowView() {
+  if (valid_) dataSet_.EndRowView();
   dataSet_.RestoreState(saved_);
 }
 
@@ -123,6 +150,8 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
     for (TDataSource* source : sources) source->DataEvent(event, info);
   } else if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange) {
     enableEvent_ = deLayoutChange;
+  } else if (event == deRecordSetChange && enableEvent_ == deDataSetChange) {
+    enableEvent_ = deRecordSetChange;
   }
 }
 

@@ -26,6 +26,9 @@ enum TDataEvent : uint8_t {
   deRecordChange,   // info: the field, or null for the whole record
   deDataSetChange,  // info: how many rows the window's buffers moved
   deDataSetScroll,  // info: as above
+  // The records as a whole were replaced or reordered (a new order, filter or
+  // range, a refresh): row numbers no longer name the records they named.
+  deRecordSetChange,
   deLayoutChange,
   deUpdateRecord,  // write pending control values into the record
   deUpdateState,

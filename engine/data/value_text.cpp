@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "locale/calendar.h"
 #include "locale/locale.h"
+#include "locale/number_text.h"
 
 namespace ruduv {
 namespace {
@@ -70,13 +70,12 @@ bool TextToInteger(std::string_view text, int64_t& value) {
 std::string FloatToGeneralText(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  char raw[40];
-  std::snprintf(raw, sizeof raw, "%.15G", value);
+  const std::string raw = GeneralNumberText(value, 15);
   // "1.5E-07" becomes "1,5E-7": the locale's separator, no '+' and no leading
   // zeros in the exponent.
   std::string out;
   const char separator = CurrentLocale().DecimalSeparator();
-  for (const char* p = raw; *p != '\0'; ++p) {
+  for (const char* p = raw.c_str(); *p != '\0'; ++p) {
     if (*p == '.') {
       out += separator;
     } else if (*p == 'E') {
@@ -97,9 +96,7 @@ std::string FloatToGeneralText(double value) {
 std::string FormatFloat(std::string_view pattern, double value) {
   if (!std::isfinite(value)) return FloatToGeneralText(value);
   const FloatPattern format = ParsePattern(pattern);
-  char raw[400];
-  std::snprintf(raw, sizeof raw, "%.*f", format.maxDecimals, std::fabs(value));
-  std::string digits(raw);
+  const std::string digits = FixedPointText(std::fabs(value), format.maxDecimals);
   std::string integerPart = digits;
   std::string decimals;
   if (const size_t point = digits.find('.'); point != std::string::npos) {

@@ -310,6 +310,8 @@ class VEziviRavazez : public TDataSet {
   int GetRecordCount() const override { return static_cast<int>(visible_.size()); }
   int GetRecNo() const override;
   void InternalSetRecNo(int value) override;
+  bool BeginRowView(int recNo) override;
+  void EndRowView() override { viewEntry_ = nullptr; }
   bool GetCanModify() const override;
   void ClearCalcFields(TRecordBuffer buffer) override;
   void InternalPost() override;
@@ -405,6 +407,13 @@ class VEziviRavazez : public TDataSet {
   KeyDescriptor::Kind setKeyKind_ = KeyDescriptor::kIndex;
   // The entry that the filter state reads.
   TRecordEntry* filterEntry_ = nullptr;
+  // The entry that a row view shows, and its record number.
+  TRecordEntry* viewEntry_ = nullptr;
+  int viewRecNo_ = 0;
+  // The position of `entry` in the visible list, or -1: looked for at `hint`
+  // first, then ever further on both sides of it, so that a record near the
+  // hint is found at once wherever it stands in the list.
+  int VisibleIndexOf(const TRecordEntry* entry, int hint) const;
 
   // Locate, look-up and find.
   bool LocateRecord(std::string_view keyFields, const Variant& keyValues, TLocateOptions options);

@@ -95,14 +95,29 @@ void VEziviRavazez::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
   Trailer(buffer).bookmarkFlag = flag;
 }
 
+int VEziviRavazez::VisibleIndexOf(const TRecordEntry* entry, int hint) const {
+  const int count = static_cast<int>(visible_.size());
+  if (count == 0) return -1;
+  hint = std::clamp(hint, 0, count - 1);
+  for (int below = hint, above = hint + 1; below >= 0 || above < count; --below, ++above) {
+    if (below >= 0 && visible_[static_cast<size_t>(below)] == entry) return below;
+    if (above < count && visible_[static_cast<size_t>(above)] == entry) return above;
+  }
+  return -1;
+}
+
 void VEziviRavazez::InternalGotoBookmark(const uint8_t* bookmark) {
-  const auto found = std::find(visible_.begin(), visible_.end(), LoadEntry(bookmark));
-  if (found != visible_.end()) currentIndex_ = static_cast<int>(found - visible_.begin());
+  const int index = VisibleIndexOf(LoadEntry(bookmark), currentIndex_);
+  if (index >= 0) currentIndex_ = index;
 }
 
 void VEziviRavazez::InternalSetToRecord(TRecordBuffer buffer) {
-  const TRecordEntry* entry = Trailer(buffer).entry;
-  InternalGotoBookmark(reinterpret_cast<const uint8_t*>(&entry));
+  // A buffer knows where its record stood when it was filled; a new record's
+  // buffer names the record it stands before, which is near the cursor.
+  const TBufferTrailer& trailer = Trailer(buffer);
+  const int hint = trailer.recordNumber > 0 ? trailer.recordNumber - 1 : currentIndex_;
+  const int index = VisibleIndexOf(trailer.entry, hint);
+  if (index >= 0) currentIndex_ = index;
 }
 
 bool VEziviRavazez::BookmarkValid(const TBookmark& bookmark) const {
@@ -126,6 +141,7 @@ int VEziviRavazez::CompareBookmarks(const TBookmark& a, const TBookmark& b) cons
 
 int VEziviRavazez::GetRecNo() const {
   CheckActive();
+  if (viewEntry_ != nullptr) return viewRecNo_;
   if (State() == dsInternalCalc) return -1;
   if (State() == dsCalcFields) return Trailer(CalcBuffer()).recordNumber;
   // Without a record the active buffer holds whatever was last in it.
@@ -141,6 +157,15 @@ void VEziviRavazez::InternalSetRecNo(int value) {
   currentIndex_ = value - 1;
   Resync(rmCenter);
   DoAfterScroll();
+}
+
+// --- Row views ------------------------------------------------------------------------------
+
+bool VEziviRavazez::BeginRowView(int recNo) {
+  if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return false;
+  viewEntry_ = visible_[static_cast<size_t>(recNo - 1)];
+  viewRecNo_ = recNo;
+  return true;
 }
 
 }  // namespace ruduv

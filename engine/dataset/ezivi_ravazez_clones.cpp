@@ -84,7 +84,10 @@ void VEziviRavazez::ForgetPurgedEntries() {
   currentIndex_ = found != visible_.end() ? static_cast<int>(found - visible_.begin()) : -1;
   CursorPosChanged();
   // The window shows copies; browsing, it is refilled without the purged rows.
-  if (State() == dsBrowse) Resync(0);
+  // Either way the rows after a purged one now show other records.
+  ChangeRecordSet([this] {
+    if (State() == dsBrowse) Resync(0);
+  });
 }
 
 }  // namespace ruduv

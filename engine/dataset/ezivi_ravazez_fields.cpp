@@ -2,7 +2,8 @@
 // dataset's state names, and the update status of the current record.
 //
 //   state                      buffer
-//   browse                     the active buffer; none when the dataset is empty
+//   browse                     the active buffer; none when the dataset is empty;
+//                              the entry a row view shows meanwhile
 //   edit, insert, new-value    the active buffer
 //   set-key                    the key buffer of the set-key descriptor
 //   calculate-fields           the buffer being calculated
@@ -30,6 +31,7 @@ bool AllZero(const uint8_t* slot, size_t size) {
 VEziviRavazez::StateRecord VEziviRavazez::StateBuffer() const {
   switch (State()) {
     case dsBrowse:
+      if (viewEntry_ != nullptr) return {viewEntry_->data, nullptr};
       if (IsEmpty()) return {};
       [[fallthrough]];
     case dsEdit:
@@ -159,9 +161,10 @@ void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
 TUpdateStatus VEziviRavazez::UpdateStatus() const {
   CheckActive();
   if (State() == dsInternalCalc) return usUnmodified;
-  if (State() != dsCalcFields && IsEmpty()) return usUnmodified;
+  if (State() != dsCalcFields && IsEmpty() && viewEntry_ == nullptr) return usUnmodified;
   const TRecordEntry* entry =
-      Trailer(State() == dsCalcFields ? CalcBuffer() : ActiveBuffer()).entry;
+      viewEntry_ != nullptr ? viewEntry_
+                            : Trailer(State() == dsCalcFields ? CalcBuffer() : ActiveBuffer()).entry;
   if (entry == nullptr) return usUnmodified;
   switch (entry->status) {
     case esModified:

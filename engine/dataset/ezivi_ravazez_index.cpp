@@ -112,6 +112,7 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
   }
   currentIndex_ = -1;
   if (!opened_) return;
+  DataEvent(deRecordSetChange, 0);
   CursorPosChanged();
   if (keepCurrent && remembered != nullptr) {
     const auto found = std::find(visible_.begin(), visible_.end(), remembered);

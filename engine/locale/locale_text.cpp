@@ -6,6 +6,7 @@
 #include "ascii_case.h"
 #include "calendar.h"
 #include "locale.h"
+#include "number_text.h"
 
 namespace ruduv {
 namespace {
@@ -194,9 +195,7 @@ bool TLocale::TextToFloat(std::string_view text, double& value) const {
 std::string TLocale::FloatToText(double value) const {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.6f", value);
-  std::string text(buffer);
+  std::string text = FixedPointText(value, 6);
   const size_t dot = text.find('.');
   if (dot != std::string::npos) {
     size_t end = text.size();

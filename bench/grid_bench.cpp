@@ -1,0 +1,89 @@
+// The catalogue's grid over a million generated wine cards, on Qt's offscreen
+// platform: painting one screen of rows at the top, the middle and the end of
+// the list, and a Down step deep in it (the key, the dataset's move and the
+// screen painted again).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <memory>
+
+#include "data/data_source.h"
+#include "grid_model.h"
+#include "sort_db_grid.h"
+#include "wine_cards.h"
+
+namespace {
+
+using namespace ruduv;
+using talvesco::TSortDBGrid;
+
+constexpr size_t kCards = 1'000'000;
+
+// The window's grid: its columns, at its size, on the cards in VINO order.
+struct GridOnCards {
+  GridOnCards() : table(talvesco::bench::OpenWineTable(kCards, "VINO")) {
+    source.setDataSet(table.get());
+    grid.setColumns({{"VINO", 180},      {"VITIGNO", 180},    {"FLAG"},
+                     {"PROVINCIA", 100}, {"TIPOLOGIA", 200},  {"PROFUMO", 200},
+                     {"SAPORE", 200},    {"TENORE_ALC", 150}, {"ANNI_DI_IN", 150},
+                     {"TEMPERATUR", 150}});
+    grid.setDataSource(&source);
+    grid.setTitleButtons(true);
+    grid.resize(706, 289);
+    grid.show();
+    QApplication::processEvents();
+  }
+  // Paints the whole grid, as a screen update does.
+  void Paint() {
+    grid.render(&image);
+  }
+
+  std::unique_ptr<VEziviRavazez> table;
+  TDataSource source;
+  TSortDBGrid grid;
+  QImage image{706, 289, QImage::Format_ARGB32_Premultiplied};
+};
+
+GridOnCards& Grid() {
+  static GridOnCards grid;
+  return grid;
+}
+
+// 0: the top, 1: the middle, 2: the end.
+void BM_PaintScreen(benchmark::State& state) {
+  GridOnCards& on = Grid();
+  const int rows = on.grid.model()->rowCount();
+  const int row = state.range(0) == 0 ? 0 : state.range(0) == 1 ? rows / 2 : rows - 1;
+  on.table->setRecNo(row + 1);
+  QApplication::processEvents();
+  for (auto _ : state) on.Paint();
+}
+BENCHMARK(BM_PaintScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_DownStepDeep(benchmark::State& state) {
+  GridOnCards& on = Grid();
+  const int start = static_cast<int>(state.range(0));
+  on.table->setRecNo(start);
+  int steps = 0;
+  for (auto _ : state) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&on.grid, &down);
+    on.Paint();
+    if (++steps % 200 == 0) on.table->setRecNo(start);
+  }
+}
+BENCHMARK(BM_DownStepDeep)->Arg(10)->Arg(900'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

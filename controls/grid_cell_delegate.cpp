@@ -1,0 +1,78 @@
+#include "grid_cell_delegate.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+
+#include "error_handler.h"
+#include "grid_model.h"
+#include "sort_db_grid.h"
+#include "text_convert.h"
+
+namespace talvesco {
+
+TGridCellDelegate::TGridCellDelegate(TSortDBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+  QStyleOptionViewItem cell(option);
+  initStyleOption(&cell, index);
+  const bool highlight = grid_.IsHighlighted(index);
+  const QPalette::ColorGroup group =
+      cell.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+  QColor background = cell.palette.color(group, highlight ? QPalette::Highlight : QPalette::Base);
+  QFont font = cell.font;
+  if (grid_.OnGetCellParams) {
+    TGridModel& model = grid_.Model();
+    ruduv::TField* field = model.ColumnField(index.column());
+    Guarded([&] {
+      model.ReadRow(index.row(), [&] { grid_.OnGetCellParams(grid_, field, font, background, highlight); });
+    });
+  }
+  painter->save();
+  painter->fillRect(cell.rect, background);
+  painter->setFont(font);
+  painter->setPen(cell.palette.color(group, highlight ? QPalette::HighlightedText : QPalette::Text));
+  const QRect text = cell.rect.adjusted(3, 0, -3, 0);
+  painter->drawText(text, int(cell.displayAlignment),
+                    QFontMetrics(font).elidedText(cell.text, Qt::ElideRight, text.width()));
+  painter->restore();
+}
+
+QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                         const QModelIndex& index) const {
+  TGridModel& model = grid_.Model();
+  if (!model.ColumnEditable(index.column())) return nullptr;
+  auto* editor = new QLineEdit(parent);
+  editor->setFrame(false);
+  editor->setValidator(new TCp1252Validator(editor));
+  const ruduv::TField* field = model.ColumnField(index.column());
+  if (field->DataType() == ruduv::DataType::String) editor->setMaxLength(field->Size());
+  // The first change puts the record in edit state; when it cannot be edited
+  // (an abort in BeforeEdit, a read-only table), the change is undone.
+  connect(editor, &QLineEdit::textEdited, editor, [&model, editor, index] {
+    if (model.Editing()) return;
+    if (!Guarded([&] { model.EditCurrent(); }) || !model.Editing()) {
+      QApplication::beep();
+      editor->setText(model.data(index, Qt::EditRole).toString());
+      editor->setModified(false);
+    }
+  });
+  return editor;
+}
+
+void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  // The row repaints as the record goes into edit state: what the user typed
+  // stays.
+  auto* line = static_cast<QLineEdit*>(editor);
+  if (!line->isModified()) line->setText(index.data(Qt::EditRole).toString());
+}
+
+void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const {
+  auto* line = static_cast<QLineEdit*>(editor);
+  if (!line->isModified()) return;
+  if (model->setData(index, line->text(), Qt::EditRole)) line->setModified(false);
+}
+
+}  // namespace talvesco
