@@ -10,6 +10,7 @@
 #include "data/data_source.h"
 #include "errors.h"
 #include "memory_dataset.h"
+#include "support/dataset_events.h"
 #include "support/raised_text.h"
 #include "support/test_support.h"
 
@@ -57,15 +58,7 @@ TEST_F(DatasetEditingTest, AbortsInBeforeEventsLeaveEverythingAsItWas) {
     }
     if (c.startState == dsInsert) table.Insert();
     table.hookCalls.clear();
-    TDataSet::TDataSetNotifyEvent abort = [](TDataSet&) { throw EAbort(); };
-    const std::string event = c.event;
-    (event == "BeforeEdit"     ? table.BeforeEdit
-     : event == "BeforeInsert" ? table.BeforeInsert
-     : event == "BeforeDelete" ? table.BeforeDelete
-     : event == "BeforePost"   ? table.BeforePost
-     : event == "BeforeCancel" ? table.BeforeCancel
-     : event == "BeforeClose"  ? table.BeforeClose
-                               : table.BeforeScroll) = abort;
+    EventNamed(table, c.event) = [](TDataSet&) { throw EAbort(); };
     const std::string operation = c.operation;
     const std::map<std::string, std::function<void()>> operations = {
         {"Edit", [&] { table.Edit(); }},     {"Insert", [&] { table.Insert(); }},

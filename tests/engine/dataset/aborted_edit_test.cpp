@@ -12,6 +12,7 @@
 
 #include "dataset/database.h"
 #include "errors.h"
+#include "support/dataset_events.h"
 #include "support/test_support.h"
 #include "table_streams.h"
 #include "test_table.h"
@@ -142,14 +143,7 @@ TEST_F(AbortedEditTest, AnAbortingEventLeavesEverythingAsItWas) {
     Prepare(table, c.start);
     const Snapshot before = Take(table);
 
-    const std::string event = c.event;
-    (event == "BeforeEdit"     ? table.BeforeEdit
-     : event == "BeforeInsert" ? table.BeforeInsert
-     : event == "OnNewRecord"  ? table.OnNewRecord
-     : event == "BeforeDelete" ? table.BeforeDelete
-     : event == "BeforePost"   ? table.BeforePost
-     : event == "BeforeCancel" ? table.BeforeCancel
-                               : table.BeforeScroll) = [](TDataSet&) { throw EAbort(); };
+    EventNamed(table, c.event) = [](TDataSet&) { throw EAbort(); };
     const std::map<std::string, std::function<void()>> operations = {
         {"Edit", [&] { table.Edit(); }},     {"Insert", [&] { table.Insert(); }},
         {"Append", [&] { table.Append(); }}, {"DuplicateRecord", [&] { table.DuplicateRecord(); }},
