@@ -119,6 +119,10 @@ class TDataSet : public TComponent {
   bool FindPrior() { return FindRecord(false, false); }
   bool FindLast() { return FindRecord(true, false); }
   bool Found() const { return found_; }
+  // Whether OnFilterRecord (and the implementation's own filter) narrows the
+  // records. Unsupported here: never filtered, and setting it does nothing.
+  virtual bool Filtered() const { return false; }
+  virtual void setFiltered(bool /*value*/) {}
   // Unsupported here: false and Null.
   virtual bool Locate(std::string_view keyFields, const Variant& keyValues, TLocateOptions options);
   virtual Variant Lookup(std::string_view keyFields, const Variant& keyValues,

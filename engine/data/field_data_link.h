@@ -32,6 +32,8 @@ class TFieldDataLink : public TDataLink {
   bool Edit();
   // The control's value changed; UpdateData will then ask for it.
   void Modified() { modified_ = true; }
+  // The control holds a change that UpdateData has not written yet.
+  bool IsModified() const { return modified_; }
   // Shows the field's value again, dropping the control's pending change.
   void Reset() { RecordChanged(nullptr); }
 

@@ -116,8 +116,8 @@ class VEziviRavazez : public TDataSet {
   // the same (so that a handler's new criteria apply). A binding error ("Field
   // %s is not found", the mask error) leaves the list as it was and the flag
   // stored, so it comes back at every rebuild until the filter is mended.
-  bool Filtered() const { return filtered_; }
-  void setFiltered(bool value);
+  bool Filtered() const override { return filtered_; }
+  void setFiltered(bool value) override;
   // foCaseInsensitive: the Filter's text comparisons ignore case. Taken at the
   // next rebuild.
   TFilterOptions FilterOptions() const { return filterOptions_; }

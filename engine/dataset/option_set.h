@@ -1,6 +1,6 @@
 // TOptionSet: a set of the members of an enumeration whose values are bit
-// numbers below 8, as the option properties of the engine's components are
-// (sort options, filter options, save options).
+// numbers of `Bits`, as the option properties of the engine's components are
+// (sort options, filter options, save options: bit numbers below 8).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 namespace ruduv {
 
-template <class Option>
+template <class Option, class Bits = uint8_t>
 class TOptionSet {
  public:
   constexpr TOptionSet() = default;
@@ -20,8 +20,8 @@ class TOptionSet {
   constexpr bool operator==(const TOptionSet&) const = default;
 
  private:
-  static constexpr uint8_t Bit(Option option) { return static_cast<uint8_t>(1u << option); }
-  uint8_t bits_ = 0;
+  static constexpr Bits Bit(Option option) { return static_cast<Bits>(1u << option); }
+  Bits bits_ = 0;
 };
 
 }  // namespace ruduv

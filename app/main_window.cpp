@@ -1,0 +1,149 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "dialogs.h"
+#include "error_handler.h"
+#include "errors.h"
+#include "find_edit.h"
+#include "info_dialog.h"
+#include "sort_db_grid.h"
+
+namespace talvesco {
+namespace {
+
+const QColor kModifiedRow(255, 255, 224);
+const QColor kInsertedRow(224, 255, 224);
+
+// The find box's field for each item of the combo box, in item order.
+const char* const kFindFields[] = {"VINO",    "VITIGNO", "PROVINCIA",  "TIPOLOGIA", "PROFUMO",
+                                   "SAPORE",  "TENORE_ALC", "TEMPERATUR", "ANNI_DI_IN"};
+
+}  // namespace
+
+TMain::TMain(TMainSettings settings, QWidget* parent)
+    : QWidget(parent), settings_(std::move(settings)) {
+  Table1.setDatabase(&Database1);
+  Table1.setTableName("vini.d");
+  Table1.setLoadMode(ruduv::lmFile);
+  Table1.setPassword(settings_.password);
+  DeclareFields();
+  DataSource1.setDataSet(&Table1);
+  BuildLayout();
+  BindHandlers();
+}
+
+TMain::~TMain() {
+  // The controls go first, while the table and the data source they follow
+  // are still there (the find box gives the table back its filter).
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+}
+
+void TMain::BindHandlers() {
+  DBGrid1->OnTitleBtnClick = [this](TSortDBGrid& sender, int aCol, ruduv::TField* field) {
+    DBGrid1TitleBtnClick(sender, aCol, field);
+  };
+  DBGrid1->OnGetCellParams = [this](TSortDBGrid& sender, ruduv::TField* field, QFont& font,
+                                    QColor& background, bool highlight) {
+    DBGrid1GetCellParams(sender, field, font, background, highlight);
+  };
+  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { Guarded([this] { ComboBox1Change(); }); });
+  Table1.OnNeedToSaveChange = [this](ruduv::VEziviRavazez& sender) { Table1NeedToSaveChange(sender); };
+  Table1.BeforeDelete = [this](ruduv::TDataSet& dataSet) { Table1BeforeDelete(dataSet); };
+  Table1.OnCallback = [this](ruduv::VEziviRavazez&, int percent) { progress_->Report(percent); };
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] {
+    FindEdit1->setFocus(Qt::ShortcutFocusReason);
+    FindEdit1->selectAll();
+  });
+}
+
+void TMain::FormCreate() {
+  const QString directory =
+      settings_.databaseDirectory.isEmpty() ? QDir::currentPath() : settings_.databaseDirectory;
+  databaseDirectory_ = QDir::cleanPath(directory).toStdString() + "/";
+  Database1.setDatabasePath(databaseDirectory_);
+  Table1.setPassword(settings_.password);
+  Table1.setIndexFieldNames("VINO");
+  Guarded([this] { progress_->Run("Apertura", [this] { Table1.Open(); }); });
+}
+
+bool TMain::FormClose() {
+  if (!Table1.HasUnsavedChanges()) return true;
+  try {
+    progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
+    return true;
+  } catch (...) {
+    HandleError(std::current_exception());
+  }
+  // Nothing is lost unless the user says so: the changes are all still here.
+  return ruduv::Dialogs().Confirm(
+      "Le modifiche non sono state salvate. Chiudere comunque e perderle?");
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+  if (FormClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TMain::DBGrid1TitleBtnClick(TSortDBGrid& /*sender*/, int /*aCol*/, ruduv::TField* field) {
+  if (field != nullptr) Table1.setIndexFieldNames(field->FieldName());
+}
+
+void TMain::DBGrid1GetCellParams(TSortDBGrid& /*sender*/, ruduv::TField* /*field*/, QFont& /*font*/,
+                                 QColor& background, bool highlight) {
+  if (highlight) return;
+  switch (Table1.UpdateStatus()) {
+    case ruduv::usModified:
+      background = kModifiedRow;
+      break;
+    case ruduv::usInserted:
+      background = kInsertedRow;
+      break;
+    default:
+      break;
+  }
+}
+
+void TMain::ComboBox1Change() {
+  // A text typed that is no item leaves the find box on its field.
+  const int index = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
+  if (index >= 0 && index < static_cast<int>(std::size(kFindFields)))
+    FindEdit1->setDataField(kFindFields[index]);
+}
+
+void TMain::Table1NeedToSaveChange(ruduv::VEziviRavazez& /*sender*/) {
+  BitBtn1->setEnabled(Table1.HasUnsavedChanges());
+  setWindowModified(Table1.HasUnsavedChanges());
+}
+
+void TMain::BitBtn1Click() {
+  // A failed save keeps every change, and the button, for another try.
+  if (Table1.HasUnsavedChanges())
+    progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
+  Table1.MarkSaved();
+}
+
+void TMain::BitBtn2Click() {
+  frmInfo->exec();
+}
+
+void TMain::Table1BeforeDelete(ruduv::TDataSet& /*dataSet*/) {
+  if (!ruduv::Dialogs().Confirm("   Confermi la cancellazione di questa scheda ?   "))
+    throw ruduv::EAbort();
+}
+
+void TMain::Button1Click() {
+  Table1.DuplicateRecord();
+}
+
+}  // namespace talvesco

@@ -1,0 +1,117 @@
+// TMain ("Main"): the catalogue's window. The wine table Table1 ("vini.d" in
+// the database directory) is shown in the grid DBGrid1 above the find bar
+// Panel2 and the detail panel Panel1; the window sorts by a clicked title,
+// colours changed rows, confirms deletions, and saves on demand and on close.
+//
+// The components and controls carry the names the window has always given
+// them; main_window_layout.cpp builds them where they stand, and this file
+// holds the handlers, named after the control and the event.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "data/data_source.h"
+#include "dataset/database.h"
+#include "dataset/ruduv_table.h"
+#include "table_progress.h"
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace talvesco {
+
+class TBevelPanel;
+class TDBEdit;
+class TDBMemo;
+class TDBNavigator;
+class TRuduvFindEdit;
+class TSortDBGrid;
+class TfrmInfo;
+
+// What the program starts with.
+struct TMainSettings {
+  // The directory of "vini.d"; empty: the current directory.
+  QString databaseDirectory;
+  // The table's password, as Windows-1252 bytes.
+  std::string password;
+};
+
+class TMain : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TMain(TMainSettings settings, QWidget* parent = nullptr);
+  ~TMain() override;
+
+  // The database directory found at start-up, ending with "/".
+  const std::string& DatabaseDirectory() const { return databaseDirectory_; }
+
+  // --- Components --------------------------------------------------------------
+  ruduv::TRuduvDatabase Database1{"Database1"};
+  ruduv::TRuduvTable Table1{"Table1"};
+  ruduv::TDataSource DataSource1{"DataSource1"};
+
+  // --- Controls (owned by the window) -----------------------------------------------
+  TSortDBGrid* DBGrid1;
+  TBevelPanel* Panel2;
+  QLabel* Label11;
+  QComboBox* ComboBox1;
+  QLabel* Label12;
+  TRuduvFindEdit* FindEdit1;
+  QPushButton* BitBtn2;
+  QPushButton* BitBtn1;
+  TBevelPanel* Panel1;
+  // The nine labels and edit boxes of the detail panel, top to bottom:
+  // Label1/DBEdit1 (VINO), Label4/DBEdit3, Label5/DBEdit4, Label2/DBEdit2,
+  // Label7/DBEdit6, Label8/DBEdit7, Label9/DBEdit8, Label10/DBEdit9,
+  // Label6/DBEdit5 (ANNI_DI_IN).
+  std::array<QLabel*, 9> DetailLabels;
+  std::array<TDBEdit*, 9> DetailEdits;
+  TDBNavigator* DBNavigator1;
+  QLabel* Label3;
+  TDBMemo* DBMemo1;
+  QPushButton* Button1;
+  QProgressBar* ProgressBar;
+  TfrmInfo* frmInfo;
+
+  // --- Handlers ------------------------------------------------------------------
+  // Points the database at its directory, sets the table's password and
+  // order, and opens the table; an error is shown and leaves the window empty.
+  void FormCreate();
+  // Saves unsaved changes without asking; true when the window may close.
+  bool FormClose();
+  void DBGrid1TitleBtnClick(TSortDBGrid& sender, int aCol, ruduv::TField* field);
+  void DBGrid1GetCellParams(TSortDBGrid& sender, ruduv::TField* field, QFont& font,
+                            QColor& background, bool highlight);
+  void ComboBox1Change();
+  void Table1NeedToSaveChange(ruduv::VEziviRavazez& sender);
+  void BitBtn1Click();
+  void BitBtn2Click();
+  void Table1BeforeDelete(ruduv::TDataSet& dataSet);
+  void Button1Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // Builds the controls where the layout puts them (main_window_layout.cpp).
+  void BuildLayout();
+  void BuildFindBar();
+  void BuildDetailPanel();
+  void SetTabOrder();
+  void DeclareFields();
+  void BindHandlers();
+
+  TMainSettings settings_;
+  std::string databaseDirectory_;
+  std::unique_ptr<TTableProgress> progress_;
+};
+
+}  // namespace talvesco

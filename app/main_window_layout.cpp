@@ -1,0 +1,238 @@
+// TMain's controls, at the places and sizes the window has always had them,
+// and the persistent fields of the wine table.
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "bevel_panel.h"
+#include "db_edit.h"
+#include "db_memo.h"
+#include "db_navigator.h"
+#include "find_edit.h"
+#include "info_dialog.h"
+#include "main_window.h"
+#include "sort_db_grid.h"
+#include "text_convert.h"
+
+namespace talvesco {
+namespace {
+
+// Heights of the find bar and of the detail panel, aligned to the bottom.
+constexpr int kFindBarHeight = 29;
+constexpr int kDetailHeight = 237;
+
+struct FieldDeclaration {
+  const char* component;
+  const char* name;
+  ruduv::DataType type;
+  int size;
+  const char* label;
+};
+
+// The wine card, in the order the window declares its fields.
+const FieldDeclaration kWineFields[] = {
+    {"Table1VINO", "VINO", ruduv::DataType::String, 50, "Vino"},
+    {"Table1TIPOLOGIA", "TIPOLOGIA", ruduv::DataType::String, 100, "Esame visivo"},
+    {"Table1FLAG", "FLAG", ruduv::DataType::String, 3, "*"},
+    {"Table1NOZIONI", "NOZIONI", ruduv::DataType::Memo, 0, "Note"},
+    {"Table1VITIGNO", "VITIGNO", ruduv::DataType::String, 100, "Vitigno"},
+    {"Table1PROVINCIA", "PROVINCIA", ruduv::DataType::String, 100, "Provincia"},
+    {"Table1ANNI_DI_IN", "ANNI_DI_IN", ruduv::DataType::String, 100, "Invecchiamento"},
+    {"Table1PROFUMO", "PROFUMO", ruduv::DataType::String, 100, "Esame olfattivo"},
+    {"Table1SAPORE", "SAPORE", ruduv::DataType::String, 100, "Esame gustativo"},
+    {"Table1TENORE_ALC", "TENORE_ALC", ruduv::DataType::String, 80, "Tenore alcoolico"},
+    {"Table1TEMPERATUR", "TEMPERATUR", ruduv::DataType::String, 80, "Temperatura di servizio"},
+};
+
+struct DetailRow {
+  const char* label;
+  const char* caption;
+  const char* edit;
+  const char* field;
+  int top;
+};
+
+// The detail panel's left column, top to bottom.
+const DetailRow kDetailRows[] = {
+    {"Label1", "Vino", "DBEdit1", "VINO", 12},
+    {"Label4", "Vitigno", "DBEdit3", "VITIGNO", 36},
+    {"Label5", "Provincia", "DBEdit4", "PROVINCIA", 60},
+    {"Label2", "Esame visivo", "DBEdit2", "TIPOLOGIA", 84},
+    {"Label7", "Esame olfattivo", "DBEdit6", "PROFUMO", 108},
+    {"Label8", "Esame gustativo", "DBEdit7", "SAPORE", 132},
+    {"Label9", "Tenore alcoolico", "DBEdit8", "TENORE_ALC", 156},
+    {"Label10", "Temperatura di servizio", "DBEdit9", "TEMPERATUR", 180},
+    {"Label6", "Invecchiamento", "DBEdit5", "ANNI_DI_IN", 204},
+};
+
+QLabel* Label(const char* name, const QString& caption, QWidget* parent) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  label->adjustSize();
+  return label;
+}
+
+// A button with a picture and its disabled look.
+QPushButton* PictureButton(const char* name, const QString& caption, const QString& picture,
+                           const QRect& geometry, QWidget* parent) {
+  QIcon icon;
+  icon.addFile(":/icons/" + picture + ".svg", QSize(16, 16), QIcon::Normal);
+  icon.addFile(":/icons/" + picture + "-disabled.svg", QSize(16, 16), QIcon::Disabled);
+  auto* button = new QPushButton(icon, caption, parent);
+  button->setObjectName(name);
+  button->setIconSize(QSize(16, 16));
+  button->setGeometry(geometry);
+  return button;
+}
+
+}  // namespace
+
+void TMain::DeclareFields() {
+  for (const FieldDeclaration& declared : kWineFields) {
+    auto field = std::make_unique<ruduv::TField>(declared.name, declared.type, declared.size);
+    field->setName(declared.component);
+    field->setDisplayLabel(ToCp1252(QString::fromUtf8(declared.label)));
+    Table1.AddField(std::move(field));
+  }
+}
+
+void TMain::BuildLayout() {
+  setObjectName("Main");
+  setWindowTitle("Main[*]");
+  setFont(QFont("MS Sans Serif", 8));
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+
+  DBGrid1 = new TSortDBGrid(this);
+  DBGrid1->setObjectName("DBGrid1");
+  DBGrid1->setColumns({{"VINO", 180},
+                       {"VITIGNO", 180},
+                       {"FLAG", {}, {}, {}, Qt::AlignHCenter},
+                       {"PROVINCIA", 100},
+                       {"TIPOLOGIA", 200},
+                       {"PROFUMO", 200},
+                       {"SAPORE", 200},
+                       {"TENORE_ALC", 150},
+                       {"ANNI_DI_IN", 150},
+                       {"TEMPERATUR", 150}});
+  DBGrid1->setTitleButtons(true);
+  DBGrid1->setDataSource(&DataSource1);
+
+  BuildFindBar();
+  BuildDetailPanel();
+
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName("ProgressBar");
+  ProgressBar->setRange(0, 100);
+  ProgressBar->hide();
+  progress_ = std::make_unique<TTableProgress>(*ProgressBar);
+
+  frmInfo = new TfrmInfo(this);
+  SetTabOrder();
+  // The window's client area; the grid takes what the panels leave.
+  resize(706, 555);
+}
+
+void TMain::BuildFindBar() {
+  Panel2 = new TBevelPanel(TBevel::Raised, TBevel::None, 0, this);
+  Panel2->setObjectName("Panel2");
+  Label11 = Label("Label11", "Ricerca / filtra per colonna ", Panel2);
+  Label11->move(8, 8);
+
+  ComboBox1 = new QComboBox(Panel2);
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->addItems({"Vino", "Vitigno", "Provincia", "Esame visivo", "Esame olfattivo",
+                       "Esame gustativo", "Tenore alcoolico", "Temperatura di servizio",
+                       "Invecchiamento"});
+  ComboBox1->setEditText("Vino");
+  ComboBox1->setGeometry(144, 4, 125, 21);
+
+  Label12 = Label("Label12", "che contiene", Panel2);
+  Label12->move(276, 8);
+
+  FindEdit1 = new TRuduvFindEdit(Panel2);
+  FindEdit1->setObjectName("FindEdit1");
+  FindEdit1->setGeometry(348, 4, 121, 21);
+  FindEdit1->setDataSource(&DataSource1);
+  FindEdit1->setDataField("VINO");
+  FindEdit1->setFindStyle(vfsFilter);
+  FindEdit1->setFindMode(vfmAnyPos);
+
+  BitBtn2 = PictureButton("BitBtn2", "&Informazioni", "info", {484, 4, 107, 21}, Panel2);
+  BitBtn1 = PictureButton("BitBtn1", "&Salva sul disco", "save", {596, 4, 107, 21}, Panel2);
+  BitBtn1->setEnabled(false);
+}
+
+void TMain::BuildDetailPanel() {
+  Panel1 = new TBevelPanel(TBevel::Raised, TBevel::Lowered, 5, this);
+  Panel1->setObjectName("Panel1");
+  for (size_t i = 0; i < std::size(kDetailRows); ++i) {
+    const DetailRow& row = kDetailRows[i];
+    auto* edit = new TDBEdit(Panel1);
+    edit->setObjectName(row.edit);
+    edit->setGeometry(136, row.top, 300, 21);
+    edit->setDataSource(&DataSource1);
+    edit->setDataField(row.field);
+    // Right-aligned, its right edge at 129, 4 pixels below its edit box's top.
+    QLabel* label = Label(row.label, row.caption, Panel1);
+    label->move(129 - label->width(), row.top + 4);
+    label->setBuddy(edit);
+    DetailLabels[i] = label;
+    DetailEdits[i] = edit;
+  }
+
+  DBNavigator1 = new TDBNavigator(Panel1);
+  DBNavigator1->setObjectName("DBNavigator1");
+  DBNavigator1->setGeometry(444, 12, 252, 25);
+  DBNavigator1->setDataSource(&DataSource1);
+  DBNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit,
+                                   nbPost, nbCancel});
+  DBNavigator1->setConfirmDelete(false);
+  DBNavigator1->setHints({"Primo", "Precedente", "Successivo", "Ultimo", "Inserisci", "Cancella",
+                          "Modifica", "Conferma modifiche", "Annulla modifiche"});
+
+  DBMemo1 = new TDBMemo(Panel1);
+  DBMemo1->setObjectName("DBMemo1");
+  DBMemo1->setGeometry(444, 60, 253, 165);
+  DBMemo1->setDataSource(&DataSource1);
+  DBMemo1->setDataField("NOZIONI");
+  Label3 = Label("Label3", "Note", Panel1);
+  Label3->move(446, 44);
+  Label3->setBuddy(DBMemo1);
+
+  Button1 = new QPushButton("Duplica", Panel1);
+  Button1->setObjectName("Button1");
+  Button1->setGeometry(8, 8, 75, 25);
+  Button1->setVisible(false);
+}
+
+void TMain::SetTabOrder() {
+  // The grid, the find bar, then the detail panel.
+  QWidget* order[] = {DBGrid1, ComboBox1, FindEdit1, BitBtn1, BitBtn2};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  QWidget* previous = BitBtn2;
+  for (TDBEdit* edit : DetailEdits) {
+    setTabOrder(previous, edit);
+    previous = edit;
+  }
+  setTabOrder(previous, DBMemo1);
+  setTabOrder(DBMemo1, DBNavigator1);
+  setTabOrder(DBNavigator1, Button1);
+}
+
+void TMain::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int w = width();
+  const int h = height();
+  const int gridHeight = std::max(0, h - kFindBarHeight - kDetailHeight);
+  DBGrid1->setGeometry(0, 0, w, gridHeight);
+  Panel2->setGeometry(0, gridHeight, w, kFindBarHeight);
+  Panel1->setGeometry(0, gridHeight + kFindBarHeight, w, kDetailHeight);
+  ProgressBar->setGeometry(8, gridHeight + 4, std::min(w - 16, 460), kFindBarHeight - 8);
+}
+
+}  // namespace talvesco

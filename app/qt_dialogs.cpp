@@ -1,0 +1,31 @@
+#include "qt_dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "password_dialog.h"
+#include "text_convert.h"
+
+namespace talvesco {
+
+bool TQtDialogs::PromptPassword(std::string& password) {
+  return TLoginPasswordDialog::Ask(QApplication::activeWindow(), password);
+}
+
+void TQtDialogs::Warning(const std::string& text) {
+  QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                       ToQString(text));
+}
+
+bool TQtDialogs::Confirm(const std::string& text) {
+  return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                               ToQString(text), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TQtDialogs::Error(const std::string& text) {
+  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                        ToQString(text));
+}
+
+}  // namespace talvesco

@@ -1,0 +1,139 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTranslator>
+#include <cstdio>
+
+#include "dataset/session.h"
+#include "error_handler.h"
+#include "main_window.h"
+#include "qt_dialogs.h"
+#include "text_convert.h"
+
+// The pictures and texts are compiled into the window's library, whose
+// resources a program must register itself.
+static void RegisterResources() {
+  Q_INIT_RESOURCE(talvesco);
+}
+
+namespace talvesco {
+namespace {
+
+// The catalogue's password when the setting is not given: the one its table
+// files have always had.
+constexpr const char* kDefaultPassword = "CORVASINE";
+
+void PrintError(const QString& text) {
+  std::fprintf(stderr, "talvesco: %s\n", text.toLocal8Bit().constData());
+}
+
+// The window's fonts are named as on the platform the catalogue comes from;
+// here they are drawn with fonts of the same width.
+void SubstituteFonts() {
+  const QStringList sansSerif = {"Liberation Sans", "Arimo", "DejaVu Sans"};
+  QFont::insertSubstitutions("MS Sans Serif", sansSerif);
+  QFont::insertSubstitutions("System", sansSerif);
+}
+
+}  // namespace
+
+void PrepareApplication(QApplication& application) {
+  RegisterResources();
+  QApplication::setApplicationName("Talvesco");
+  QApplication::setApplicationDisplayName("Talvesco");
+  QApplication::setWindowIcon(QIcon(":/icons/talvesco.svg"));
+  SubstituteFonts();
+  auto* translator = new QTranslator(&application);
+  if (translator->load("qtbase_it", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(translator);
+}
+
+std::optional<TStartupOptions> ParseArguments(const QStringList& arguments, QString& error) {
+  TStartupOptions options;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == "--screenshot") {
+      if (i + 1 >= arguments.size()) {
+        error = "--screenshot needs the name of the picture to save";
+        return std::nullopt;
+      }
+      options.screenshot = arguments[++i];
+    } else if (argument.startsWith("-")) {
+      error = "unknown option " + argument + " (talvesco [--screenshot FILE] [FOLDER])";
+      return std::nullopt;
+    } else if (options.folder.isEmpty()) {
+      options.folder = argument;
+    } else {
+      error = "one folder only (talvesco [--screenshot FILE] [FOLDER])";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::optional<std::string> TablePassword() {
+  const QString setting = qEnvironmentVariableIsSet("TALVESCO_PASSWORD")
+                              ? qEnvironmentVariable("TALVESCO_PASSWORD")
+                              : QString(kDefaultPassword);
+  std::string password;
+  if (!FromQString(setting, password)) return std::nullopt;
+  return password;
+}
+
+int RunTalvesco(int argc, char** argv) {
+  ruduv::Session();
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QString error;
+  const std::optional<TStartupOptions> options = ParseArguments(arguments, error);
+  if (!options) {
+    PrintError(error);
+    return 2;
+  }
+  const bool picture = !options->screenshot.isEmpty();
+  if (picture) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QApplication application(argc, argv);
+  PrepareApplication(application);
+
+  const std::optional<std::string> password = TablePassword();
+  if (!password) {
+    PrintError("TALVESCO_PASSWORD holds a character that the catalogue's files cannot hold");
+    return 2;
+  }
+  // With no screen to answer a box on, errors are printed instead.
+  TQtDialogs dialogs;
+  if (picture)
+    SetErrorHandler([](const std::exception& e) { PrintError(ErrorText(e)); });
+  else
+    ruduv::SetDialogs(&dialogs);
+
+  int result = 0;
+  {
+    TMain window({options->folder, *password});
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    window.move(screen.center() - window.rect().center());
+    window.show();
+    // The window is painted before the table opens, so that a long open shows
+    // its progress in it.
+    QApplication::processEvents();
+    window.FormCreate();
+    if (picture) {
+      QApplication::processEvents();
+      if (!window.grab().save(options->screenshot)) {
+        PrintError("cannot save " + options->screenshot);
+        result = 1;
+      }
+    } else {
+      result = QApplication::exec();
+    }
+  }
+  ruduv::SetDialogs(nullptr);
+  return result;
+}
+
+}  // namespace talvesco

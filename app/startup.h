@@ -1,0 +1,43 @@
+// The program's start-up: the engine first, then the application titled
+// "Talvesco" (also the caption of its message boxes) with Qt's own Italian
+// texts, the engine's dialogs shown with Qt, and the window on the catalogue's
+// folder.
+//
+//   talvesco [FOLDER]                    the window on FOLDER's "vini.d"
+//                                        (the current directory by default)
+//   talvesco --screenshot FILE [FOLDER]  a picture of the window, on Qt's
+//                                        offscreen platform, saved as FILE
+//
+// The table's password is the setting TALVESCO_PASSWORD (an environment
+// variable), CORVASINE when it is not set.
+#pragma once
+
+class QApplication;
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+namespace talvesco {
+
+struct TStartupOptions {
+  QString folder;
+  // Set: save a picture of the window there and end.
+  QString screenshot;
+};
+
+// The options of a command line (without the program's name); nullopt with
+// `error` set when it is not understood.
+std::optional<TStartupOptions> ParseArguments(const QStringList& arguments, QString& error);
+// The table's password as Windows-1252 bytes, from TALVESCO_PASSWORD or the
+// default; nullopt when the setting holds a character without such a form.
+std::optional<std::string> TablePassword();
+
+// Titles the application "Talvesco", gives it its icon, its fonts and Qt's
+// own Italian texts.
+void PrepareApplication(QApplication& application);
+
+int RunTalvesco(int argc, char** argv);
+
+}  // namespace talvesco

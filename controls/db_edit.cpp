@@ -1,0 +1,58 @@
+#include "db_edit.h"
+
+#include <QKeyEvent>
+
+#include "text_convert.h"
+
+namespace talvesco {
+namespace {
+
+// QLineEdit's own limit, for fields without a length of their own.
+constexpr int kNoMaxLength = 32767;
+
+Qt::Alignment AlignmentOf(ruduv::TAlignment alignment) {
+  switch (alignment) {
+    case ruduv::taRightJustify:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case ruduv::taCenter:
+      return Qt::AlignCenter;
+    default:
+      return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+}  // namespace
+
+TDBEdit::TDBEdit(QWidget* parent) : TFieldControl(parent) {
+  setValidator(new TCp1252Validator(this));
+  connect(this, &QLineEdit::textEdited, this, [this] { editor_.UserChanged(); });
+}
+
+void TDBEdit::ShowField(const ruduv::TField* field) {
+  if (field == nullptr) {
+    setMaxLength(kNoMaxLength);
+    setAlignment(AlignmentOf(ruduv::taLeftJustify));
+    clear();
+    return;
+  }
+  const bool textField = field->DataType() == ruduv::DataType::String && field->Size() > 0;
+  setMaxLength(textField ? field->Size() : kNoMaxLength);
+  setAlignment(AlignmentOf(field->Alignment()));
+  const QString shown =
+      ToQString(hasFocus() && editor_.CanModify() ? field->Text() : field->DisplayText());
+  if (shown == text()) return;
+  setText(shown);
+  // A long text shows its start until the user goes into it.
+  if (!hasFocus()) setCursorPosition(0);
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && editor_.EscapePressed()) {
+    selectAll();
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+}  // namespace talvesco

@@ -1,0 +1,123 @@
+#include "find_edit.h"
+
+#include "data/data_source.h"
+#include "error_handler.h"
+#include "text_convert.h"
+
+namespace talvesco {
+namespace {
+
+constexpr int kSearchDelayMs = 100;
+
+}  // namespace
+
+TRuduvFindEdit::TRuduvFindEdit(QWidget* parent) : QLineEdit(parent), name_(*this) {
+  setValidator(new TCp1252Validator(this));
+  link_.setControl(&name_);
+  link_.OnActiveChange = [this] { InstallHook(); };
+  delay_.setParent(this);
+  delay_.setObjectName("searchDelay");
+  delay_.setSingleShot(true);
+  delay_.setInterval(kSearchDelayMs);
+  connect(&delay_, &QTimer::timeout, this, [this] { Guarded([this] { Search(); }); });
+  connect(this, &QLineEdit::textChanged, this, &TRuduvFindEdit::TextChanged);
+}
+
+TRuduvFindEdit::~TRuduvFindEdit() {
+  // The dataset must not keep a handler that calls a control gone.
+  if (ruduv::TDataSet* dataSet = link_.DataSet()) Guarded([&] { RemoveHook(*dataSet); });
+}
+
+QString TRuduvFindEdit::DataField() const {
+  return ToQString(link_.FieldName());
+}
+
+void TRuduvFindEdit::setDataField(const QString& name) {
+  if (name.isEmpty()) return;
+  link_.setFieldName(ToCp1252(name));
+}
+
+void TRuduvFindEdit::setDataSource(ruduv::TDataSource* source) {
+  if (source == link_.DataSource()) return;
+  if (ruduv::TDataSet* dataSet = link_.DataSet()) RemoveHook(*dataSet);
+  link_.setDataSource(source);
+}
+
+void TRuduvFindEdit::setFindStyle(TRuduvFindStyle style) {
+  findStyle_ = style;
+  if (style == vfsNavigate) findMode_ = vfmFirstPos;
+  finder_.reset();
+  InstallHook();
+}
+
+void TRuduvFindEdit::setFindMode(TRuduvFindMode mode) {
+  findMode_ = findStyle_ == vfsFilter ? mode : vfmFirstPos;
+  finder_.reset();
+}
+
+void TRuduvFindEdit::setIgnoreCase(bool value) {
+  ignoreCase_ = value;
+  finder_.reset();
+}
+
+void TRuduvFindEdit::TextChanged(const QString& text) {
+  Guarded([&] {
+    delay_.start();
+    searchText_ = ToCp1252(text);
+    finder_.reset();
+    if (OnChange) OnChange(*this);
+  });
+}
+
+void TRuduvFindEdit::Search() {
+  delay_.stop();
+  InstallHook();
+  ruduv::TDataSet* dataSet = link_.DataSet();
+  if (searchText_.empty()) {
+    if (findStyle_ == vfsFilter && dataSet != nullptr) RemoveHook(*dataSet);
+    return;
+  }
+  if (!link_.Active() || link_.Field() == nullptr) return;
+  if (findStyle_ == vfsFilter) {
+    dataSet->setFiltered(true);
+    return;
+  }
+  ruduv::TLocateOptions options = ruduv::loPartialKey;
+  if (ignoreCase_) options |= ruduv::loCaseInsensitive;
+  dataSet->Locate(link_.FieldName(), ruduv::Variant(searchText_), options);
+}
+
+void TRuduvFindEdit::InstallHook() {
+  if (findStyle_ == vfsNavigate) return;
+  ruduv::TDataSet* dataSet = link_.DataSet();
+  if (dataSet == nullptr || IsMyHandler(*dataSet) || !link_.Active() || searchText_.empty()) return;
+  savedHandler_ = dataSet->OnFilterRecord;
+  savedFiltered_ = dataSet->Filtered();
+  dataSet->OnFilterRecord = TFilterHandler{this};
+}
+
+bool TRuduvFindEdit::IsMyHandler(const ruduv::TDataSet& dataSet) const {
+  const auto* handler = dataSet.OnFilterRecord.target<TFilterHandler>();
+  return handler != nullptr && handler->owner == this;
+}
+
+void TRuduvFindEdit::RemoveHook(ruduv::TDataSet& dataSet) {
+  if (!IsMyHandler(dataSet)) return;
+  dataSet.OnFilterRecord = std::exchange(savedHandler_, nullptr);
+  dataSet.setFiltered(savedFiltered_);
+}
+
+void TRuduvFindEdit::FilterRecord(ruduv::TDataSet& dataSet, bool& accept) {
+  accept = true;
+  if (savedFiltered_ && savedHandler_) {
+    savedHandler_(dataSet, accept);
+    if (!accept) return;
+  }
+  const ruduv::TField* field = link_.Field();
+  if (field == nullptr || field->DataSet() != &dataSet)
+    field = &dataSet.FieldByName(link_.FieldName());
+  if (!finder_) finder_.emplace(searchText_, findMode_ == vfmAnyPos, ignoreCase_);
+  accept = finder_->Matches(*field);
+}
+
+}  // namespace talvesco

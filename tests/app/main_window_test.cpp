@@ -1,0 +1,505 @@
+// The catalogue window driven as a user drives it: started with and without a
+// catalogue, asked for a password, sorted by its titles, edited, coloured,
+// filtered from the find bar, deleting with a confirmation, saving (also when
+// saving fails) and closing. The suite also keeps pictures of the window and
+// of the information dialog for a person to look at.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cerrno>
+#include <memory>
+
+#include "data/field.h"
+#include "dataset/ruduv_table.h"
+#include "dataset/session.h"
+#include "db_edit.h"
+#include "db_memo.h"
+#include "db_navigator.h"
+#include "error_handler.h"
+#include "find_edit.h"
+#include "format/file_io.h"
+#include "format/file_system.h"
+#include "grid_model.h"
+#include "info_dialog.h"
+#include "main_window.h"
+#include "password_dialog.h"
+#include "sort_db_grid.h"
+#include "startup.h"
+#include "store/table_writer.h"
+#include "support/test_support.h"
+#include "text_convert.h"
+#include "title_button_header.h"
+#include "user_input.h"
+
+using namespace ruduv;
+using namespace talvesco;
+
+namespace {
+
+constexpr const char* kPassword = "CORVASINE";
+
+struct Card {
+  const char* vino;
+  const char* tipologia;
+  const char* vitigno;
+  const char* provincia;
+};
+
+const Card kCards[] = {
+    {"Barolo", "Rosso granato", "Nebbiolo", "Cuneo"},
+    {"Rosso di Montalcino", "Rosso rubino", "Sangiovese", "Siena"},
+    {"Soave", "Giallo paglierino", "Garganega", "Verona"},
+    {"Etna Rosso", "Rosso rubino", "Nerello Mascalese", "Catania"},
+    {"Cirò", "Rosso rubino", "Gaglioppo", "Crotone"},
+    {"Vermentino di Gallura", "Giallo paglierino con riflessi verdolini", "Vermentino", "Sassari"},
+};
+
+// A protected catalogue of the cards above, as the program's files are.
+void WriteCatalogue(const QString& path) {
+  TRuduvTable table;
+  const struct {
+    const char* name;
+    DataType type;
+    int size;
+  } fields[] = {{"VINO", DataType::String, 50},       {"TIPOLOGIA", DataType::String, 100},
+                {"FLAG", DataType::String, 3},        {"NOZIONI", DataType::Memo, 0},
+                {"VITIGNO", DataType::String, 100},   {"PROVINCIA", DataType::String, 100},
+                {"ANNI_DI_IN", DataType::String, 100}, {"PROFUMO", DataType::String, 100},
+                {"SAPORE", DataType::String, 100},    {"TENORE_ALC", DataType::String, 80},
+                {"TEMPERATUR", DataType::String, 80}};
+  for (const auto& field : fields) table.FieldDefs().Add(field.name, field.type, field.size);
+  table.setPassword(kPassword);
+  table.Open();
+  for (const Card& card : kCards) {
+    table.Append();
+    table.FieldByName("VINO").setAsString(ToCp1252(QString::fromUtf8(card.vino)));
+    table.FieldByName("TIPOLOGIA").setAsString(card.tipologia);
+    table.FieldByName("VITIGNO").setAsString(card.vitigno);
+    table.FieldByName("PROVINCIA").setAsString(card.provincia);
+    table.Post();
+  }
+  TMemoryStream stream;
+  WriteTableStream(stream, *table.Store(), Session().Cipher());
+  ReplaceFile(path.toStdString(), stream.Bytes());
+  table.Close();
+  table.setPassword("");  // the session forgets it
+}
+
+// A file system whose renames fail: no save can complete.
+class FailingRenames : public TFileSystem {
+ public:
+  int Rename(const std::string& /*from*/, const std::string& /*to*/) override {
+    errno = EACCES;
+    return -1;
+  }
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void startsWithoutACatalogue();
+  void startsOnTheCatalogue();
+  void asksForThePassword_data();
+  void asksForThePassword();
+  void thePasswordDialogKeysWithWindows1252();
+  void titlesSort();
+  void rowsAreColouredUntilSaved();
+  void cancellingAnEditTurnsSaveOff();
+  void deletingAsksFirst_data();
+  void deletingAsksFirst();
+  void theFindBoxFilters();
+  void theComboBoxChoosesTheColumn();
+  void closingSavesOnlyChanges();
+  void aFailedSaveLosesNothing();
+  void accentsAndTheEuroSurviveASave();
+  void theKeyboardReachesEverything();
+  void pictures();
+
+ private:
+  // The window on the test's folder, opened.
+  TMain& Open(const std::string& password = kPassword);
+  QString CatalogueFile() const { return folder_->filePath("vini.d"); }
+  std::string Value(const char* field) { return window_->Table1.FieldByName(field).AsString(); }
+  QColor RowColour(int row);
+  void ClickTitle(int column);
+  void Type(QWidget* widget, const QString& text) {
+    widget->setFocus();
+    talvesco::testing::TypeText(widget, text);
+  }
+
+  std::unique_ptr<ruduv::testing::ScopedLocale> locale_;
+  std::unique_ptr<ruduv::testing::ScriptedDialogs> dialogs_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<TMain> window_;
+  QStringList errors_;
+};
+
+void MainWindowTest::initTestCase() {
+  PrepareApplication(*qApp);
+}
+
+void MainWindowTest::init() {
+  locale_ = std::make_unique<ruduv::testing::ScopedLocale>("it_IT");
+  dialogs_ = std::make_unique<ruduv::testing::ScriptedDialogs>();
+  errors_.clear();
+  SetErrorHandler([this](const std::exception& e) { errors_ << ErrorText(e); });
+  // Every test starts with a session that knows no password.
+  while (!Session().RememberedPasswords().empty())
+    Session().ForgetPassword(Session().RememberedPasswords().front());
+  folder_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(folder_->isValid());
+}
+
+void MainWindowTest::cleanup() {
+  window_.reset();
+  SetFileSystem(nullptr);
+  SetErrorHandler({});
+  dialogs_.reset();
+  folder_.reset();
+  locale_.reset();
+}
+
+TMain& MainWindowTest::Open(const std::string& password) {
+  if (!QFileInfo::exists(CatalogueFile())) WriteCatalogue(CatalogueFile());
+  window_ = std::make_unique<TMain>(TMainSettings{folder_->path(), password});
+  window_->show();
+  window_->activateWindow();
+  [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window_.get());
+  window_->FormCreate();
+  return *window_;
+}
+
+QColor MainWindowTest::RowColour(int row) {
+  // The right end of the VINO cell, clear of its text.
+  TSortDBGrid& grid = *window_->DBGrid1;
+  const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+  const QImage image = grid.viewport()->grab().toImage();
+  return image.pixelColor(QPoint(cell.right() - 3, cell.center().y()) * image.devicePixelRatio());
+}
+
+void MainWindowTest::ClickTitle(int column) {
+  TTitleButtonHeader& header = window_->DBGrid1->TitleHeader();
+  const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                      header.height() / 2);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre);
+}
+
+void MainWindowTest::startsWithoutACatalogue() {
+  window_ = std::make_unique<TMain>(TMainSettings{folder_->path(), kPassword});
+  window_->show();
+  window_->FormCreate();
+  const QString path = QDir(folder_->path()).filePath("vini.d");
+  QCOMPARE(errors_, QStringList{"Table1: Error opening file " + path});
+  QVERIFY(!window_->Table1.Active());
+  QVERIFY(!window_->BitBtn1->isEnabled());
+  QCOMPARE(window_->DBGrid1->model()->rowCount(), 0);
+  QCOMPARE(window_->DBGrid1->model()->columnCount(), 10);
+  QVERIFY(window_->DetailEdits[0]->text().isEmpty());
+  // Still usable: typing in the find box and clicking a title do nothing.
+  Type(window_->FindEdit1, "rosso");
+  QTest::qWait(150);
+  ClickTitle(1);
+  QCOMPARE(errors_.size(), 1);
+  QCOMPARE(window_->DatabaseDirectory(), folder_->path().toStdString() + "/");
+}
+
+void MainWindowTest::startsOnTheCatalogue() {
+  TMain& window = Open();
+  QVERIFY(errors_.isEmpty());
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QCOMPARE(Value("VINO"), std::string("Barolo"));  // "VINO" order
+  QCOMPARE(window.DetailEdits[0]->text(), QString("Barolo"));
+  QCOMPARE(window.DBGrid1->model()->index(1, 0).data().toString(), QString::fromUtf8("Cirò"));
+  QVERIFY(!window.BitBtn1->isEnabled());
+  QVERIFY(!window.isWindowModified());
+  QCOMPARE(window.windowTitle(), QString("Main[*]"));
+  QCOMPARE(dialogs_->prompts, 0);
+  QVERIFY(!window.Button1->isVisible());
+}
+
+void MainWindowTest::asksForThePassword_data() {
+  QTest::addColumn<QStringList>("answers");
+  QTest::addColumn<bool>("opens");
+  QTest::addColumn<int>("warnings");
+  QTest::newRow("answered right") << QStringList{kPassword} << true << 0;
+  QTest::newRow("wrong, then right") << QStringList{"corvasina", kPassword} << true << 1;
+  QTest::newRow("cancelled") << QStringList{} << false << 0;
+}
+
+void MainWindowTest::asksForThePassword() {
+  QFETCH(QStringList, answers);
+  QFETCH(bool, opens);
+  QFETCH(int, warnings);
+  for (const QString& answer : answers) dialogs_->passwordAnswers.push_back(answer.toStdString());
+  TMain& window = Open("SBAGLIATA");
+  QCOMPARE(window.Table1.Active(), opens);
+  QCOMPARE(static_cast<int>(dialogs_->warnings.size()), warnings);
+  QCOMPARE(dialogs_->prompts, std::max<int>(static_cast<int>(answers.size()), 1));
+  QCOMPARE(errors_.size(), opens ? 0 : 1);
+  QCOMPARE(window.DBGrid1->model()->rowCount(), opens ? 6 : 0);
+}
+
+void MainWindowTest::thePasswordDialogKeysWithWindows1252() {
+  std::string password = "vecchia";
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TLoginPasswordDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->windowTitle(), QString("Login password"));
+    QLineEdit* edit = dialog->PasswordEdit();
+    QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    QCOMPARE(edit->selectedText(), QString("vecchia"));
+    talvesco::testing::TypeText(edit, QString::fromUtf8("Pàsswörd€ā"));  // ā has no such form
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  QVERIFY(TLoginPasswordDialog::Ask(nullptr, password));
+  QCOMPARE(password, std::string("P\xe0ssw\xf6rd\x80"));
+  QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+  QVERIFY(!TLoginPasswordDialog::Ask(nullptr, password));
+  QCOMPARE(password, std::string("P\xe0ssw\xf6rd\x80"));
+}
+
+void MainWindowTest::titlesSort() {
+  TMain& window = Open();
+  ClickTitle(1);  // "Vitigno"
+  QCOMPARE(window.Table1.IndexFieldNames(), std::string("VITIGNO"));
+  QCOMPARE(window.DBGrid1->model()->index(0, 1).data().toString(), QString("Gaglioppo"));
+  QCOMPARE(window.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QString("Vitigno"));
+  // A card added now stands last; the same title again leaves it there.
+  window.Table1.AppendRecord({Variant("Aglianico del Vulture"), Variant(), Variant(), Variant(),
+                              Variant("Aglianico")});
+  ClickTitle(1);
+  QCOMPARE(window.DBGrid1->model()->index(6, 1).data().toString(), QString("Aglianico"));
+  ClickTitle(0);  // "Vino"
+  QCOMPARE(window.Table1.IndexFieldNames(), std::string("VINO"));
+  QCOMPARE(window.DBGrid1->model()->index(0, 0).data().toString(), QString("Aglianico del Vulture"));
+  QCOMPARE(window.DBGrid1->model()->index(6, 0).data().toString(), QString("Vermentino di Gallura"));
+}
+
+void MainWindowTest::rowsAreColouredUntilSaved() {
+  TMain& window = Open();
+  const QColor yellow(255, 255, 224);
+  const QColor green(224, 255, 224);
+  window.Table1.setRecNo(3);  // Etna Rosso
+  Type(window.DetailEdits[2], "X");  // PROVINCIA
+  window.DBNavigator1->BtnClick(nbPost);
+  window.DBNavigator1->BtnClick(nbInsert);
+  Type(window.DetailEdits[0], "Greco di Tufo");
+  window.DBNavigator1->BtnClick(nbPost);  // stands last until the next order
+  window.DBGrid1->setFocus();
+  window.Table1.First();
+  QCOMPARE(RowColour(2), yellow);
+  QCOMPARE(RowColour(6), green);
+  QCOMPARE(RowColour(1), window.DBGrid1->palette().color(QPalette::Active, QPalette::Base));
+  // The current cell keeps the highlight.
+  window.Table1.setRecNo(3);
+  QCOMPARE(RowColour(2), window.DBGrid1->palette().color(QPalette::Active, QPalette::Highlight));
+  QVERIFY(window.BitBtn1->isEnabled());
+  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QVERIFY(errors_.isEmpty());
+  QVERIFY(!window.BitBtn1->isEnabled());
+  window.Table1.First();
+  QCOMPARE(RowColour(2), window.DBGrid1->palette().color(QPalette::Active, QPalette::Base));
+  QCOMPARE(RowColour(6), window.DBGrid1->palette().color(QPalette::Active, QPalette::Base));
+}
+
+void MainWindowTest::cancellingAnEditTurnsSaveOff() {
+  TMain& window = Open();
+  Type(window.DetailEdits[0], "!");
+  QCOMPARE(window.Table1.State(), dsEdit);
+  QVERIFY(window.BitBtn1->isEnabled());
+  QVERIFY(window.isWindowModified());
+  window.DBNavigator1->BtnClick(nbCancel);
+  QVERIFY(!window.BitBtn1->isEnabled());
+  QVERIFY(!window.isWindowModified());
+  QCOMPARE(window.DetailEdits[0]->text(), QString("Barolo"));
+}
+
+void MainWindowTest::deletingAsksFirst_data() {
+  QTest::addColumn<bool>("answer");
+  QTest::newRow("Yes") << true;
+  QTest::newRow("No") << false;
+}
+
+void MainWindowTest::deletingAsksFirst() {
+  QFETCH(bool, answer);
+  TMain& window = Open();
+  dialogs_->confirmAnswers.push_back(answer);
+  window.Table1.setRecNo(2);  // Cirò
+  window.DBNavigator1->BtnClick(nbDelete);
+  QCOMPARE(dialogs_->confirmations,
+           std::vector<std::string>{"   Confermi la cancellazione di questa scheda ?   "});
+  QCOMPARE(window.DBGrid1->model()->rowCount(), answer ? 5 : 6);
+  QCOMPARE(Value("VINO"), std::string(answer ? "Etna Rosso" : "Cir\xf2"));
+  QCOMPARE(window.BitBtn1->isEnabled(), answer);
+  QVERIFY(errors_.isEmpty());  // No aborts silently
+}
+
+void MainWindowTest::theFindBoxFilters() {
+  TMain& window = Open();
+  Type(window.FindEdit1, "rosso");
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);  // not before the pause
+  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 2);
+  QCOMPARE(Value("VINO"), std::string("Etna Rosso"));
+  QCOMPARE(window.DetailEdits[0]->text(), QString("Etna Rosso"));
+  window.FindEdit1->clear();
+  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QCOMPARE(Value("VINO"), std::string("Barolo"));
+  QVERIFY(!window.BitBtn1->isEnabled());
+}
+
+void MainWindowTest::theComboBoxChoosesTheColumn() {
+  TMain& window = Open();
+  window.ComboBox1->setCurrentIndex(3);  // "Esame visivo"
+  QCOMPARE(window.FindEdit1->DataField(), QString("TIPOLOGIA"));
+  Type(window.FindEdit1, "paglierino");
+  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 2);
+  QCOMPARE(Value("VINO"), std::string("Soave"));
+  // A text that is no item leaves the field, and the result, as they are.
+  window.ComboBox1->setFocus();
+  window.ComboBox1->lineEdit()->selectAll();
+  talvesco::testing::TypeText(window.ComboBox1->lineEdit(), "Annata");
+  QCOMPARE(window.ComboBox1->currentText(), QString("Annata"));
+  QCOMPARE(window.FindEdit1->DataField(), QString("TIPOLOGIA"));
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 2);
+  window.ComboBox1->setCurrentIndex(2);  // "Provincia"
+  QCOMPARE(window.FindEdit1->DataField(), QString("PROVINCIA"));
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 2);  // until the text changes
+}
+
+void MainWindowTest::closingSavesOnlyChanges() {
+  Open();
+  const QByteArray before = [&] {
+    QFile file(CatalogueFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  const QDateTime modified = QFileInfo(CatalogueFile()).lastModified();
+  QVERIFY(window_->close());
+  QCOMPARE(QFileInfo(CatalogueFile()).lastModified(), modified);
+
+  Open();
+  Type(window_->DetailEdits[1], " DOCG");  // VITIGNO of Barolo
+  QCOMPARE(dialogs_->confirmations.size(), size_t{0});
+  QVERIFY(window_->close());
+  QVERIFY(dialogs_->confirmations.empty());  // saved without a question
+  QFile file(CatalogueFile());
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(file.readAll() != before);
+  file.close();
+  QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{"vini.d"});
+  Open();
+  QCOMPARE(Value("VITIGNO"), std::string("Nebbiolo DOCG"));
+}
+
+void MainWindowTest::aFailedSaveLosesNothing() {
+  TMain& window = Open();
+  window.Table1.setRecNo(3);
+  Type(window.DetailEdits[0], " Bianco");
+  window.DBNavigator1->BtnClick(nbPost);
+  FailingRenames failing;
+  SetFileSystem(&failing);
+  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QCOMPARE(errors_.size(), 1);
+  QVERIFY(window.Table1.HasUnsavedChanges());
+  QVERIFY(window.BitBtn1->isEnabled());
+  QCOMPARE(Value("VINO"), std::string("Etna Rosso Bianco"));
+  QCOMPARE(RowColour(2), QColor(255, 255, 224));
+
+  // Closing: the error, then the question; No keeps the window and the changes.
+  dialogs_->confirmAnswers.push_back(false);
+  QVERIFY(!window.close());
+  QCOMPARE(errors_.size(), 2);
+  QCOMPARE(dialogs_->confirmations.size(), size_t{1});
+  QVERIFY(window.isVisible());
+  QVERIFY(window.Table1.HasUnsavedChanges());
+
+  SetFileSystem(nullptr);
+  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QCOMPARE(errors_.size(), 2);
+  QVERIFY(!window.Table1.HasUnsavedChanges());
+  QVERIFY(window.close());
+  Open();
+  window_->Table1.setRecNo(3);
+  QCOMPARE(Value("VINO"), std::string("Etna Rosso Bianco"));
+}
+
+void MainWindowTest::accentsAndTheEuroSurviveASave() {
+  TMain& window = Open();
+  window.Table1.setRecNo(2);  // Cirò
+  window.DetailEdits[0]->setFocus(Qt::TabFocusReason);
+  window.DetailEdits[0]->selectAll();
+  talvesco::testing::TypeText(window.DetailEdits[0],
+                              QString::fromUtf8("Cirò Rosso Classico “Superiore” – 12 €"));
+  Type(window.DBMemo1, QString::fromUtf8("Città: Cirò Marina"));
+  QTest::keyClick(window.DBMemo1, Qt::Key_Return);
+  talvesco::testing::TypeText(window.DBMemo1, QString::fromUtf8("Più di 2.500 anni di storia."));
+  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QVERIFY(errors_.isEmpty());
+  QVERIFY(window_->close());
+  Open();
+  window_->Table1.Locate("PROVINCIA", Variant("Crotone"), 0);
+  QCOMPARE(Value("VINO"), std::string("Cir\xf2 Rosso Classico \x93Superiore\x94 \x96 12 \x80"));
+  QCOMPARE(Value("NOZIONI"), std::string("Citt\xe0: Cir\xf2 Marina\r\nPi\xf9 di 2.500 anni di storia."));
+  QCOMPARE(window_->DetailEdits[0]->text(), QString::fromUtf8("Cirò Rosso Classico “Superiore” – 12 €"));
+}
+
+void MainWindowTest::theKeyboardReachesEverything() {
+  TMain& window = Open();
+  window.DBGrid1->setFocus();
+  // Tab order: the grid, the find bar, the detail panel (the save button is
+  // off, so Tab passes it).
+  QList<QWidget*> expected = {window.ComboBox1, window.FindEdit1, window.BitBtn2};
+  for (TDBEdit* edit : window.DetailEdits) expected << edit;
+  expected << window.DBMemo1 << window.DBNavigator1 << window.DBGrid1;
+  QList<QWidget*> reached;
+  for (int i = 0; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    while (focus != nullptr && !expected.contains(focus)) focus = focus->parentWidget();
+    reached << focus;
+  }
+  QCOMPARE(reached, expected);
+  // Ctrl+F: the find box; Alt+S: save.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  QCOMPARE(QApplication::focusWidget(), window.FindEdit1);
+  Type(window.DetailEdits[3], "!");
+  QVERIFY(window.BitBtn1->isEnabled());
+  QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+  QTRY_VERIFY(!window.BitBtn1->isEnabled());  // a mnemonic clicks as the eye can follow
+  QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::pictures() {
+  // The sample catalogue, as the program opens it.
+  const QString sample = QStringLiteral(SAMPLE_CATALOGUE_DIR);
+  QVERIFY(QFile::copy(sample + "/vini.d", CatalogueFile()));
+  TMain& window = Open();
+  QVERIFY(errors_.isEmpty());
+  QVERIFY(window.DBGrid1->model()->rowCount() >= 60);
+  window.Table1.setRecNo(5);
+  QApplication::processEvents();
+  QVERIFY(window.grab().save(QStringLiteral(PICTURES_DIR "/main_window.png")));
+  window.frmInfo->show();
+  QApplication::processEvents();
+  QVERIFY(window.frmInfo->grab().save(QStringLiteral(PICTURES_DIR "/information_dialog.png")));
+  QCOMPARE(window.frmInfo->windowTitle(), QString("Informazioni"));
+  QVERIFY(window.frmInfo->ProductName->text().endsWith(" - Talvesco"));
+  window.frmInfo->hide();
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
