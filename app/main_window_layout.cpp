@@ -131,6 +131,8 @@ void TMain::BuildLayout() {
 
   frmInfo = new TfrmInfo(this);
   SetTabOrder();
+  // The first control of the tab order has the focus when the window opens.
+  DBGrid1->setFocus();
   // The window's client area; the grid takes what the panels leave.
   resize(706, 555);
 }

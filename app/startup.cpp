@@ -1,6 +1,8 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -37,6 +39,17 @@ void SubstituteFonts() {
   const QStringList sansSerif = {"Liberation Sans", "Arimo", "DejaVu Sans"};
   QFont::insertSubstitutions("MS Sans Serif", sansSerif);
   QFont::insertSubstitutions("System", sansSerif);
+}
+
+// The window is on the screen and painted before the table opens, so that a
+// long open shows its progress in it. Nothing of the engine runs meanwhile.
+void ShowBeforeOpening(QWidget& window) {
+  QElapsedTimer waited;
+  waited.start();
+  while (window.windowHandle() != nullptr && !window.windowHandle()->isExposed() &&
+         waited.elapsed() < 2000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  QApplication::processEvents();
 }
 
 }  // namespace
@@ -118,9 +131,7 @@ int RunTalvesco(int argc, char** argv) {
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     window.move(screen.center() - window.rect().center());
     window.show();
-    // The window is painted before the table opens, so that a long open shows
-    // its progress in it.
-    QApplication::processEvents();
+    ShowBeforeOpening(window);
     window.FormCreate();
     if (picture) {
       QApplication::processEvents();

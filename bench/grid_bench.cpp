@@ -1,15 +1,19 @@
 // The catalogue's grid over a million generated wine cards, on Qt's offscreen
 // platform: painting one screen of rows at the top, the middle and the end of
-// the list, and a Down step deep in it (the key, the dataset's move and the
-// screen painted again).
+// the list, a Down step deep in it (the key, the dataset's move and the screen
+// painted again), and a search of the find box from its timer to the first
+// screen of matches painted, over 100,000 and 1,000,000 cards.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTimer>
+#include <map>
 #include <memory>
 
 #include "data/data_source.h"
+#include "find_edit.h"
 #include "grid_model.h"
 #include "sort_db_grid.h"
 #include "wine_cards.h"
@@ -21,10 +25,19 @@ using talvesco::TSortDBGrid;
 
 constexpr size_t kCards = 1'000'000;
 
-// The window's grid: its columns, at its size, on the cards in VINO order.
+// The window's grid: its columns, at its size, on the cards in VINO order,
+// with the find box of the window on VINO.
 struct GridOnCards {
-  GridOnCards() : table(talvesco::bench::OpenWineTable(kCards, "VINO")) {
+  explicit GridOnCards(size_t cards = kCards)
+      : table(talvesco::bench::OpenWineTable(cards, "VINO")) {
     source.setDataSet(table.get());
+    find.setDataSource(&source);
+    find.setDataField("VINO");
+    find.setFindStyle(talvesco::vfsFilter);
+    find.setFindMode(talvesco::vfmAnyPos);
+    // The search runs at once when the text changes, instead of after the
+    // pause it waits for in the window.
+    find.findChild<QTimer*>("searchDelay")->setInterval(0);
     grid.setColumns({{"VINO", 180},      {"VITIGNO", 180},    {"FLAG"},
                      {"PROVINCIA", 100}, {"TIPOLOGIA", 200},  {"PROFUMO", 200},
                      {"SAPORE", 200},    {"TENORE_ALC", 150}, {"ANNI_DI_IN", 150},
@@ -43,6 +56,7 @@ struct GridOnCards {
   std::unique_ptr<VEziviRavazez> table;
   TDataSource source;
   TSortDBGrid grid;
+  talvesco::TRuduvFindEdit find;
   QImage image{706, 289, QImage::Format_ARGB32_Premultiplied};
 };
 
@@ -75,6 +89,26 @@ void BM_DownStepDeep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DownStepDeep)->Arg(10)->Arg(900'000)->Unit(benchmark::kMillisecond);
+
+// A keystroke's search: the text changed, the dataset filtered through the find
+// box's handler and ordered, the grid painted. Two texts in turn, so that each
+// search is a new one.
+void BM_FindBoxSearch(benchmark::State& state) {
+  static std::map<int64_t, std::unique_ptr<GridOnCards>> grids;
+  auto& on = grids[state.range(0)];
+  if (!on) on = std::make_unique<GridOnCards>(static_cast<size_t>(state.range(0)));
+  const QString texts[] = {"rosso", "rossa"};
+  int turn = 0;
+  for (auto _ : state) {
+    on->find.setText(texts[turn++ % 2]);
+    QApplication::processEvents();  // the search timer fires
+    on->Paint();
+  }
+  state.counters["matches"] = on->table->RecordCount();
+  on->find.clear();
+  QApplication::processEvents();
+}
+BENCHMARK(BM_FindBoxSearch)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

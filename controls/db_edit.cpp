@@ -1,5 +1,7 @@
 #include "db_edit.h"
 
+#include <QFocusEvent>
+
 #include <QKeyEvent>
 
 #include "text_convert.h"
@@ -29,21 +31,26 @@ TDBEdit::TDBEdit(QWidget* parent) : TFieldControl(parent) {
 }
 
 void TDBEdit::ShowField(const ruduv::TField* field) {
-  if (field == nullptr) {
-    setMaxLength(kNoMaxLength);
-    setAlignment(AlignmentOf(ruduv::taLeftJustify));
-    clear();
-    return;
-  }
-  const bool textField = field->DataType() == ruduv::DataType::String && field->Size() > 0;
-  setMaxLength(textField ? field->Size() : kNoMaxLength);
-  setAlignment(AlignmentOf(field->Alignment()));
+  const bool textField =
+      field != nullptr && field->DataType() == ruduv::DataType::String && field->Size() > 0;
+  // Setting the length sets the text again, which puts the cursor at its end.
+  const int length = textField ? field->Size() : kNoMaxLength;
+  if (length != maxLength()) setMaxLength(length);
+  setAlignment(AlignmentOf(field != nullptr ? field->Alignment() : ruduv::taLeftJustify));
   const QString shown =
-      ToQString(hasFocus() && editor_.CanModify() ? field->Text() : field->DisplayText());
+      field == nullptr ? QString()
+                       : ToQString(hasFocus() && editor_.CanModify() ? field->Text()
+                                                                     : field->DisplayText());
   if (shown == text()) return;
   setText(shown);
   // A long text shows its start until the user goes into it.
   if (!hasFocus()) setCursorPosition(0);
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* event) {
+  TFieldControl::focusInEvent(event);
+  // A click puts the cursor where it points, Tab selects the whole text.
+  if (event->reason() == Qt::OtherFocusReason && !hasSelectedText()) end(false);
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* event) {

@@ -112,6 +112,7 @@ class MainWindowTest : public QObject {
   void initTestCase();
   void init();
   void cleanup();
+  void startsWithoutACatalogue_data();
   void startsWithoutACatalogue();
   void startsOnTheCatalogue();
   void asksForThePassword_data();
@@ -199,12 +200,27 @@ void MainWindowTest::ClickTitle(int column) {
   QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre);
 }
 
+void MainWindowTest::startsWithoutACatalogue_data() {
+  QTest::addColumn<QByteArray>("file");  // empty: none
+  QTest::addColumn<QString>("error");
+  QTest::newRow("missing") << QByteArray() << "Table1: Error opening file %1";
+  QTest::newRow("damaged") << QByteArray("{not a table}") << "Table1: Error opening table: ";
+}
+
 void MainWindowTest::startsWithoutACatalogue() {
+  QFETCH(QByteArray, file);
+  QFETCH(QString, error);
+  const QString path = QDir(folder_->path()).filePath("vini.d");
+  if (!file.isEmpty()) {
+    QFile damaged(path);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(file);
+  }
   window_ = std::make_unique<TMain>(TMainSettings{folder_->path(), kPassword});
   window_->show();
   window_->FormCreate();
-  const QString path = QDir(folder_->path()).filePath("vini.d");
-  QCOMPARE(errors_, QStringList{"Table1: Error opening file " + path});
+  QCOMPARE(errors_.size(), 1);
+  QVERIFY2(errors_[0].startsWith(error.arg(path)), qPrintable(errors_[0]));
   QVERIFY(!window_->Table1.Active());
   QVERIFY(!window_->BitBtn1->isEnabled());
   QCOMPARE(window_->DBGrid1->model()->rowCount(), 0);
