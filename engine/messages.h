@@ -30,6 +30,7 @@ inline constexpr const char* kRecordDeleted = "Record has been deleted";
 // Table component and dataset.
 inline constexpr const char* kNoFieldDescriptions = "Error creating table (no field descriptions)";
 inline constexpr const char* kErrorOpeningFile = "Error opening file %s";
+inline constexpr const char* kNotEnoughMemory = "Not enough memory to read table %s";
 inline constexpr const char* kCloneNotActive = "Cloned table is not active!";
 inline constexpr const char* kLoadingStreamNotAssigned = "Loading stream is not assigned";
 inline constexpr const char* kErrorOpeningTable = "Error opening table: ";
@@ -87,6 +88,7 @@ inline constexpr const char* kTypeMismatch =
 inline constexpr const char* kDatasetClosed = "Cannot perform this operation on a closed dataset";
 inline constexpr const char* kDatasetOpen = "Cannot perform this operation on an open dataset";
 inline constexpr const char* kNotInEditMode = "Dataset not in edit or insert mode";
+inline constexpr const char* kFieldRequired = "Field '%s' must have a value";
 inline constexpr const char* kDatasetReadOnly = "Cannot modify a read-only dataset";
 inline constexpr const char* kRecordNotFoundFramework = "Record not found";
 inline constexpr const char* kEmptyDataset = "Cannot perform this operation on an empty dataset";

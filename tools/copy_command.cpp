@@ -1,8 +1,7 @@
 // ruduv copy SRC DST: reads a table and writes it again, with the password of
 // RUDUV_NEW_PASSWORD when that is set (set and empty: unprotected), so that a
 // user can re-key or unprotect a file. DST is replaced safely; it may be SRC.
-#include <cstdlib>
-
+#include "passwords.h"
 #include "table_file.h"
 #include "tool.h"
 
@@ -12,9 +11,10 @@ int RunCopy(const std::vector<std::string>& args, Streams io) {
   if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0][0] == '-' ||
       args[1][0] == '-')
     throw UsageError("copy takes a source and a destination file");
+  const std::optional<std::string> newPassword = NewTablePassword();
   TRuduvCursor store;
   LoadTableFile(args[0], store);
-  if (const char* password = std::getenv("RUDUV_NEW_PASSWORD")) store.password = password;
+  if (newPassword) store.password = *newPassword;
   SaveTableFile(args[1], store);
   io.out << "copied " << store.RecordCount() << " records to " << args[1]
          << (IsProtected(store) ? " (protected)" : " (plain)") << '\n';

@@ -4,13 +4,13 @@
 // any case; SmallStr takes a size of 1 to 35, String one of 36 to 8191 (the
 // longest text a file holds), the other types none. With RUDUV_NEW_PASSWORD
 // set and not empty the table is protected.
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
-#include "data/field_names.h"
 #include "dataset/ruduv_table.h"
 #include "locale/cp1252.h"
+#include "locale/locale.h"
+#include "passwords.h"
 #include "table_file.h"
 #include "tool.h"
 
@@ -97,7 +97,7 @@ std::vector<TFieldDef> ParseDefinitions(std::string_view text) {
   for (std::string_view part : parts) {
     TFieldDef def = ParseDefinition(part);
     for (const TFieldDef& other : defs)
-      if (SameFieldName(other.Name, def.Name))
+      if (CurrentLocale().EqualUpperCased(other.Name, def.Name))
         throw InputError("field name '" + Cp1252ToUtf8(def.Name) + "' is given twice");
     // Only a table's first AutoInc field is numbered.
     if (def.Type == DataType::AutoInc && std::exchange(autoInc, true))
@@ -128,11 +128,12 @@ int RunCreate(const std::vector<std::string>& args, Streams io) {
   }
   if (path.empty() || !haveFields) throw UsageError("create needs a file and --fields");
   const std::vector<TFieldDef> defs = ParseDefinitions(fields);
+  const std::optional<std::string> password = NewTablePassword();
   if (std::filesystem::exists(path)) throw InputError(path + " exists already");
 
   TRuduvTable table;
   for (const TFieldDef& def : defs) table.FieldDefs().Add(def.Name, def.Type, def.Size);
-  if (const char* password = std::getenv("RUDUV_NEW_PASSWORD")) table.setPassword(password);
+  if (password) table.setPassword(*password);
   table.Open();
   SaveTableFile(path, *table.Store());
   io.out << "created " << path << ": " << defs.size() << " fields"

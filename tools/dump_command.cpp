@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "cp1252_argument.h"
 #include "data/variant.h"
 #include "locale/cp1252.h"
 #include "table_csv.h"
@@ -52,13 +53,6 @@ void DumpJson(const VEziviRavazez& dataset, const Records& records, std::ostream
   out << (first ? "]}\n" : "\n]}\n");
 }
 
-std::string ToCp1252(const std::string& utf8, const char* option) {
-  std::string text;
-  if (!Utf8ToCp1252(utf8, text))
-    throw UsageError(std::string(option) + " holds a character a table cannot");
-  return text;
-}
-
 // The fields and the key values of "FIELDS=VALUES", split at the first "=".
 struct LocateKey {
   std::string fields;
@@ -68,8 +62,8 @@ struct LocateKey {
 LocateKey ParseLocate(const std::string& argument) {
   const size_t equals = argument.find('=');
   if (equals == std::string::npos) throw UsageError("--locate needs FIELDS=VALUES");
-  LocateKey key{ToCp1252(argument.substr(0, equals), "--locate"), {}};
-  const std::string values = ToCp1252(argument.substr(equals + 1), "--locate");
+  LocateKey key{Cp1252Argument(argument.substr(0, equals), "--locate"), {}};
+  const std::string values = Cp1252Argument(argument.substr(equals + 1), "--locate");
   std::vector<Variant> items;
   for (size_t start = 0;;) {
     const size_t end = values.find(';', start);
@@ -127,7 +121,7 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
     }
   }
   if (path.empty()) throw UsageError("dump needs a file");
-  const std::string filterCp1252 = ToCp1252(filter, "--filter");
+  const std::string filterCp1252 = Cp1252Argument(filter, "--filter");
   TFilterOptions filterOptions;
   if (ignoreCase) {
     sortOptions.Include(vsoCaseInsensitive);
@@ -135,7 +129,7 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
     locateOptions |= loCaseInsensitive;
   }
   VEziviRavazez dataset;
-  dataset.setIndexFieldNames(ToCp1252(order, "--order"));
+  dataset.setIndexFieldNames(Cp1252Argument(order, "--order"));
   dataset.setSortOptions(sortOptions);
   // A syntax error is reported here, before the file is read; a field the
   // table does not have when the dataset opens.

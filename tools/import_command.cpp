@@ -12,6 +12,7 @@
 #include "dataset/ruduv_table.h"
 #include "format/file_io.h"
 #include "locale/cp1252.h"
+#include "passwords.h"
 #include "table_file.h"
 #include "tool.h"
 #include "value_parse.h"
@@ -90,7 +91,7 @@ int RunImport(const std::vector<std::string>& args, Streams io) {
 
   TRuduvTable table;
   table.setTableName(tablePath);
-  table.setPassword(PasswordFromEnvironment());
+  table.setPassword(TablePassword());
   table.Open();
   const std::vector<Column> columns = ReadHeader(records[0], table, csvPath);
 

@@ -1,36 +1,54 @@
 #include "table_file.h"
 
-#include <cstdlib>
+#include <new>
 
 #include "dataset/session.h"
 #include "errors.h"
 #include "format/file_io.h"
+#include "messages.h"
+#include "passwords.h"
 #include "store/table_reader.h"
 #include "store/table_writer.h"
+#include "tool.h"
 
 namespace ruduv::tool {
 
-std::string PasswordFromEnvironment() {
-  const char* password = std::getenv("RUDUV_PASSWORD");
-  return password ? password : "";
+namespace {
+
+// Runs `read` on the table file at `path`; running out of memory is reported as
+// that, naming the file: a sound table may be too large for the machine.
+template <typename Read>
+void ReadTable(const std::string& path, Read read) {
+  try {
+    read();
+  } catch (const std::bad_alloc&) {
+    throw InputError(Format(msg::kNotEnoughMemory, {path}));
+  }
 }
 
+}  // namespace
+
 void LoadTableFile(const std::string& path, TRuduvCursor& store) {
-  store.password = PasswordFromEnvironment();
-  std::string error;
-  TRuduvSession& session = Session();
-  const bool loaded = ruduv::LoadTableFile(
-      ReadTableFile(path), store, session.Cipher(),
-      [&session](uint8_t(&block)[kCheckBlockSize], std::string& password) {
-        return session.ResolvePassword(block, password);
-      },
-      error);
-  if (!loaded) throw ERuduvError(error);
+  store.password = TablePassword();
+  ReadTable(path, [&] {
+    std::string error;
+    TRuduvSession& session = Session();
+    const bool loaded = ruduv::LoadTableFile(
+        ReadTableFile(path), store, session.Cipher(),
+        [&session](uint8_t(&block)[kCheckBlockSize], std::string& password) {
+          return session.ResolvePassword(block, password);
+        },
+        error);
+    if (!loaded) throw ERuduvError(error);
+  });
 }
 
 void OpenTableDataset(const std::string& path, VEziviRavazez& dataset) {
-  TMemoryStream stream(ReadWholeFile(path));
-  dataset.OpenFromStream(stream, PasswordFromEnvironment());
+  const std::string password = TablePassword();
+  ReadTable(path, [&] {
+    TMemoryStream stream(ReadWholeFile(path));
+    dataset.OpenFromStream(stream, password);
+  });
 }
 
 void SaveTableFile(const std::string& path, const TRuduvCursor& store) {

@@ -8,13 +8,11 @@
 
 namespace ruduv::tool {
 
-// The password to open tables with: RUDUV_PASSWORD, or empty.
-std::string PasswordFromEnvironment();
-
 // Reads the whole file at `path` into `store`. A protected table is opened with
 // the password of RUDUV_PASSWORD when it is set, else with the remembered
-// passwords and the terminal prompt. Throws ERuduvError with the reader's text,
-// or std::system_error when the file cannot be read.
+// passwords and the terminal prompt (passwords.h). Throws ERuduvError with the
+// reader's text, std::system_error when the file cannot be read, or
+// InputError when the memory runs out.
 void LoadTableFile(const std::string& path, TRuduvCursor& store);
 
 // Opens `dataset` on the table file at `path`, with the password as above. Its

@@ -9,6 +9,7 @@
 
 #include "locale/cp1252.h"
 #include "messages.h"
+#include "passwords.h"
 
 namespace ruduv::tool {
 namespace {
@@ -56,9 +57,7 @@ TerminalDialogs::~TerminalDialogs() {
 bool TerminalDialogs::PromptPassword(std::string& password) {
   std::string answer;
   if (!ReadTerminalLine(std::string(msg::kEnterPassword) + " ", true, answer)) return false;
-  std::string bytes;
-  if (!Utf8ToCp1252(answer, bytes)) bytes = answer;  // a key is bytes; keep what was typed
-  password = bytes;
+  password = TypedPassword(answer);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The engine's dialogs on a terminal: the password prompt reads from the
-// controlling terminal with echo off (and is cancelled when there is none);
-// warnings and errors go to standard error.
+// controlling terminal with echo off (and is cancelled when there is none),
+// and refuses an answer that has no Windows-1252 form with a UsageError
+// (passwords.h); warnings and errors go to standard error.
 #pragma once
 
 #include "dialogs.h"

@@ -38,7 +38,8 @@ constexpr const char* kUsage =
     "\n"
     "Passwords: RUDUV_PASSWORD opens protected tables (else ruduv asks on the\n"
     "terminal); for copy and create, RUDUV_NEW_PASSWORD protects the new file with\n"
-    "a new password (set and empty: unprotected).\n"
+    "a new password (set and empty: unprotected). A password may hold only\n"
+    "characters of Windows-1252, the tables' code page.\n"
     "Exit status: 0 ok, 1 table error, 2 usage.\n";
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The ruduv tool: commands on table files. Passwords come from the environment
 // variable RUDUV_PASSWORD, else from a prompt on the terminal with echo off,
-// never from the command line, where other users can read them.
+// never from the command line, where other users can read them; they are keyed
+// as their Windows-1252 bytes (passwords.h).
 #pragma once
 
 #include <ostream>

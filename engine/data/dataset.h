@@ -90,7 +90,7 @@ class TDataSet : public TComponent {
   bool Eof() const { return eof_; }
   bool IsEmpty() const { return activeRecord_ >= recordCount_; }
   int RecNo() const { return GetRecNo(); }
-  void setRecNo(int value) { SetRecNo(value); }
+  void setRecNo(int value) { InternalSetRecNo(value); }
   int RecordCount() const { return GetRecordCount(); }
   // In insert state, the row where the new record stands among the records
   // (1-based): the records numbered from there on follow it. 0 otherwise, and
@@ -157,7 +157,9 @@ class TDataSet : public TComponent {
   // A new record before the active one / after the last one.
   void Insert();
   void Append();
-  // "Dataset not in edit or insert mode" outside edit and insert state.
+  // "Dataset not in edit or insert mode" outside edit and insert state; after
+  // BeforePost, "Field '%s' must have a value" for a required field without
+  // one, the record staying in edit or insert state.
   void Post();
   void Cancel();
   // Cancels in insert state; "Cannot perform this operation on an empty
@@ -270,7 +272,8 @@ class TDataSet : public TComponent {
   virtual void InternalSetToRecord(TRecordBuffer buffer) = 0;
   virtual int GetRecordCount() const { return -1; }
   virtual int GetRecNo() const { return -1; }
-  virtual void SetRecNo(int /*value*/) {}
+  // Makes the record at that number of the visible order current.
+  virtual void InternalSetRecNo(int /*value*/) {}
   virtual bool GetCanModify() const { return true; }
   virtual void ClearCalcFields(TRecordBuffer /*buffer*/) {}
   virtual void InternalEdit() {}
@@ -394,12 +397,23 @@ class TDataSet : public TComponent {
   int GetNextRecords();
   int GetPriorRecords();
 
-  // Editing.
-  void BeginInsertAppend();
-  // Enters insert state with the new record at row `newRow` (NewRecordRow).
-  void EndInsertAppend(int newRow);
+  // Editing. An insertion begins with the checks and Before-events and ends
+  // by entering insert state, with the new record at row `newRow`
+  // (NewRecordRow), and firing OnNewRecord; an abort there brings back where
+  // the dataset stood before it.
+  struct TInsertOrigin {
+    TBookmark bookmark;  // the record that was current; none in an empty dataset
+    int activeRecord = 0;
+    bool bof = false;
+    bool eof = false;
+  };
+  TInsertOrigin BeginInsertAppend();
+  void EndInsertAppend(const TInsertOrigin& origin, int newRow);
   void AddRecord(const std::vector<Variant>& values, bool append);
   void CheckCanModify() const;
+  // "Field '%s' must have a value" for the first required data field without
+  // one (read-only fields aside), before a record is stored.
+  void CheckRequiredFields() const;
   void FieldChanged(TField& field);
   void CalculateLookup(TField& field);
 

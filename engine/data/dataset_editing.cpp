@@ -13,6 +13,12 @@ void TDataSet::CheckCanModify() const {
   if (!CanModify()) RaiseError(Name(), msg::kDatasetReadOnly);
 }
 
+void TDataSet::CheckRequiredFields() const {
+  for (const TField* field : fieldList_)
+    if (field->Required() && !field->ReadOnly() && field->FieldKind() == fkData && field->IsNull())
+      RaiseError(Name(), Format(msg::kFieldRequired, {field->DisplayName()}));
+}
+
 void TDataSet::CheckBrowseMode() {
   CheckActive();
   DataEvent(deCheckBrowseMode, 0);
@@ -54,25 +60,29 @@ void TDataSet::InitRecord(TRecordBuffer buffer) {
   SetBookmarkFlag(buffer, bfInserted);
 }
 
-void TDataSet::BeginInsertAppend() {
+TDataSet::TInsertOrigin TDataSet::BeginInsertAppend() {
   CheckBrowseMode();
   CheckCanModify();
   DoBeforeInsert();
   DoBeforeScroll();
+  return {GetBookmark(), activeRecord_, bof_, eof_};
 }
 
-void TDataSet::EndInsertAppend(int newRow) {
+void TDataSet::EndInsertAppend(const TInsertOrigin& origin, int newRow) {
   newRecordRow_ = std::max(newRow, 0);
   SetState(dsInsert);
   try {
     DoOnNewRecord();
   } catch (...) {
-    // The new record is dropped as by a cancel, so the implementation undoes
-    // what it began for it, and the window shows the records around it again.
-    UpdateCursorPos();
-    InternalCancel();
+    // The new record never was: the record that was current comes back to the
+    // row it was on. The implementation hears no cancel, as nothing began.
     SetState(dsBrowse);
+    UpdateCursorPos();
+    if (!origin.bookmark.empty()) InternalGotoBookmark(origin.bookmark.data());
+    activeRecord_ = origin.activeRecord;
     Resync(0);
+    bof_ = origin.bof;
+    eof_ = origin.eof;
     throw;
   }
   modified_ = false;
@@ -82,8 +92,7 @@ void TDataSet::EndInsertAppend(int newRow) {
 }
 
 void TDataSet::Insert() {
-  BeginInsertAppend();
-  const TBookmark oldCurrent = GetBookmark();
+  const TInsertOrigin origin = BeginInsertAppend();
   const int newRow = IsEmpty() ? std::min(RecordCount() + 1, 1) : RecNo();
   // The spare buffer takes the active row; in a full window the last record
   // leaves.
@@ -92,18 +101,18 @@ void TDataSet::Insert() {
   InitRecord(buffer);
   // The new record's place: before the record that was active (its bookmark),
   // or at the start of an empty dataset.
-  if (oldCurrent.empty())
+  if (origin.bookmark.empty())
     SetBookmarkFlag(buffer, bfBOF);
   else
-    SetBookmarkData(buffer, oldCurrent.data());
+    SetBookmarkData(buffer, origin.bookmark.data());
   if (recordCount_ < bufferCount_) ++recordCount_;
   CursorPosChanged();
   InternalInsert();
-  EndInsertAppend(newRow);
+  EndInsertAppend(origin, newRow);
 }
 
 void TDataSet::Append() {
-  BeginInsertAppend();
+  const TInsertOrigin origin = BeginInsertAppend();
   const int newRow = RecordCount() + 1;
   ClearBuffers();
   const TRecordBuffer buffer = buffers_[0];
@@ -113,7 +122,7 @@ void TDataSet::Append() {
   bof_ = false;
   GetPriorRecords();
   InternalInsert();
-  EndInsertAppend(newRow);
+  EndInsertAppend(origin, newRow);
 }
 
 void TDataSet::Post() {
@@ -121,6 +130,7 @@ void TDataSet::Post() {
   if (state_ != dsEdit && state_ != dsInsert) return;
   DataEvent(deCheckBrowseMode, 0);
   DoBeforePost();
+  CheckRequiredFields();
   UpdateCursorPos();
   InternalPost();
   SetState(dsBrowse);
@@ -170,6 +180,7 @@ void TDataSet::AddRecord(const std::vector<Variant>& values, bool append) {
     for (size_t i = 0; i < count; ++i)
       if (!values[i].IsEmpty()) fieldList_[i]->setValue(values[i]);
     DoBeforePost();
+    CheckRequiredFields();
     UpdateCursorPos();
     InternalAddRecord(ActiveBuffer(), append);
   } catch (...) {

@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/field_names.h"
 #include "errors.h"
+#include "locale/locale.h"
 #include "messages.h"
 
 namespace ruduv {
@@ -19,7 +20,7 @@ bool HasFieldForm(DataType type) {
 
 TField* TDataSet::FindField(std::string_view fieldName) const {
   for (TField* field : fieldList_)
-    if (SameFieldName(field->FieldName(), fieldName)) return field;
+    if (CurrentLocale().EqualUpperCased(field->FieldName(), fieldName)) return field;
   return nullptr;
 }
 

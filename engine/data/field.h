@@ -67,6 +67,8 @@ class TField : public TComponent {
   void setDisplayFormat(std::string value) { displayFormat_ = std::move(value); }
   const std::string& DefaultExpression() const { return defaultExpression_; }
   void setDefaultExpression(std::string value) { defaultExpression_ = std::move(value); }
+  // A required data field must have a value when its record is posted
+  // (TDataSet::Post), unless it is read-only.
   bool Required() const { return required_; }
   void setRequired(bool value) { required_ = value; }
   bool Visible() const { return visible_; }

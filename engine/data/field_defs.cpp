@@ -1,6 +1,6 @@
 #include "data/field_defs.h"
 
-#include "data/field_names.h"
+#include "locale/locale.h"
 
 namespace ruduv {
 
@@ -16,7 +16,7 @@ void TFieldDefs::Clear() {
 
 int TFieldDefs::IndexOf(std::string_view name) const {
   for (size_t i = 0; i < items_.size(); ++i)
-    if (SameFieldName(items_[i].Name, name)) return static_cast<int>(i);
+    if (CurrentLocale().EqualUpperCased(items_[i].Name, name)) return static_cast<int>(i);
   return -1;
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "locale/locale.h"
-
 namespace ruduv {
 namespace {
 
@@ -24,17 +22,6 @@ std::vector<std::string_view> SplitFieldNames(std::string_view names) {
     pos = end + 1;
   }
   return out;
-}
-
-bool SameFieldName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const TLocale& locale = CurrentLocale();
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (locale.UpperChar(static_cast<uint8_t>(a[i])) !=
-        locale.UpperChar(static_cast<uint8_t>(b[i])))
-      return false;
-  }
-  return true;
 }
 
 }  // namespace ruduv

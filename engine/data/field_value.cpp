@@ -9,6 +9,7 @@
 #include "data/field.h"
 #include "data/value_text.h"
 #include "errors.h"
+#include "locale/ascii_case.h"
 #include "locale/calendar.h"
 #include "locale/locale.h"
 #include "messages.h"
@@ -49,12 +50,8 @@ T Load(const uint8_t* data) {
 
 // "t", "tr", "TRUE"... and "f", "fa", "False"...: a prefix of the word, any case.
 bool IsPrefixOfIgnoringCase(std::string_view text, std::string_view word) {
-  if (text.empty() || text.size() > word.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = (text[i] >= 'a' && text[i] <= 'z') ? static_cast<char>(text[i] - 32) : text[i];
-    if (c != word[i]) return false;
-  }
-  return true;
+  return !text.empty() && text.size() <= word.size() &&
+         EqualsAsciiIgnoringCase(text, word.substr(0, text.size()));
 }
 
 void SplitDateTime(double value, int32_t& day, int32_t& ms) {
@@ -355,7 +352,7 @@ std::string TField::GetText(bool display) const {
     // "(Memo)" for an empty memo, "(MEMO)" for one with text.
     std::string name(ruduv::DataTypeName(dataType_));
     if (!IsNull())
-      for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      for (char& c : name) c = AsciiUpper(c);
     return "(" + name + ")";
   }
   if (!display) return AsString();

@@ -4,6 +4,7 @@
 
 #include "data/value_text.h"
 #include "errors.h"
+#include "locale/ascii_case.h"
 #include "locale/locale.h"
 #include "messages.h"
 
@@ -12,16 +13,6 @@ namespace {
 
 [[noreturn]] void ConversionError() {
   throw EGeneralError(msg::kInvalidVariantConversion);
-}
-
-bool EqualsAsciiIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char x = (a[i] >= 'a' && a[i] <= 'z') ? static_cast<char>(a[i] - 32) : a[i];
-    const char y = (b[i] >= 'a' && b[i] <= 'z') ? static_cast<char>(b[i] - 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
 }
 
 int64_t RoundToInteger(double value) {

@@ -315,7 +315,7 @@ class VEziviRavazez : public TDataSet {
   void InternalSetToRecord(TRecordBuffer buffer) override;
   int GetRecordCount() const override { return static_cast<int>(visible_.size()); }
   int GetRecNo() const override;
-  void SetRecNo(int value) override;
+  void InternalSetRecNo(int value) override;
   bool BeginRowView(int recNo) override;
   void EndRowView() override { viewEntry_ = nullptr; }
   bool GetCanModify() const override;

@@ -143,10 +143,13 @@ int VEziviRavazez::GetRecNo() const {
   CheckActive();
   if (viewEntry_ != nullptr) return viewRecNo_;
   if (State() == dsInternalCalc) return -1;
-  return Trailer(State() == dsCalcFields ? CalcBuffer() : ActiveBuffer()).recordNumber;
+  if (State() == dsCalcFields) return Trailer(CalcBuffer()).recordNumber;
+  // Without a record the active buffer holds whatever was last in it.
+  if (IsEmpty()) return 0;
+  return Trailer(ActiveBuffer()).recordNumber;
 }
 
-void VEziviRavazez::SetRecNo(int value) {
+void VEziviRavazez::InternalSetRecNo(int value) {
   CheckBrowseMode();
   if (value == RecNo()) return;
   value = std::min(std::max(value, 1), static_cast<int>(visible_.size()));

@@ -53,10 +53,12 @@ void VEziviRavazez::DoBeforeEdit() {
   ChangeBegun();
 }
 
+// The insertion is counted once the new record exists (DoOnNewRecord): an
+// abort in BeforeInsert, in the BeforeScroll that follows it or in OnNewRecord
+// leaves the count and its notifications as they were.
 void VEziviRavazez::DoBeforeInsert() {
   if (readOnly_) RaiseError(Name(), msg::kReadOnlyInsert);
   TDataSet::DoBeforeInsert();
-  ChangeBegun();
 }
 
 void VEziviRavazez::DoBeforeDelete() {
@@ -92,6 +94,7 @@ void VEziviRavazez::DoOnNewRecord() {
     if (field->FieldNo() > 0 && !field->DefaultExpression().empty()) ApplyDefault(*field);
   for (const auto& [field, value] : MasterLinkValues()) field->setValue(value);
   TDataSet::DoOnNewRecord();
+  ChangeBegun();
 }
 
 // --- Post, cancel, delete ----------------------------------------------------------------

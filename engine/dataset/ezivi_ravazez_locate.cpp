@@ -20,16 +20,13 @@
 
 #include "data/field.h"
 #include "dataset/ezivi_ravazez.h"
+#include "locale/ascii_case.h"
 #include "locale/locale.h"
 #include "locale/text_search.h"
 #include "store/field_compare.h"
 
 namespace ruduv {
 namespace {
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool IsNullOrEmpty(const Variant& value) {
   return value.IsNull() || value.IsEmpty();
@@ -115,9 +112,9 @@ bool VEziviRavazez::BinarySearchAllowed(std::string_view keyFields,
                                         std::string_view indexFieldNames, TRuduvSortOptions options,
                                         bool viewSorted) {
   if (!viewSorted || options.Contains(vsoCaseInsensitive)) return false;
-  if (keyFields.size() > indexFieldNames.size()) return false;
-  for (size_t i = 0; i < keyFields.size(); ++i)
-    if (AsciiUpper(keyFields[i]) != AsciiUpper(indexFieldNames[i])) return false;
+  if (keyFields.size() > indexFieldNames.size() ||
+      !EqualsAsciiIgnoringCase(keyFields, indexFieldNames.substr(0, keyFields.size())))
+    return false;
   return keyFields.size() == indexFieldNames.size() || indexFieldNames[keyFields.size()] == ';';
 }
 

@@ -2,6 +2,7 @@
 #include "dataset/ruduv_table.h"
 
 #include <filesystem>
+#include <new>
 
 #include "dataset/database.h"
 #include "dataset/session.h"
@@ -117,7 +118,11 @@ void TRuduvTable::LoadByMode() {
     case lmFile: {
       const std::string path = FilePath(tableName_);
       if (!FileExists(path)) RaiseError(Name(), Format(msg::kErrorOpeningFile, {path}));
-      LoadStoreFromFile(path, password_);
+      try {
+        LoadStoreFromFile(path, password_);
+      } catch (const std::bad_alloc&) {
+        RaiseError(Name(), Format(msg::kNotEnoughMemory, {path}));
+      }
       return;
     }
     case lmStream:

@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "expr/parser.h"
+#include "locale/ascii_case.h"
 #include "locale/locale.h"
 #include "messages.h"
 
@@ -121,8 +122,7 @@ class Scanner {
     const std::string_view word = text_.substr(begin, pos_ - begin);
 
     std::string upper(word);
-    for (char& c : upper)
-      if (ClassOf(c) == ccLetter) c = static_cast<char>(c & ~0x20);
+    for (char& c : upper) c = AsciiUpper(c);
     if (const ReservedWord* reserved = FindReserved(upper)) {
       const bool call = pos_ < text_.size() && text_[pos_] == '(';
       if (reserved->kind != tkKeyword || !call) return Emit(std::move(upper), reserved->kind);

@@ -1,6 +1,6 @@
 #include "field_def.h"
 
-#include <cctype>
+#include "locale/ascii_case.h"
 
 namespace ruduv {
 namespace {
@@ -11,15 +11,6 @@ constexpr std::string_view kNames[] = {"Unknown",  "String",   "SmallInt", "Word
                                        "Memo",     "Graphic",  "FmtMemo"};
 constexpr int kCount = static_cast<int>(std::size(kNames));
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 std::string_view DataTypeName(DataType type) {
@@ -29,7 +20,7 @@ std::string_view DataTypeName(DataType type) {
 
 bool DataTypeFromName(std::string_view name, DataType& type) {
   for (int code = 0; code < kCount; ++code) {
-    if (EqualIgnoringCase(name, kNames[code])) {
+    if (EqualsAsciiIgnoringCase(name, kNames[code])) {
       type = static_cast<DataType>(code);
       return true;
     }

@@ -1,6 +1,6 @@
 #include "field_type.h"
 
-#include <cctype>
+#include "locale/ascii_case.h"
 
 namespace ruduv {
 namespace {
@@ -38,13 +38,7 @@ std::string_view FieldTypeName(FieldType type) {
 
 bool FieldTypeFromName(std::string_view name, FieldType& type) {
   for (int code = 0; code < kFieldTypeCount; ++code) {
-    const std::string_view candidate = kNames[code];
-    if (candidate.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(name[i])) ==
-             std::tolower(static_cast<unsigned char>(candidate[i]));
-    if (same) {
+    if (EqualsAsciiIgnoringCase(name, kNames[code])) {
       type = static_cast<FieldType>(code);
       return true;
     }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "format/file_system.h"
+#include "format/temporary_files.h"
 
 namespace ruduv {
 namespace {
@@ -113,7 +114,9 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
 // --- TReplacingFile -------------------------------------------------------------
 
 TReplacingFile::TReplacingFile(std::string path)
-    : path_(std::move(path)), temporary_(path_ + ".XXXXXX") {
+    : path_(std::move(path)), temporary_(TemporaryFileTemplate(path_)) {
+  // Saves killed before their rename left these; they would fill the disk.
+  RemoveStaleTemporaryFiles(path_);
   fd_ = FileSystem().CreateTemporary(temporary_);
   if (fd_ < 0) Fail();
   // The new file keeps the permissions of the one it replaces.

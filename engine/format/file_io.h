@@ -1,8 +1,9 @@
 // Whole-file reading and safe replacement of files. A file is replaced as a
-// whole: the new bytes go to a temporary file in the same directory, are
-// flushed to disk, and take the old name in one rename, so the old file is
-// never half-overwritten. Writing goes through FileSystem() (file_system.h).
-// Failures throw std::system_error naming the path being replaced (or read).
+// whole: the new bytes go to a temporary file in the same directory (named as
+// temporary_files.h says), are flushed to disk, and take the old name in one
+// rename, so the old file is never half-overwritten. Writing goes through
+// FileSystem() (file_system.h). Failures throw std::system_error naming the
+// path being replaced (or read).
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,8 @@ void CopyFileReplacing(const std::string& from, const std::string& to);
 // The new content of the file at `path`, written as a stream (seeking back is
 // allowed) into a temporary file beside it, which takes the file's permissions.
 // Commit makes it the file at `path`; destroyed before that, the temporary file
-// is removed and `path` is untouched.
+// is removed and `path` is untouched. Creating one first removes the temporary
+// files of `path` that ended processes left.
 class TReplacingFile : public TStream {
  public:
   explicit TReplacingFile(std::string path);

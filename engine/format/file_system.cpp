@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace ruduv {
@@ -15,7 +16,13 @@ TFileSystem* installed = &operatingSystem;
 }  // namespace
 
 int TFileSystem::CreateTemporary(std::string& pathTemplate) {
-  return ::mkostemp(pathTemplate.data(), O_CLOEXEC);
+  const size_t random = pathTemplate.rfind("XXXXXX");
+  if (random == std::string::npos) {
+    errno = EINVAL;
+    return -1;
+  }
+  const auto suffixLength = static_cast<int>(pathTemplate.size() - random - 6);
+  return ::mkostemps(pathTemplate.data(), suffixLength, O_CLOEXEC);
 }
 
 ssize_t TFileSystem::WriteAt(int fd, const void* data, size_t size, uint64_t offset) {

@@ -15,9 +15,9 @@ namespace ruduv {
 class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
-  // Creates and opens a new file from `pathTemplate`, whose last six characters
-  // are "XXXXXX" and are replaced by the name chosen (mkstemp). Returns the
-  // descriptor, or -1 with errno set.
+  // Creates and opens a new file from `pathTemplate`, whose last "XXXXXX" is
+  // replaced by the characters chosen (mkostemps; what follows it stays).
+  // Returns the descriptor, or -1 with errno set.
   virtual int CreateTemporary(std::string& pathTemplate);
   // Writes up to `size` bytes at `offset` (pwrite): the count written, or -1
   // with errno set.

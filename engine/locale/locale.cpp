@@ -221,6 +221,14 @@ std::string TLocale::UpperText(std::string_view text) const {
   return out;
 }
 
+bool TLocale::EqualUpperCased(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(static_cast<uint8_t>(a[i])) != UpperChar(static_cast<uint8_t>(b[i])))
+      return false;
+  return true;
+}
+
 int TLocale::CompareIgnoreCase(std::string_view a, std::string_view b) const {
   if (!collation_->collator) return a.compare(b);
   const Utf16 ua(a), ub(b);

@@ -50,6 +50,9 @@ class TLocale {
 
   uint8_t UpperChar(uint8_t c) const { return upper_[c]; }
   std::string UpperText(std::string_view text) const;
+  // True when the texts are equal once upper-cased: how names are matched
+  // without regard to case (fields in the store and in the framework alike).
+  bool EqualUpperCased(std::string_view a, std::string_view b) const;
 
   // Negative, zero or positive as `a` sorts before, with or after `b` by the
   // locale's collation ignoring case (accents still count).

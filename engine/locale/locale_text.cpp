@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ascii_case.h"
 #include "calendar.h"
 #include "locale.h"
 #include "number_text.h"
@@ -38,20 +39,15 @@ void SkipBlanks(std::string_view text, size_t& pos) {
 
 bool StartsWithIgnoringCase(std::string_view text, size_t pos, std::string_view word,
                             const TLocale& locale) {
-  if (word.empty() || text.size() - pos < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    if (locale.UpperChar(static_cast<uint8_t>(text[pos + i])) !=
-        locale.UpperChar(static_cast<uint8_t>(word[i])))
-      return false;
-  }
-  return true;
+  return !word.empty() && text.size() - pos >= word.size() &&
+         locale.EqualUpperCased(text.substr(pos, word.size()), word);
 }
 
 // The order of day, month and year in a date format, as the letters d, m, y.
 std::string DateOrder(const std::string& format) {
   std::string order;
   for (char c : format) {
-    const char lower = static_cast<char>(c | 0x20);
+    const char lower = AsciiLower(c);
     if ((lower == 'd' || lower == 'm' || lower == 'y') && order.find(lower) == std::string::npos)
       order += lower;
   }

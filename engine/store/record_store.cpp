@@ -26,16 +26,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const TLocale& locale = CurrentLocale();
-  for (size_t i = 0; i < a.size(); ++i)
-    if (locale.UpperChar(static_cast<uint8_t>(a[i])) !=
-        locale.UpperChar(static_cast<uint8_t>(b[i])))
-      return false;
-  return true;
-}
-
 bool IsLive(const TRecordEntry* entry) {
   return entry->status != esDeleted && entry->status != esPurged;
 }
@@ -77,7 +67,7 @@ const TRuduvField* TRuduvCursor::FieldAt(int position) const {
 
 TRuduvField* TRuduvCursor::DescriptorByName(std::string_view name) {
   for (const auto& field : fields_)
-    if (SameNameIgnoringCase(field->name, name)) return field.get();
+    if (CurrentLocale().EqualUpperCased(field->name, name)) return field.get();
   return nullptr;
 }
 

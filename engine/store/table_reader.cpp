@@ -4,7 +4,6 @@
 #include <cstring>
 #include <atomic>
 #include <limits>
-#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -447,12 +446,9 @@ bool Load(uint8_t* bytes, size_t size, BigBlock* block, TRuduvCursor& store, TSa
   } catch (const LoadFailure& failure) {
     reader.StopDeciphering();
     error = failure.text;
-  } catch (const std::bad_alloc&) {
-    reader.StopDeciphering();
-    reader.DropPendingRecord();
-    error = msg::kBufferCorruption;
   } catch (...) {
-    // A hook's own exception: the load ends, and the caller hears of it.
+    // Running out of memory, or a hook's own exception: the load ends, and the
+    // caller, who knows which table it was, hears of it.
     reader.StopDeciphering();
     reader.DropPendingRecord();
     store.ClearStore(true);

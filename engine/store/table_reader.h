@@ -41,6 +41,9 @@ using PasswordResolver =
 // `error` then holds the text that a partial open shows as a warning (or is
 // empty). On failure `error` holds the reason and the store is cleared,
 // descriptors included. The stream is left after the last byte read.
+// std::bad_alloc (a sound table too large for the memory there is) and the
+// exceptions of the store's hooks and the resolver pass through, the store
+// cleared as on failure.
 bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher,
                      const PasswordResolver& resolvePassword, std::string& error);
 

@@ -8,9 +8,7 @@
 // field; every value has a text form.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +17,7 @@
 #include "expr/evaluation.h"
 #include "expr/parser.h"
 #include "expr/text_conversion.h"
+#include "fuzz_support.h"
 #include "locale/locale.h"
 #include "messages.h"
 #include "store/record_data.h"
@@ -27,26 +26,12 @@
 namespace {
 
 using namespace ruduv;
+using fuzz::Check;
+using fuzz::Fills;
 
 constexpr const char* kComponent = "Table1";
 constexpr int kMaxRecords = 4;
 constexpr size_t kMaxTextBytes = 48;
-
-std::shared_ptr<const TLocale> gComma;
-std::shared_ptr<const TLocale> gDot;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-// True when `message` is `pattern` with its one %s filled.
-bool Fills(std::string_view message, std::string_view pattern) {
-  const size_t hole = pattern.find("%s");
-  const std::string_view head = pattern.substr(0, hole);
-  const std::string_view tail = pattern.substr(hole + 2);
-  return message.size() >= head.size() + tail.size() && message.starts_with(head) &&
-         message.ends_with(tail);
-}
 
 // A message raised for the table: its name, ": ", the text.
 std::string_view Unprefixed(std::string_view message) {
@@ -188,12 +173,6 @@ void Run(std::string_view text, TRuduvCursor& store) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gComma = TLocale::Create("it_IT");
-  gDot = TLocale::Create("en_US");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -201,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = input.substr(0, split);
   const std::string_view records =
       split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
-  for (const auto& locale : {gComma, gDot}) {
+  for (const auto& locale : fuzz::CommaAndDotLocales()) {
     SetCurrentLocale(locale);
     TRuduvCursor store;
     MakeTable(store, records);

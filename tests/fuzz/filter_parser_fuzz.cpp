@@ -2,35 +2,20 @@
 // engine's own errors may come out of the lexer and the parser, with one of
 // their exact texts; whatever they produce must respect the grammar.
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "errors.h"
 #include "expr/parser.h"
+#include "fuzz_support.h"
 #include "locale/locale.h"
 #include "messages.h"
 
 namespace {
 
 using namespace ruduv;
-
-std::shared_ptr<const TLocale> gComma;
-std::shared_ptr<const TLocale> gDot;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-// True when `message` is `pattern` with its one %s filled.
-bool Fills(std::string_view message, std::string_view pattern) {
-  const size_t hole = pattern.find("%s");
-  const std::string_view head = pattern.substr(0, hole);
-  const std::string_view tail = pattern.substr(hole + 2);
-  return message.size() > head.size() + tail.size() && message.starts_with(head) &&
-         message.ends_with(tail);
-}
+using fuzz::Check;
+using fuzz::Fills;
 
 bool IsLanguageError(std::string_view m) {
   return m == msg::kInvalidSymbol || m == msg::kUnmatchedQuote || m == msg::kUnmatchedParentheses ||
@@ -82,17 +67,11 @@ void Run(std::string_view text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gComma = TLocale::Create("it_IT");
-  gDot = TLocale::Create("en_US");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  SetCurrentLocale(gComma);
-  Run(text);
-  SetCurrentLocale(gDot);
-  Run(text);
+  for (const auto& locale : fuzz::CommaAndDotLocales()) {
+    SetCurrentLocale(locale);
+    Run(text);
+  }
   return 0;
 }

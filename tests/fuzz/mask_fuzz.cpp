@@ -3,23 +3,20 @@
 // matcher that reads the mask text directly, and the mask error must come
 // exactly when that reading finds a 31st starred element, at its position.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "errors.h"
 #include "expr/mask.h"
+#include "fuzz_support.h"
 #include "locale/locale.h"
 #include "messages.h"
 
 namespace {
 
 using namespace ruduv;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::Check;
 
 bool IsStar(char c) {
   return c == '*' || c == '%';

@@ -3,8 +3,6 @@
 // written back and read again, and must come back with the same fields,
 // comment and records.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "format/byte_stream.h"
 #include "format/password_check.h"
 #include "format/sapphire.h"
+#include "fuzz_support.h"
 #include "store/record_data.h"
 #include "store/record_store.h"
 #include "store/table_reader.h"
@@ -23,11 +22,7 @@ using namespace ruduv;
 
 constexpr const char* kPassword = "CORVASINE";
 
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "round trip failed: %s\n", what);
-  std::abort();
-}
+using fuzz::Check;
 
 bool Load(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher, std::string& error) {
   const PasswordResolver resolve = [&cipher](uint8_t(&block)[kCheckBlockSize],

@@ -10,6 +10,8 @@
 #include "data/data_source.h"
 #include "errors.h"
 #include "memory_dataset.h"
+#include "support/dataset_events.h"
+#include "support/raised_text.h"
 #include "support/test_support.h"
 
 namespace ruduv::testing {
@@ -20,15 +22,6 @@ class DatasetEditingTest : public ::testing::Test {
   DatasetEditingTest()
       : table_("Table1", {{"ID", DataType::Integer}, {"NOME", DataType::String, 10}}) {
     for (int i = 1; i <= 3; ++i) table_.AddRow({i, Variant(std::string("n") + std::to_string(i))});
-  }
-
-  std::string ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const ERuduvError& e) {
-      return e.what();
-    }
-    return "no error";
   }
 
   int64_t CurrentId() { return table_.FieldByName("ID").AsInteger(); }
@@ -65,15 +58,7 @@ TEST_F(DatasetEditingTest, AbortsInBeforeEventsLeaveEverythingAsItWas) {
     }
     if (c.startState == dsInsert) table.Insert();
     table.hookCalls.clear();
-    TDataSet::TDataSetNotifyEvent abort = [](TDataSet&) { throw EAbort(); };
-    const std::string event = c.event;
-    (event == "BeforeEdit"     ? table.BeforeEdit
-     : event == "BeforeInsert" ? table.BeforeInsert
-     : event == "BeforeDelete" ? table.BeforeDelete
-     : event == "BeforePost"   ? table.BeforePost
-     : event == "BeforeCancel" ? table.BeforeCancel
-     : event == "BeforeClose"  ? table.BeforeClose
-                               : table.BeforeScroll) = abort;
+    EventNamed(table, c.event) = [](TDataSet&) { throw EAbort(); };
     const std::string operation = c.operation;
     const std::map<std::string, std::function<void()>> operations = {
         {"Edit", [&] { table.Edit(); }},     {"Insert", [&] { table.Insert(); }},
@@ -98,8 +83,9 @@ TEST_F(DatasetEditingTest, AnAbortOpeningLeavesTheDatasetClosed) {
   EXPECT_FALSE(table_.Active());
 }
 
-// A new record refused by OnNewRecord is dropped as by a cancel.
-TEST_F(DatasetEditingTest, AnAbortInOnNewRecordCancelsTheNewRecord) {
+// A new record refused by OnNewRecord is dropped, and the record that was
+// current comes back; the implementation hears of no cancel.
+TEST_F(DatasetEditingTest, AnAbortInOnNewRecordDropsTheNewRecord) {
   table_.Open();
   table_.Next();
   table_.OnNewRecord = [](TDataSet& d) {
@@ -107,13 +93,13 @@ TEST_F(DatasetEditingTest, AnAbortInOnNewRecordCancelsTheNewRecord) {
     throw EAbort();
   };
   EXPECT_THROW(table_.Insert(), EAbort);
-  EXPECT_EQ(table_.hookCalls, (std::vector<std::string>{"InternalInsert", "InternalCancel"}));
+  EXPECT_EQ(table_.hookCalls, std::vector<std::string>{"InternalInsert"});
   EXPECT_EQ(table_.State(), dsBrowse);
   EXPECT_EQ(CurrentId(), 2);
   EXPECT_EQ(table_.RowCount(), 3);
   EXPECT_THROW(table_.Append(), EAbort);
   EXPECT_EQ(table_.State(), dsBrowse);
-  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_EQ(CurrentId(), 2);
 }
 
 TEST_F(DatasetEditingTest, AReadOnlyDatasetRefusesEditAndInsertButNotDelete) {
@@ -124,7 +110,7 @@ TEST_F(DatasetEditingTest, AReadOnlyDatasetRefusesEditAndInsertButNotDelete) {
            {"Insert", [&] { table_.Insert(); }},
            {"Append", [&] { table_.Append(); }}}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(ErrorOf(action), "Table1: Cannot modify a read-only dataset");
+    EXPECT_EQ(RaisedText(action), "Table1: Cannot modify a read-only dataset");
     EXPECT_EQ(table_.State(), dsBrowse);
   }
   // The delete reaches the implementation, which has the last word.
@@ -145,15 +131,15 @@ TEST_F(DatasetEditingTest, AClosedDatasetRefusesItsOperations) {
            {"Refresh", [&] { table_.Refresh(); }},
            {"RecordCount", [&] { (void)table_.RecordCount(); }}}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(ErrorOf(action), "Table1: Cannot perform this operation on a closed dataset");
+    EXPECT_EQ(RaisedText(action), "Table1: Cannot perform this operation on a closed dataset");
   }
-  EXPECT_EQ(ErrorOf([&] { table_.Post(); }), "Table1: Dataset not in edit or insert mode");
+  EXPECT_EQ(RaisedText([&] { table_.Post(); }), "Table1: Dataset not in edit or insert mode");
 }
 
 TEST_F(DatasetEditingTest, DeleteNeedsARecordAndCancelsANewOne) {
   TMemoryDataSet empty("Vuota", {{"ID", DataType::Integer}});
   empty.Open();
-  EXPECT_EQ(ErrorOf([&] { empty.Delete(); }),
+  EXPECT_EQ(RaisedText([&] { empty.Delete(); }),
             "Vuota: Cannot perform this operation on an empty dataset");
   table_.Open();
   table_.Insert();
@@ -229,6 +215,42 @@ TEST_F(DatasetEditingTest, InsertRecordAndAppendRecordPostAtOnce) {
   // A value the field refuses cancels the new record.
   EXPECT_THROW(table_.AppendRecord({Variant("x")}), EGeneralError);
   EXPECT_EQ(table_.State(), dsBrowse);
+  EXPECT_EQ(table_.RowCount(), 5);
+}
+
+// A required field without a value stops the post, which BeforePost may still
+// mend; read-only and calculated fields are not asked for one.
+TEST_F(DatasetEditingTest, RequiredFieldsMustHaveAValueAtPost) {
+  table_.AddField(std::make_unique<TField>("ID", DataType::Integer));
+  TField& name = table_.AddField(std::make_unique<TField>("NOME", DataType::String, 10));
+  TField& calc =
+      table_.AddField(std::make_unique<TField>("CALC", DataType::Integer, 0, fkCalculated));
+  name.setRequired(true);
+  name.setDisplayLabel("Nome del vino");
+  calc.setRequired(true);
+  table_.Open();
+
+  table_.Append();
+  EXPECT_EQ(RaisedText([&] { table_.Post(); }), "Table1: Field 'Nome del vino' must have a value");
+  EXPECT_EQ(table_.State(), dsInsert);
+  table_.BeforePost = [&](TDataSet&) { name.setAsString("Gavi"); };
+  table_.Post();
+  EXPECT_EQ(table_.RowCount(), 4);
+  table_.BeforePost = nullptr;
+
+  table_.First();
+  table_.Edit();
+  name.Clear();
+  EXPECT_EQ(RaisedText([&] { table_.Post(); }), "Table1: Field 'Nome del vino' must have a value");
+  EXPECT_EQ(table_.State(), dsEdit);
+  table_.Cancel();
+  EXPECT_EQ(RaisedText([&] { table_.AppendRecord({Variant(9)}); }),
+            "Table1: Field 'Nome del vino' must have a value");
+  EXPECT_EQ(table_.State(), dsBrowse);
+  EXPECT_EQ(table_.RowCount(), 4);
+
+  name.setReadOnly(true);
+  table_.AppendRecord({Variant(9)});
   EXPECT_EQ(table_.RowCount(), 5);
 }
 

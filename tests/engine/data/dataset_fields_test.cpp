@@ -6,6 +6,7 @@
 
 #include "errors.h"
 #include "memory_dataset.h"
+#include "support/raised_text.h"
 #include "support/test_support.h"
 
 namespace ruduv::testing {
@@ -13,15 +14,6 @@ namespace {
 
 std::vector<TFieldDef> WineDefinitions() {
   return {{"VINO", DataType::String, 50}, {"ANNO", DataType::Integer}, {"NOZIONI", DataType::Memo}};
-}
-
-std::string OpenError(TDataSet& dataSet) {
-  try {
-    dataSet.Open();
-  } catch (const ERuduvError& e) {
-    return e.what();
-  }
-  return "opened";
 }
 
 TEST(DatasetFieldsTest, PersistentFieldsBindByNameOrFailTheOpen) {
@@ -32,10 +24,10 @@ TEST(DatasetFieldsTest, PersistentFieldsBindByNameOrFailTheOpen) {
     int size;
     const char* result;
   } cases[] = {
-      {"VINO", DataType::String, 50, "opened"},
-      {"vino", DataType::String, 3, "opened"},  // any case, any String size
-      {"ANNO", DataType::Integer, 0, "opened"},
-      {"NOZIONI", DataType::Memo, 0, "opened"},
+      {"VINO", DataType::String, 50, "no error"},
+      {"vino", DataType::String, 3, "no error"},  // any case, any String size
+      {"ANNO", DataType::Integer, 0, "no error"},
+      {"NOZIONI", DataType::Memo, 0, "no error"},
       {"PREZZO", DataType::Float, 0, "Table1: Field 'PREZZO' not found"},
       {"ANNO", DataType::SmallInt, 0,
        "Table1: Type mismatch for field 'ANNO', expecting: SmallInt actual: Integer"},
@@ -48,8 +40,8 @@ TEST(DatasetFieldsTest, PersistentFieldsBindByNameOrFailTheOpen) {
     SCOPED_TRACE(std::string(c.name) + " " + std::string(DataTypeName(c.type)));
     TMemoryDataSet table("Table1", WineDefinitions());
     TField& field = table.AddField(std::make_unique<TField>(c.name, c.type, c.size));
-    EXPECT_EQ(OpenError(table), c.result);
-    EXPECT_EQ(table.Active(), std::string(c.result) == "opened");
+    EXPECT_EQ(RaisedText([&] { table.Open(); }), c.result);
+    EXPECT_EQ(table.Active(), std::string(c.result) == "no error");
     // A failed open keeps the persistent field and leaves the dataset closed.
     EXPECT_EQ(table.FieldCount(), 1);
     EXPECT_EQ(table.Fields()[0], &field);
@@ -59,7 +51,8 @@ TEST(DatasetFieldsTest, PersistentFieldsBindByNameOrFailTheOpen) {
 TEST(DatasetFieldsTest, TheMismatchMessageNamesTheDisplayLabel) {
   TMemoryDataSet table("", WineDefinitions());
   table.AddField(std::make_unique<TField>("ANNO", DataType::String, 4)).setDisplayLabel("Anno");
-  EXPECT_EQ(OpenError(table), "Type mismatch for field 'Anno', expecting: String actual: Integer");
+  EXPECT_EQ(RaisedText([&] { table.Open(); }),
+            "Type mismatch for field 'Anno', expecting: String actual: Integer");
 }
 
 TEST(DatasetFieldsTest, DefaultFieldsLiveFromOpenToClose) {

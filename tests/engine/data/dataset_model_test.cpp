@@ -14,6 +14,7 @@
 #include "data/data_source.h"
 #include "errors.h"
 #include "memory_dataset.h"
+#include "support/dataset_events.h"
 #include "support/test_support.h"
 
 namespace ruduv::testing {
@@ -111,6 +112,8 @@ class Model {
     CheckBrowseMode();
     Emit("BeforeInsert");
     Emit("BeforeScroll");
+    const int oldCur = cur;
+    const bool oldBof = bof, oldEof = eof;
     state = dsInsert;
     appending = append;
     insertAt = N() == 0 ? 0 : cur;
@@ -123,7 +126,12 @@ class Model {
     try {
       Emit("OnNewRecord");
     } catch (const Abort&) {
-      DropInsert(true);
+      // The new record never was.
+      state = dsBrowse;
+      modified = false;
+      cur = oldCur;
+      bof = oldBof;
+      eof = oldEof;
       throw;
     }
     Emit("AfterInsert");
@@ -261,7 +269,7 @@ class DatasetModelTest : public ::testing::TestWithParam<int> {
     for (const char* name : {"BeforeInsert", "AfterInsert", "BeforeEdit", "AfterEdit", "BeforePost",
                              "AfterPost", "BeforeCancel", "AfterCancel", "BeforeDelete",
                              "AfterDelete", "BeforeScroll", "AfterScroll", "OnNewRecord"})
-      Handler(name) = [this, name](TDataSet&) {
+      EventNamed(*dataSet_, name) = [this, name](TDataSet&) {
         events_.push_back(name);
         if (abortAt_ == name) throw EAbort();
       };
@@ -272,23 +280,6 @@ class DatasetModelTest : public ::testing::TestWithParam<int> {
     // AfterScroll.
     events_.clear();
     CheckAll("open");
-  }
-
-  TDataSet::TDataSetNotifyEvent& Handler(const std::string& name) {
-    TDataSet& d = *dataSet_;
-    if (name == "BeforeInsert") return d.BeforeInsert;
-    if (name == "AfterInsert") return d.AfterInsert;
-    if (name == "BeforeEdit") return d.BeforeEdit;
-    if (name == "AfterEdit") return d.AfterEdit;
-    if (name == "BeforePost") return d.BeforePost;
-    if (name == "AfterPost") return d.AfterPost;
-    if (name == "BeforeCancel") return d.BeforeCancel;
-    if (name == "AfterCancel") return d.AfterCancel;
-    if (name == "BeforeDelete") return d.BeforeDelete;
-    if (name == "AfterDelete") return d.AfterDelete;
-    if (name == "BeforeScroll") return d.BeforeScroll;
-    if (name == "AfterScroll") return d.AfterScroll;
-    return d.OnNewRecord;
   }
 
   int Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }

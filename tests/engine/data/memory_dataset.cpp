@@ -319,7 +319,7 @@ int TMemoryDataSet::GetRecNo() const {
   return Load<int32_t>(buffer + recordSize_ + CalcFieldsSize() + 9);
 }
 
-void TMemoryDataSet::SetRecNo(int value) {
+void TMemoryDataSet::InternalSetRecNo(int value) {
   CheckBrowseMode();
   if (value == RecNo()) return;
   value = std::min(std::max(value, 1), RowCount());

@@ -68,7 +68,7 @@ class TMemoryDataSet : public TDataSet {
   void InternalSetToRecord(TRecordBuffer buffer) override;
   int GetRecordCount() const override;
   int GetRecNo() const override;
-  void SetRecNo(int value) override;
+  void InternalSetRecNo(int value) override;
   bool GetCanModify() const override { return !readOnly_; }
   void ClearCalcFields(TRecordBuffer buffer) override;
   void InternalEdit() override { hookCalls.push_back("InternalEdit"); }

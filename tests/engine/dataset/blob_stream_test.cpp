@@ -6,7 +6,7 @@
 
 #include "dataset/ezivi_ravazez.h"
 #include "errors.h"
-#include "raised_text.h"
+#include "support/raised_text.h"
 #include "support/test_support.h"
 #include "table_streams.h"
 #include "test_table.h"

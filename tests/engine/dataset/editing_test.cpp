@@ -10,7 +10,7 @@
 #include "dataset/unique_code.h"
 #include "errors.h"
 #include "locale/calendar.h"
-#include "raised_text.h"
+#include "support/raised_text.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
 #include "table_streams.h"

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 #include "dataset/database.h"
 #include "errors.h"
 #include "locale/calendar.h"
 #include "store/record_data.h"
+#include "support/raised_text.h"
 #include "support/test_support.h"
 #include "table_streams.h"
 #include "test_table.h"
@@ -38,15 +38,6 @@ std::vector<std::vector<Variant>> NumberRows(int count) {
   for (int i = 1; i <= count; ++i)
     rows.push_back({i, Variant(std::string("r") + std::to_string(i))});
   return rows;
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ERuduvError& e) {
-    return e.what();
-  }
-  return "no error";
 }
 
 class EziviRavazezTest : public ::testing::Test {
@@ -192,7 +183,7 @@ TEST_F(EziviRavazezTest, TheCurrentRecordMustBeInTheVisibleList) {
   table.InternalFirst();
   std::vector<uint8_t> buffer(4096);
   EXPECT_EQ(table.GetRecord(buffer.data(), gmCurrent, false), grError);
-  EXPECT_EQ(ErrorOf([&] { table.GetRecord(buffer.data(), gmCurrent, true); }),
+  EXPECT_EQ(RaisedText([&] { table.GetRecord(buffer.data(), gmCurrent, true); }),
             "Table1: Number of records is equal to 0");
 }
 
@@ -215,7 +206,7 @@ TEST_F(EziviRavazezTest, RecordNumbersAreClampedToTheVisibleList) {
   table.setRecNo(5);  // already there: nothing happens
   EXPECT_EQ(scrolls, 0);
   table.Close();
-  EXPECT_EQ(ErrorOf([&] { (void)table.RecNo(); }),
+  EXPECT_EQ(RaisedText([&] { (void)table.RecNo(); }),
             "Table1: Cannot perform this operation on a closed dataset");
 }
 
@@ -287,7 +278,7 @@ TEST_F(EziviRavazezTest, TheOldValueStateReadsTheValuesOfTheLastSave) {
   EXPECT_EQ(oldName(), "r1");
   EXPECT_EQ(table.UpdateStatus(), usModified);
   table.Close();
-  EXPECT_EQ(ErrorOf([&] { (void)table.UpdateStatus(); }),
+  EXPECT_EQ(RaisedText([&] { (void)table.UpdateStatus(); }),
             "Table1: Cannot perform this operation on a closed dataset");
 }
 
@@ -336,7 +327,7 @@ TEST_F(EziviRavazezTest, TheSetKeyStateReadsAndWritesTheKeyBuffer) {
                "chiave");  // a SmallStr, inside the record
   EXPECT_EQ(table.FieldByName("N").AsInteger(), 1);
   // Writing outside the writable states is refused.
-  EXPECT_EQ(ErrorOf([&] { table.FieldByName("N").setAsInteger(1); }),
+  EXPECT_EQ(RaisedText([&] { table.FieldByName("N").setAsInteger(1); }),
             "Table1: Table is not in edit or insert mode");
 }
 
@@ -354,7 +345,7 @@ TEST_F(EziviRavazezTest, CalculatedFieldsLiveInTheirAreaOfTheBuffer) {
   EXPECT_EQ(twice.AsInteger(), 2);
   // Neither a key buffer nor an entry has a calculated-field area.
   table.InState(dsSetKey, [&] { EXPECT_TRUE(twice.IsNull()); });
-  EXPECT_EQ(ErrorOf([&] { table.setIndexFieldNames("DOPPIO"); }),
+  EXPECT_EQ(RaisedText([&] { table.setIndexFieldNames("DOPPIO"); }),
             "Table1: There are calc or BLOB fields in list of key fields");
 }
 
@@ -363,7 +354,7 @@ TEST_F(EziviRavazezTest, AFailedLoadLeavesTheDatasetClosedWithoutAStore) {
   bytes.resize(bytes.size() - 3);
   ScriptedDialogs dialogs;
   TestTable table("Table1", bytes);
-  EXPECT_EQ(ErrorOf([&] { table.Open(); }),
+  EXPECT_EQ(RaisedText([&] { table.Open(); }),
             "Table1: Error opening table: Unexpected end of buffer");
   EXPECT_FALSE(table.Active());
   EXPECT_EQ(table.Store(), nullptr);
@@ -375,7 +366,7 @@ TEST_F(EziviRavazezTest, AFailedLoadLeavesTheDatasetClosedWithoutAStore) {
   EXPECT_EQ(dialogs.warnings, std::vector<std::string>{"Unexpected end of buffer"});
   table.Close();
   table.source = {1, 2};
-  EXPECT_EQ(ErrorOf([&] { table.Open(); }),
+  EXPECT_EQ(RaisedText([&] { table.Open(); }),
             "Table1: Error opening table: Buffer structure corruption!");
   EXPECT_EQ(table.Store(), nullptr);
 }
@@ -388,7 +379,7 @@ TEST_F(EziviRavazezTest, OpeningFromAStreamLeavesTheStreamToItsOwner) {
   EXPECT_EQ(stream.Position(), stream.Size());
   table.Close();
   // Without a stream there is nothing to load.
-  EXPECT_EQ(ErrorOf([&] { table.Open(); }), "Table1: Loading stream is not assigned");
+  EXPECT_EQ(RaisedText([&] { table.Open(); }), "Table1: Loading stream is not assigned");
 }
 
 TEST_F(EziviRavazezTest, ProgressGoesToOnCallbackOfTheStoresCreation) {
@@ -434,7 +425,7 @@ TEST_F(EziviRavazezTest, RefreshLoadsTheTableAgain) {
   EXPECT_TRUE(table.ViewSorted());
   // A table whose fields changed cannot be shown through the open dataset.
   table.source = TableStream({{"N", DataType::String, 10}}, {});
-  EXPECT_EQ(ErrorOf([&] { table.Refresh(); }),
+  EXPECT_EQ(RaisedText([&] { table.Refresh(); }),
             "Table1: Error opening table: Error in buffer structure (field description section)");
   EXPECT_EQ(table.RecordCount(), 0);
   EXPECT_TRUE(table.FieldByName("N").IsNull());

@@ -12,6 +12,7 @@
 #include "data/find_filter.h"
 #include "errors.h"
 #include "store/record_data.h"
+#include "support/raised_text.h"
 #include "support/test_support.h"
 #include "table_streams.h"
 #include "test_table.h"
@@ -45,18 +46,6 @@ Ids Visible(const TestTable& table) {
 
 int Current(const TDataSet& table) {
   return static_cast<int>(table.FieldByName("N").AsInteger());
-}
-
-// The message of the error that `action` raises, of either kind.
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ERuduvError& e) {
-    return e.what();
-  } catch (const EGeneralError& e) {
-    return e.what();
-  }
-  return "no error";
 }
 
 class FilterTest : public ::testing::Test {
@@ -235,7 +224,7 @@ TEST_F(FilterTest, ABindingErrorLeavesTheListAndComesBackAtEveryRebuild) {
         [&] { table.setFilter(c.filter); },
     };
     for (const auto& rebuild : rebuilds) {
-      EXPECT_EQ(ErrorOf(rebuild), c.error);
+      EXPECT_EQ(RaisedText(rebuild), c.error);
       EXPECT_TRUE(table.Filtered());
       EXPECT_EQ(Visible(table), (Ids{1, 2, 3, 4, 5, 6, 7, 8}));
       EXPECT_EQ(Current(table), 3);
@@ -244,7 +233,7 @@ TEST_F(FilterTest, ABindingErrorLeavesTheListAndComesBackAtEveryRebuild) {
     }
     // Closed, the filter is kept; opening fails with it.
     table.Close();
-    EXPECT_EQ(ErrorOf([&] { table.Open(); }), c.error);
+    EXPECT_EQ(RaisedText([&] { table.Open(); }), c.error);
     EXPECT_FALSE(table.Active());
     table.setFiltered(false);
     table.Open();
@@ -276,7 +265,7 @@ TEST_F(FilterTest, AnErrorInThePassKeepsThePreviousListAndADatasetThatWorks) {
       table.OnFilterRecord = [](TDataSet& dataSet, bool&) {
         if (dataSet.FieldByName("N").AsInteger() == 5) RaiseError("Table1", "fallito");
       };
-    EXPECT_EQ(ErrorOf([&] { table.setFilter(c.filter); }), c.error);
+    EXPECT_EQ(RaisedText([&] { table.setFilter(c.filter); }), c.error);
     EXPECT_EQ(table.Filter(), c.filter);
     EXPECT_EQ(Visible(table), (Ids{1, 3, 4, 6, 7}));
     EXPECT_EQ(table.State(), dsBrowse);
@@ -313,7 +302,7 @@ TEST_F(FilterTest, ASyntaxErrorLeavesThePreviousFilterInForce) {
       table.setFilter("QTY > 6");
       table.setFiltered(true);
       if (open) table.Open();
-      EXPECT_EQ(ErrorOf([&] { table.setFilter(c.filter); }), c.error);
+      EXPECT_EQ(RaisedText([&] { table.setFilter(c.filter); }), c.error);
       EXPECT_EQ(table.Filter(), "QTY > 6");
       if (!open) table.Open();
       table.RebuildVisibleList(true);
@@ -322,7 +311,7 @@ TEST_F(FilterTest, ASyntaxErrorLeavesThePreviousFilterInForce) {
   }
   // While filtering is off the text is parsed all the same.
   table_.Open();
-  EXPECT_EQ(ErrorOf([&] { table_.setFilter("QTY = 'x"); }), "Unmatched quote");
+  EXPECT_EQ(RaisedText([&] { table_.setFilter("QTY = 'x"); }), "Unmatched quote");
   EXPECT_EQ(table_.Filter(), "");
 }
 
@@ -331,7 +320,7 @@ TEST_F(FilterTest, ARefreshWhosePassFailsLeavesAnEmptyDatasetThatWorks) {
   table_.Open();
   table_.setRecNo(3);
   table_.OnFilterRecord = [](TDataSet&, bool&) { RaiseError("Table1", "fallito"); };
-  EXPECT_EQ(ErrorOf([&] { table_.Refresh(); }), "Table1: fallito");
+  EXPECT_EQ(RaisedText([&] { table_.Refresh(); }), "Table1: fallito");
   EXPECT_EQ(table_.State(), dsBrowse);
   EXPECT_EQ(table_.RecordCount(), 0);
   EXPECT_TRUE(table_.IsEmpty());
@@ -371,7 +360,8 @@ TEST_F(FilterTest, TheFilterTestWorksWithFilteringOff) {
   EXPECT_EQ(table_.RecordCount(), 8);
 
   table_.setFilter("NOPE = 1");
-  EXPECT_EQ(ErrorOf([&] { table_.PrepareFilterConditions(); }), "Table1: Field NOPE is not found");
+  EXPECT_EQ(RaisedText([&] { table_.PrepareFilterConditions(); }),
+            "Table1: Field NOPE is not found");
 }
 
 TEST_F(FilterTest, ReadsOutsideAPassAreForgottenWhenTheStoreIsReloaded) {

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "dataset/database.h"
 #include "dataset/session.h"
 #include "errors.h"
 #include "format/file_io.h"
-#include "raised_text.h"
-#include "scratch_dir.h"
+#include "support/raised_text.h"
+#include "support/scratch_dir.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
 #include "table_streams.h"
@@ -211,6 +212,21 @@ TEST_F(RuduvTableTest, LoadModesAndTheirErrors) {
   clone.setCloneDS(nullptr);
   EXPECT_EQ(clone.LoadMode(), lmClear);
   EXPECT_EQ(table.Version(), "Ruduv 4.6");
+}
+
+// A sound file too large for the memory there is: the table says so, with its
+// file, and stays closed without a store.
+TEST_F(RuduvTableTest, RunningOutOfMemoryWhileReadingIsReportedAsThat) {
+  ReplaceFile(dir_ / "vini.d", WineFile({"Barolo", "Soave"}));
+  database_.setDatabasePath(dir_.path());
+  std::unique_ptr<TRuduvTable> table = FileTable();
+  table->OnCallback = [](VEziviRavazez&, int percent) {
+    if (percent == 50) throw std::bad_alloc();
+  };
+  EXPECT_EQ(RaisedText([&] { table->Open(); }),
+            "Table1: Not enough memory to read table " + (dir_ / "vini.d"));
+  EXPECT_FALSE(table->Active());
+  EXPECT_EQ(table->Store(), nullptr);
 }
 
 TEST_F(RuduvTableTest, TheFilePathComesFromTheDatabase) {

@@ -13,7 +13,7 @@
 #include "dataset/session.h"
 #include "format/file_io.h"
 #include "format/file_system.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
 #include "table_streams.h"

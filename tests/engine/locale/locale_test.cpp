@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "locale/ascii_case.h"
 #include "locale/calendar.h"
 #include "support/test_support.h"
 
@@ -27,6 +28,18 @@ TEST(Locale, UpperCasingOfCodePageCharacters) {
   EXPECT_EQ(it->UpperText("barolo d'alba \xE0\xE8\xFF"), "BAROLO D'ALBA \xC0\xC8\x9F");
   EXPECT_EQ(it->UpperChar(0xDF), 0xDF);  // sharp s has no one-character upper case
   EXPECT_EQ(it->UpperChar('7'), '7');
+}
+
+// Names match by the locale's upper-casing; the engine's own words by ASCII
+// letters alone.
+TEST(Locale, NamesIgnoringCase) {
+  const auto it = TLocale::Create("it_IT");
+  EXPECT_TRUE(it->EqualUpperCased("Citt\xE0", "CITT\xC0"));
+  EXPECT_FALSE(it->EqualUpperCased("Citta", "CITT\xC0"));
+  EXPECT_FALSE(it->EqualUpperCased("VINO", "VINO "));
+  EXPECT_TRUE(EqualsAsciiIgnoringCase("SmallStr", "SMALLSTR"));
+  EXPECT_FALSE(EqualsAsciiIgnoringCase("Citt\xE0", "CITT\xC0"));
+  EXPECT_FALSE(EqualsAsciiIgnoringCase("Memo", "Mem"));
 }
 
 TEST(Locale, CollationIgnoresCaseButNotAccents) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <new>
 
 #include "format/password_check.h"
 #include "messages.h"
@@ -341,6 +342,18 @@ TEST(TableReader, AcceptHookDropsRejectedRecords) {
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   ASSERT_EQ(store.RecordCount(), 3);
   EXPECT_EQ(Values(store, store.EntryAt(2)->data).Text("A"), "e");
+}
+
+// Running out of memory is no damage to the table: the caller, who knows the
+// table, hears of it as that, and the store is cleared as for a failure.
+TEST(TableReader, RunningOutOfMemoryIsNoCorruption) {
+  TRuduvCursor store;
+  store.progressHook = [](int percent) {
+    if (percent == 50) throw std::bad_alloc();
+  };
+  EXPECT_THROW(testing::Load(Records(4), store), std::bad_alloc);
+  EXPECT_EQ(store.FieldCount(), 0);
+  EXPECT_EQ(store.RecordCount(), 0);
 }
 
 TEST(TableReader, PartialLoadLeavesTheAutoIncCounterAlone) {

@@ -1,0 +1,26 @@
+// The names of the temporary files through which a file is replaced
+// (file_io.h), and the removal of those that ended processes left behind.
+//
+// A temporary file of "dir/vini.d" written by process 4711 is
+// "dir/.vini.d.4711.Ab3xYz.ruduv-tmp": hidden, beside the file it replaces,
+// naming that file and the writing process, with six random characters so
+// that a process may replace the same file more than once at a time. A save
+// killed before its rename (a crash, a power cut, kill -9) leaves its
+// temporary file; the next replacement of the same file removes those whose
+// process has ended, and never one of a live process. Processes are those of
+// this machine: a directory shared by several machines keeps their files.
+#pragma once
+
+#include <string>
+
+namespace ruduv {
+
+// The template of a new temporary file for `path`, with "XXXXXX" for the
+// random characters (TFileSystem::CreateTemporary).
+std::string TemporaryFileTemplate(const std::string& path);
+
+// Removes the temporary files of `path` whose writing process has ended;
+// errors are ignored (the files stay for a later attempt).
+void RemoveStaleTemporaryFiles(const std::string& path);
+
+}  // namespace ruduv

@@ -1,0 +1,105 @@
+// Temporary files of replaced files: named for the file and the writing
+// process, and removed by the next replacement once that process has ended.
+#include "format/temporary_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "format/file_io.h"
+#include "support/scratch_dir.h"
+
+namespace ruduv {
+namespace {
+
+// A child process that waits until it is ended.
+class LiveProcess {
+ public:
+  LiveProcess() {
+    if (::pipe(pipe_) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(pipe_[1]);
+      char c;
+      while (::read(pipe_[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(pipe_[0]);
+  }
+  ~LiveProcess() {
+    ::close(pipe_[1]);  // the child reads the end and leaves
+    ::waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  int pipe_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+// Runs `action` in a child process that then ends at once, as killed, without
+// running any destructor; returns the child's process id, reaped.
+template <typename Action>
+pid_t RunInEndedProcess(Action action) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    action();
+    ::_exit(0);
+  }
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+std::string Temporary(const std::string& table, pid_t pid, const std::string& random) {
+  return "." + table + "." + std::to_string(pid) + "." + random + ".ruduv-tmp";
+}
+
+TEST(TemporaryFiles, NameTheFileAndTheWritingProcess) {
+  EXPECT_EQ(TemporaryFileTemplate("/dati/vini.d"),
+            "/dati/" + Temporary("vini.d", ::getpid(), "XXXXXX"));
+  EXPECT_EQ(TemporaryFileTemplate("vini.d"), Temporary("vini.d", ::getpid(), "XXXXXX"));
+}
+
+TEST(TemporaryFiles, ASaveKilledMidwayIsClearedByTheNextOne) {
+  testing::ScratchDir dir;
+  const std::string path = dir / "vini.d";
+  ReplaceFile(path, std::vector<uint8_t>{1, 2, 3});
+  // A save killed before its rename leaves its temporary file, and the table.
+  const pid_t killed = RunInEndedProcess([&] {
+    static TReplacingFile file(path);  // never destroyed: the process ends first
+    file.Write("half a table", 12);
+  });
+  std::vector<std::string> files = dir.Files();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_TRUE(files[0].starts_with(".vini.d." + std::to_string(killed) + "."));
+  EXPECT_TRUE(files[0].ends_with(".ruduv-tmp"));
+  EXPECT_EQ(ReadWholeFile(path), (std::vector<uint8_t>{1, 2, 3}));
+
+  // Another table's, a live process's and names that only look alike stay.
+  LiveProcess live;
+  const pid_t ended = RunInEndedProcess([] {});
+  const std::vector<std::string> kept = {
+      Temporary("vini.d", live.pid(), "Ab3xYz"), Temporary("altri.d", ended, "Ab3xYz"),
+      Temporary("vini.d", ended, "Ab3xY"),       ".vini.d." + std::to_string(ended) + ".tmp",
+      Temporary("ini.d", ended, "Ab3xYz"),
+  };
+  for (const std::string& name : kept) ReplaceFile(dir / name, std::vector<uint8_t>{0});
+  const std::string stale = Temporary("vini.d", ended, "Qw3rTy");
+  ReplaceFile(dir / stale, std::vector<uint8_t>{0});
+
+  ReplaceFile(path, std::vector<uint8_t>{4, 5});
+  std::vector<std::string> expected = kept;
+  expected.push_back("vini.d");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.Files(), expected);
+  EXPECT_EQ(ReadWholeFile(path), (std::vector<uint8_t>{4, 5}));
+}
+
+}  // namespace
+}  // namespace ruduv
