@@ -1,7 +1,8 @@
 // Loads any bytes as a table stream: the result is a table or an error text,
 // never a crash, a hang or a read outside the stream. A table that loads is
 // written back and read again, and must come back with the same fields,
-// comment and records.
+// comment and records. The same bytes loaded as a file's are (the values
+// taking the place of the bytes they were read from) give the same outcome.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -24,14 +25,17 @@ constexpr const char* kPassword = "CORVASINE";
 
 using fuzz::Check;
 
-bool Load(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher, std::string& error) {
-  const PasswordResolver resolve = [&cipher](uint8_t(&block)[kCheckBlockSize],
-                                             std::string& password) {
+// Protected tables open with kPassword alone.
+PasswordResolver Resolver(TSapphire& cipher) {
+  return [&cipher](uint8_t(&block)[kCheckBlockSize], std::string& password) {
     if (!TryPassword(cipher, block, kPassword)) return false;
     password = kPassword;
     return true;
   };
-  return LoadTableStream(stream, store, cipher, resolve, error);
+}
+
+bool Load(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher, std::string& error) {
+  return LoadTableStream(stream, store, cipher, Resolver(cipher), error);
 }
 
 void Append(std::string& out, const void* data, size_t size) {
@@ -106,6 +110,23 @@ void RoundTrip(const TRuduvCursor& first, TSapphire& cipher) {
   Check(Records(second) == Records(first), "records");
 }
 
+// The bytes loaded in place, as a table file's are: the same outcome, the
+// same message and the same records as `first`.
+void LoadInPlace(const uint8_t* data, size_t size, bool partial, bool loaded,
+                 const std::string& error, const TRuduvCursor& first, TSapphire& cipher) {
+  TableFileBytes file;
+  file.block = BigBlock(std::max<size_t>(size, 1));
+  file.size = size;
+  std::memcpy(file.block.data(), data, size);
+  TRuduvCursor store;
+  store.partialOpen = partial;
+  std::string inPlaceError;
+  Check(LoadTableFile(std::move(file), store, cipher, Resolver(cipher), inPlaceError) == loaded,
+        "in place: outcome");
+  Check(inPlaceError == error, "in place: message");
+  if (loaded) Check(Records(store) == Records(first), "in place: records");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -115,8 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TRuduvCursor store;
     store.partialOpen = partial;
     std::string error;
-    if (Load(stream, store, cipher, error)) RoundTrip(store, cipher);
+    const bool loaded = Load(stream, store, cipher, error);
+    if (loaded) RoundTrip(store, cipher);
     Check(stream.Position() <= stream.Size(), "stream position");
+    LoadInPlace(data, size, partial, loaded, error, store, cipher);
   }
   return 0;
 }
