@@ -347,6 +347,14 @@ class LocateTest : public ::testing::Test {
   ScopedLocale locale_{"it_IT"};
 };
 
+// One step of find record, by name: "first", "next", "prior" or "last".
+bool FindStep(TDataSet& table, const std::string& step) {
+  if (step == "first") return table.FindFirst();
+  if (step == "next") return table.FindNext();
+  if (step == "prior") return table.FindPrior();
+  return table.FindLast();
+}
+
 TEST_F(LocateTest, KeyValuesMatchByTheRulesOfEachSearch) {
   const TLocateOptions none = 0;
   const TLocateOptions partial = loPartialKey;
@@ -527,11 +535,7 @@ TEST_F(LocateTest, FindRecordStepsToRecordsThatPassTheFilterTest) {
                {"prior", true, 1, 3}, {"prior", false, 1, 3}, {"last", true, 4, 4}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
-    const std::string step = s.step;
-    const bool found = step == "first"   ? table.FindFirst()
-                       : step == "next"  ? table.FindNext()
-                       : step == "prior" ? table.FindPrior()
-                                         : table.FindLast();
+    const bool found = FindStep(table, s.step);
     EXPECT_EQ(found, s.found);
     EXPECT_EQ(table.Found(), s.found);
     EXPECT_EQ(Id(table), s.id);
@@ -590,11 +594,7 @@ TEST_F(LocateTest, FindRecordOnAFilteredListMovesByItsNavigation) {
                {"prior", false, 1}, {"first", true, 1}, {"next", true, 4}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
-    const std::string step = s.step;
-    const bool found = step == "first"   ? table.FindFirst()
-                       : step == "next"  ? table.FindNext()
-                       : step == "prior" ? table.FindPrior()
-                                         : table.FindLast();
+    const bool found = FindStep(table, s.step);
     EXPECT_EQ(found, s.found);
     EXPECT_EQ(Id(table), s.id);
   }
