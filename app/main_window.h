@@ -28,6 +28,7 @@ class QPushButton;
 namespace talvesco {
 
 class TBevelPanel;
+class TCardMenu;
 class TDBEdit;
 class TDBMemo;
 class TDBNavigator;
@@ -79,6 +80,8 @@ class TMain : public QWidget {
   QPushButton* Button1;
   QProgressBar* ProgressBar;
   TfrmInfo* frmInfo;
+  // The grid's context menu and the commands' shortcuts.
+  TCardMenu* CardMenu;
 
   // --- Handlers ------------------------------------------------------------------
   // Points the database at its directory, sets the table's password and

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "bevel_panel.h"
+#include "card_menu.h"
 #include "db_edit.h"
 #include "db_memo.h"
 #include "db_navigator.h"
@@ -130,6 +131,7 @@ void TMain::BuildLayout() {
   progress_ = std::make_unique<TTableProgress>(*ProgressBar);
 
   frmInfo = new TfrmInfo(this);
+  CardMenu = new TCardMenu(*this, *DBGrid1);
   SetTabOrder();
   // The first control of the tab order has the focus when the window opens.
   DBGrid1->setFocus();
