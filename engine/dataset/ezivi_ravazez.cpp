@@ -112,6 +112,7 @@ void VEziviRavazez::LoadStoreWith(const std::string& password, const StoreLoader
   store_ = ownedStore_.get();
   store_->partialOpen = partialOpen_;
   visible_.clear();
+  recordChanges_.clear();
   std::string message;
   TRuduvSession& session = Session();
   const bool loaded =

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -214,6 +215,30 @@ class VEziviRavazez : public TDataSet {
   // last one cancelled, all of them discarded or saved.
   TNotifyEvent OnNeedToSaveChange;
 
+  // --- Taking back one record (ezivi_ravazez_revert.cpp) -----------------------------
+  // What this dataset changed since the last save (load, MarkSaved or
+  // DiscardChanges) can be taken back record by record, as if it had never
+  // been done: PendingChanges drops by the changes begun on that record, and
+  // when it reaches 0 OnNeedToSaveChange and the database hear it as after a
+  // save. A record that comes back takes its place in the current order when
+  // it lies in the range and passes the filter, and becomes current.
+  //
+  // True when RevertRecord has something to take back: an edit or insertion
+  // in progress, or a current record that this dataset changed.
+  bool CanRevertRecord() const;
+  // Cancels an edit or insertion in progress, then takes back the current
+  // record's changes: an edited record gets its saved values back (and its
+  // place in the order), an inserted one goes away. False when there was
+  // nothing to take back.
+  bool RevertRecord();
+  // The saved records deleted through this dataset since the last save, in
+  // store order: they keep their values until the save.
+  std::vector<TRecordEntry*> DeletedRecords() const;
+  // Brings back one of DeletedRecords with its saved values (an edit made
+  // before the deletion is taken back too), after leaving edit mode. False,
+  // and nothing changes, for an entry that is not among them.
+  bool RestoreDeletedRecord(TRecordEntry* entry);
+
   // --- Clones: datasets that share this one's store (ezivi_ravazez_clones.cpp) ---
   // The clones open on this dataset's store; while there are any, it neither
   // closes nor loads its store again.
@@ -383,9 +408,24 @@ class VEziviRavazez : public TDataSet {
   void ApplyDefault(TField& field);
   bool KeyViolated(const uint8_t* buffer, const TRecordEntry* ignore);
   void PostNewRecord(TRecordBuffer buffer);
-  void ChangeBegun();
-  void ChangeCancelled();
+  // `record`: the record the change is made on, when it exists by now.
+  void ChangeBegun(const TRecordEntry* record = nullptr);
+  // `count` changes were cancelled or taken back.
+  void ChangesTakenBack(int32_t count);
   void ChangesSettled();
+  // Taking back (ezivi_ravazez_revert.cpp): the record the cursor is on, or
+  // null; whether `entry` lies in the range and passes the filter; and the
+  // position in the visible list where it belongs by the current order.
+  TRecordEntry* CurrentEntry() const;
+  bool BelongsInView(TRecordEntry& entry);
+  size_t PositionInOrder(const TRecordEntry& entry);
+  // Takes `entry` out of the visible list and puts it back where it belongs,
+  // if it belongs; it becomes current, or the record after its old place.
+  void ReplaceInView(TRecordEntry* entry);
+  // Removes `entry` from the visible list; its successor becomes current.
+  void RemoveFromView(const TRecordEntry* entry);
+  // Tells the controls that the visible list changed around the cursor.
+  void ShowViewChange();
   // BLOB streams: the value the current state shows, and the value a closed
   // stream puts into the active buffer.
   BlobValue StateBlobValue(const TField& field) const;
@@ -459,6 +499,9 @@ class VEziviRavazez : public TDataSet {
 
   // Changes.
   int32_t pendingChanges_ = 0;
+  // The changes of PendingChanges by the record they were made on (an
+  // insertion counts once its record is posted), for taking them back.
+  std::unordered_map<const TRecordEntry*, int32_t> recordChanges_;
   bool checkKeyViolation_ = false;
   // Clones.
   VEziviRavazez* storeSource_ = nullptr;

@@ -22,19 +22,23 @@ bool VEziviRavazez::GetCanModify() const {
 
 // --- Counting changes -----------------------------------------------------------------
 
-void VEziviRavazez::ChangeBegun() {
+void VEziviRavazez::ChangeBegun(const TRecordEntry* record) {
+  if (record != nullptr) ++recordChanges_[record];
   if (++pendingChanges_ == 1 && OnNeedToSaveChange) OnNeedToSaveChange(*this);
   if (database_ != nullptr) database_->DatasetChanged(this);
 }
 
-void VEziviRavazez::ChangeCancelled() {
-  if (--pendingChanges_ != 0) return;
+void VEziviRavazez::ChangesTakenBack(int32_t count) {
+  if (count <= 0) return;
+  pendingChanges_ -= count;
+  if (pendingChanges_ != 0) return;
   if (OnNeedToSaveChange) OnNeedToSaveChange(*this);
   if (database_ != nullptr) database_->DatasetSaved(this);
 }
 
 void VEziviRavazez::ChangesSettled() {
   pendingChanges_ = 0;
+  recordChanges_.clear();
   if (database_ != nullptr) database_->DatasetSaved(this);
   // The source shares the store whose changes were settled.
   if (storeSource_ != nullptr && storeSource_->database_ != nullptr)
@@ -49,8 +53,9 @@ void VEziviRavazez::DoBeforeEdit() {
   TDataSet::DoBeforeEdit();
   // A record deleted meanwhile (through a dataset sharing the store) cannot be
   // edited; the edit ends without a word.
-  if (!store_->PrepareEdit(Trailer(ActiveBuffer()).entry)) throw EAbort();
-  ChangeBegun();
+  TRecordEntry* entry = Trailer(ActiveBuffer()).entry;
+  if (!store_->PrepareEdit(entry)) throw EAbort();
+  ChangeBegun(entry);
 }
 
 // The insertion is counted once the new record exists (DoOnNewRecord): an
@@ -133,6 +138,8 @@ void VEziviRavazez::PostNewRecord(TRecordBuffer buffer) {
   TRecordEntry* entry = nullptr;
   if (!store_->StoreRecord(buffer, nullptr, reason, &entry))
     RaiseError(Name(), msg::kErrorSavingNewRecord + reason);
+  // The insertion, counted when it began, is the new record's from now on.
+  ++recordChanges_[entry];
   visible_.push_back(entry);
   TBufferTrailer& trailer = Trailer(buffer);
   trailer.entry = entry;
@@ -145,8 +152,14 @@ void VEziviRavazez::PostNewRecord(TRecordBuffer buffer) {
 void VEziviRavazez::InternalCancel() {
   // Back to the values of the last save; a record inserted since then stays
   // inserted, so that DiscardChanges still drops it.
-  if (State() == dsEdit) store_->RestoreRecord(Trailer(ActiveBuffer()).entry);
-  ChangeCancelled();
+  if (State() == dsEdit) {
+    TRecordEntry* entry = Trailer(ActiveBuffer()).entry;
+    store_->RestoreRecord(entry);
+    if (const auto found = recordChanges_.find(entry);
+        found != recordChanges_.end() && --found->second == 0)
+      recordChanges_.erase(found);
+  }
+  ChangesTakenBack(1);
 }
 
 void VEziviRavazez::InternalDelete() {
@@ -158,7 +171,7 @@ void VEziviRavazez::InternalDelete() {
                       ? visible_.begin() + currentIndex_
                       : std::find(visible_.begin(), visible_.end(), entry);
   if (at != visible_.end()) visible_.erase(at);
-  ChangeBegun();
+  ChangeBegun(entry);
   if (entry->status == esPurged) SharersForgetPurged();
 }
 

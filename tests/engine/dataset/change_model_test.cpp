@@ -1,6 +1,6 @@
 // Change tracking against a plain reference model: random edits, insertions,
-// deletions, cancels, posts, duplicates, saves, MarkSaved, DiscardChanges and
-// reopenings of a table file, on a TRuduvTable and on the model side by side.
+// deletions, cancels, posts, duplicates, saves, MarkSaved, DiscardChanges,
+// records taken back, deleted records restored and reopenings of a table file, on a TRuduvTable and on the model side by side.
 // After every step the visible records, their update statuses, PendingChanges,
 // the notifications and the database's list agree; after every save the file
 // read back holds exactly the model's live records.
@@ -67,6 +67,7 @@ struct Record {
   Card card;
   std::optional<Card> saved;  // the values of the last save, from the first edit after it
   TEntryStatus status = esUnmodified;
+  int changes = 0;  // the changes of `pending` begun on this record
 };
 
 struct Model {
@@ -97,21 +98,24 @@ struct Model {
     listed = false;
     Rebuild();
   }
+  // The index order, "N;ID".
+  bool Before(size_t a, size_t b) const {
+    const Card& x = store[a].card;
+    const Card& y = store[b].card;
+    return x.n != y.n ? x.n < y.n : x.id < y.id;
+  }
   void Rebuild() {
     view.clear();
     for (size_t i = 0; i < store.size(); ++i)
       if (Live(store[i])) view.push_back(i);
-    std::sort(view.begin(), view.end(), [&](size_t a, size_t b) {
-      const Card& x = store[a].card;
-      const Card& y = store[b].card;
-      return x.n != y.n ? x.n < y.n : x.id < y.id;
-    });
+    std::sort(view.begin(), view.end(), [&](size_t a, size_t b) { return Before(a, b); });
   }
   void Begin() {
     if (++pending == 1) ++notifications;
     listed = true;
   }
   void Settle() {
+    for (Record& r : store) r.changes = 0;
     pending = 0;
     listed = false;
     ++notifications;
@@ -123,6 +127,7 @@ struct Model {
   void BeginEdit(size_t position) {
     Record& r = store[view[position]];
     if (!r.saved) r.saved = r.card;
+    ++r.changes;
     Begin();
     editing = kEdit;
     edited = view[position];
@@ -142,7 +147,7 @@ struct Model {
       if (r.status == esUnmodified) r.status = esModified;
     } else {
       buffer.id = ++counter;
-      store.push_back({buffer, std::nullopt, esInserted});
+      store.push_back({buffer, std::nullopt, esInserted, 1});
       view.push_back(store.size() - 1);
     }
     editing = kNone;
@@ -152,12 +157,52 @@ struct Model {
       Record& r = store[edited];
       if (r.saved) r.card = *std::exchange(r.saved, std::nullopt);
       if (r.status != esInserted) r.status = esUnmodified;
+      --r.changes;
     }
     editing = kNone;
-    if (--pending == 0) {
+    TakeBack(1);
+  }
+  void TakeBack(int count) {
+    if (count <= 0) return;
+    pending -= count;
+    if (pending == 0) {
       ++notifications;
       listed = false;
     }
+  }
+  // A record taken back stands before the first record that sorts after it.
+  void Place(size_t s) {
+    const auto at = std::find_if(view.begin(), view.end(), [&](size_t v) { return Before(s, v); });
+    view.insert(at, s);
+  }
+  // RevertRecord in browse state, on the record at `position`.
+  void Revert(size_t position) {
+    const size_t s = view[position];
+    Record& r = store[s];
+    if (r.changes == 0 && r.status != esModified && r.status != esInserted) return;
+    view.erase(view.begin() + static_cast<ptrdiff_t>(position));
+    if (r.status == esInserted) {
+      Drop(r);
+    } else {
+      if (r.saved) r.card = *std::exchange(r.saved, std::nullopt);
+      r.status = esUnmodified;
+      Place(s);
+    }
+    TakeBack(std::exchange(r.changes, 0));
+  }
+  // The store positions of DeletedRecords.
+  std::vector<size_t> Deleted() const {
+    std::vector<size_t> deleted;
+    for (size_t i = 0; i < store.size(); ++i)
+      if (store[i].status == esDeleted && store[i].changes > 0) deleted.push_back(i);
+    return deleted;
+  }
+  void Restore(size_t s) {
+    Record& r = store[s];
+    if (r.saved) r.card = *std::exchange(r.saved, std::nullopt);
+    r.status = esUnmodified;
+    Place(s);
+    TakeBack(std::exchange(r.changes, 0));
   }
   void CheckBrowseMode() {
     if (editing == kNone) return;
@@ -173,6 +218,7 @@ struct Model {
     else
       r.status = esDeleted;
     view.erase(view.begin() + static_cast<ptrdiff_t>(position));
+    ++r.changes;
     Begin();
   }
   void Save() {
@@ -250,10 +296,10 @@ class Driver {
     const bool editing = model_.editing != Model::kNone;
     const bool empty = model_.view.empty();
     if (!editing) {
-      if (!empty) ops.insert(ops.end(), {"edit", "edit", "edit", "delete", "delete"});
-      ops.insert(ops.end(), {"insert", "insert", "marksaved", "rebuild"});
+      if (!empty) ops.insert(ops.end(), {"edit", "edit", "edit", "delete", "delete", "revert"});
+      ops.insert(ops.end(), {"insert", "insert", "marksaved", "rebuild", "restore"});
     } else {
-      ops.insert(ops.end(), {"write", "write", "post", "post", "post", "cancel", "cancel"});
+      ops.insert(ops.end(), {"write", "write", "post", "post", "post", "cancel", "cancel", "revert"});
     }
     ops.insert(ops.end(), {"duplicate", "save", "save", "discard", "reopen"});
     const std::string op = ops[Below(ops.size())];
@@ -276,6 +322,28 @@ class Driver {
     } else if (op == "cancel") {
       table_.Cancel();
       model_.Cancel();
+    } else if (op == "revert") {
+      if (model_.editing == Model::kInsert) {
+        ASSERT_TRUE(table_.RevertRecord());
+        model_.Cancel();
+      } else {
+        // An edit in progress is cancelled first, then its record taken back.
+        if (model_.editing == Model::kEdit) model_.Cancel();
+        const size_t position = static_cast<size_t>(table_.RecNo() - 1);
+        table_.RevertRecord();
+        model_.Revert(position);
+      }
+    } else if (op == "restore") {
+      const std::vector<size_t> deleted = model_.Deleted();
+      const std::vector<TRecordEntry*> listed = table_.DeletedRecords();
+      ASSERT_EQ(listed.size(), deleted.size());
+      for (size_t i = 0; i < deleted.size(); ++i)
+        ASSERT_EQ(ReadCard(*table_.Store(), listed[i]->data).id, model_.store[deleted[i]].card.id);
+      if (!deleted.empty()) {
+        const size_t k = Below(deleted.size());
+        ASSERT_TRUE(table_.RestoreDeletedRecord(listed[k]));
+        model_.Restore(deleted[k]);
+      }
     } else if (op == "delete") {
       const size_t position = Below(model_.view.size());
       table_.setRecNo(static_cast<int>(position) + 1);
