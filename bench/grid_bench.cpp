@@ -2,7 +2,8 @@
 // platform: painting one screen of rows at the top, the middle and the end of
 // the list, a Down step deep in it (the key, the dataset's move and the screen
 // painted again), and a search of the find box from its timer to the first
-// screen of matches painted, over 100,000 and 1,000,000 cards.
+// screen of matches painted, over 100,000 and 1,000,000 cards, regarding
+// accents and ignoring them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -93,10 +94,11 @@ BENCHMARK(BM_DownStepDeep)->Arg(10)->Arg(900'000)->Unit(benchmark::kMillisecond)
 // A keystroke's search: the text changed, the dataset filtered through the find
 // box's handler and ordered, the grid painted. Two texts in turn, so that each
 // search is a new one.
-void BM_FindBoxSearch(benchmark::State& state) {
+void FindBoxSearch(benchmark::State& state, bool ignoreAccents) {
   static std::map<int64_t, std::unique_ptr<GridOnCards>> grids;
   auto& on = grids[state.range(0)];
   if (!on) on = std::make_unique<GridOnCards>(static_cast<size_t>(state.range(0)));
+  on->find.setIgnoreAccents(ignoreAccents);
   const QString texts[] = {"rosso", "rossa"};
   int turn = 0;
   for (auto _ : state) {
@@ -108,7 +110,20 @@ void BM_FindBoxSearch(benchmark::State& state) {
   on->find.clear();
   QApplication::processEvents();
 }
+
+void BM_FindBoxSearch(benchmark::State& state) {
+  FindBoxSearch(state, false);
+}
 BENCHMARK(BM_FindBoxSearch)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The same with the window's option on: each card's text is folded first.
+void BM_FindBoxSearchIgnoringAccents(benchmark::State& state) {
+  FindBoxSearch(state, true);
+}
+BENCHMARK(BM_FindBoxSearchIgnoringAccents)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

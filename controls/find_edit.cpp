@@ -60,6 +60,13 @@ void TRuduvFindEdit::setIgnoreCase(bool value) {
   finder_.reset();
 }
 
+void TRuduvFindEdit::setIgnoreAccents(bool value) {
+  if (value == ignoreAccents_) return;
+  ignoreAccents_ = value;
+  finder_.reset();
+  if (findStyle_ == vfsFilter && !searchText_.empty()) Search();
+}
+
 void TRuduvFindEdit::TextChanged(const QString& text) {
   Guarded([&] {
     delay_.start();
@@ -116,7 +123,7 @@ void TRuduvFindEdit::FilterRecord(ruduv::TDataSet& dataSet, bool& accept) {
   const ruduv::TField* field = link_.Field();
   if (field == nullptr || field->DataSet() != &dataSet)
     field = &dataSet.FieldByName(link_.FieldName());
-  if (!finder_) finder_.emplace(searchText_, findMode_ == vfmAnyPos, ignoreCase_);
+  if (!finder_) finder_.emplace(searchText_, findMode_ == vfmAnyPos, ignoreCase_, ignoreAccents_);
   accept = finder_->Matches(*field);
 }
 

@@ -49,6 +49,11 @@ class TRuduvFindEdit : public QLineEdit {
   void setFindMode(TRuduvFindMode mode);
   bool IgnoreCase() const { return ignoreCase_; }
   void setIgnoreCase(bool value);
+  // Filtering compares the texts without their accents (FoldAccents), so
+  // "pero" finds "però"; off by default. Navigating goes through Locate,
+  // which regards them. A change searches again at once for the text there.
+  bool IgnoreAccents() const { return ignoreAccents_; }
+  void setIgnoreAccents(bool value);
 
   // Raised after every change of the text, once the search text is taken.
   std::function<void(TRuduvFindEdit&)> OnChange;
@@ -78,6 +83,7 @@ class TRuduvFindEdit : public QLineEdit {
   TRuduvFindStyle findStyle_ = vfsNavigate;
   TRuduvFindMode findMode_ = vfmFirstPos;
   bool ignoreCase_ = true;
+  bool ignoreAccents_ = false;
   // The text as the engine holds it, taken at every change.
   std::string searchText_;
   // The record test for the search text and options, made at the first record

@@ -1,7 +1,7 @@
 // The find box as the user types into it: a burst of keystrokes makes one
-// search, both styles and both modes with and without case, emptying the text,
-// a filter handler that the dataset had before, the control's destruction, and
-// a field name that the dataset does not have.
+// search, both styles and both modes with and without case and accents,
+// emptying the text, a filter handler that the dataset had before, the
+// control's destruction, and a field name that the dataset does not have.
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -102,6 +102,57 @@ class FindEditTest : public QObject {
     QCOMPARE(wines.Ids(), visible);
     QCOMPARE(wines.table.Filtered(), true);
     if (!visible.empty()) QCOMPARE(wines.Id(), visible.front());
+    QCOMPARE(errors.messages, QStringList());
+  }
+
+  // Rows 4 "Müller Thurgau" and 5 "Rosé del Salento" carry accents, row 1's
+  // note the euro sign.
+  void filterCanIgnoreAccents_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("ignoreCase");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<std::vector<int>>("visible");
+    using Ids = std::vector<int>;
+    QTest::newRow("without the accent") << int(vfmAnyPos) << true << "rose" << Ids{5};
+    QTest::newRow("upper case, any case") << int(vfmAnyPos) << true << "ROSE DEL" << Ids{5};
+    QTest::newRow("upper case, exact case") << int(vfmAnyPos) << false << "ROSE" << Ids{};
+    QTest::newRow("exact case") << int(vfmAnyPos) << false << "Rose" << Ids{5};
+    QTest::newRow("another accent typed")
+        << int(vfmAnyPos) << true << QString::fromUtf8("rosè") << Ids{5};
+    QTest::newRow("umlaut, at the start") << int(vfmFirstPos) << true << "mull" << Ids{4};
+    QTest::newRow("no accents anywhere") << int(vfmAnyPos) << true << "rosso" << Ids{3, 8};
+  }
+  void filterCanIgnoreAccents() {
+    QFETCH(int, mode);
+    QFETCH(bool, ignoreCase);
+    QFETCH(QString, typed);
+    QFETCH(std::vector<int>, visible);
+    ErrorLog errors;
+    WineTable wines;
+    auto box = FindBox(wines, vfsFilter, TRuduvFindMode(mode), ignoreCase);
+    box->setIgnoreAccents(true);
+
+    Type(*box, typed);
+
+    QCOMPARE(wines.Ids(), visible);
+    QCOMPARE(errors.messages, QStringList());
+  }
+
+  // Turning the option on or off searches again for the text in the box.
+  void switchingAccentsSearchesAgain() {
+    ErrorLog errors;
+    WineTable wines;
+    auto box = FindBox(wines, vfsFilter, vfmAnyPos, true);
+    Type(*box, "rose");
+    QCOMPARE(wines.Ids(), std::vector<int>{});
+    box->setIgnoreAccents(true);
+    QCOMPARE(wines.Ids(), std::vector<int>{5});
+    QCOMPARE(wines.Id(), 5);
+    box->setIgnoreAccents(false);
+    QCOMPARE(wines.Ids(), std::vector<int>{});
+    Clear(*box);
+    box->setIgnoreAccents(true);  // nothing to search for
+    QCOMPARE(wines.table.Filtered(), false);
     QCOMPARE(errors.messages, QStringList());
   }
 
@@ -285,6 +336,7 @@ class FindEditTest : public QObject {
     TRuduvFindEdit box;
     QCOMPARE(box.FindStyle(), vfsNavigate);
     QCOMPARE(box.IgnoreCase(), true);
+    QCOMPARE(box.IgnoreAccents(), false);
     box.setFindMode(vfmAnyPos);
     QCOMPARE(box.FindMode(), vfmFirstPos);
     box.setFindStyle(vfsFilter);

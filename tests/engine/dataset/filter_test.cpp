@@ -432,5 +432,52 @@ TEST_F(FilterTest, TheFindFilterSearchesTheFieldsTextAsTheFieldReadsIt) {
   }
 }
 
+// Ignoring accents folds both texts (FoldAccents) before the search, with or
+// without regard to case.
+TEST(FindFilterTest, IgnoringAccentsFindsTheTextWithOrWithoutThem) {
+  ScopedLocale locale("it_IT");
+  const std::vector<TFieldDef> fields = {{"N", DataType::Integer}, {"NOME", DataType::String, 40}};
+  const std::vector<std::vector<Variant>> rows = {
+      {1, Variant("Cir\xF2")},        {2, Variant("per\xF2")},          {3, Variant("Barolo")},
+      {4, Variant("Prezzo 12 \x80")}, {5, Variant("Stra\xDF" "e")},    {6, Variant("C\x9Cur")},
+      {7, Variant("CIR\xD2")},        {8, Variant("\x8Eilavka")},      {9, Variant("Pero")}};
+  struct Case {
+    const char* text;
+    bool anywhere;
+    bool ignoreCase;
+    bool ignoreAccents;
+    Ids visible;
+  };
+  const Case cases[] = {
+      {"pero", true, true, true, {2, 9}},
+      {"pero", true, true, false, {9}},  // the default regards accents
+      {"per\xF2", true, true, true, {2, 9}},
+      {"cir\xF2", true, true, true, {1, 7}},
+      {"CIRO", true, true, true, {1, 7}},
+      {"CIRO", true, false, true, {7}},  // case still counts when it is regarded
+      {"Ciro", false, false, true, {1}},
+      {"\x80", true, true, true, {4}},  // the euro sign is no letter
+      {"12 \x80", false, true, true, {}},
+      {"rolo", true, true, true, {3}},  // no accents on either side
+      {"strasse", true, true, true, {5}},
+      {"stras", false, true, true, {5}},  // the fold reaches past the needle's start
+      {"Stra\xDF", false, true, true, {5}},
+      {"coeur", true, true, true, {6}},
+      {"cour", true, true, true, {}},
+      {"zilavka", false, true, true, {8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.anywhere ? " anywhere" : " at the start") +
+                 (c.ignoreCase ? ", any case" : "") + (c.ignoreAccents ? ", any accent" : ""));
+    TestTable table("Table1", TableStream(fields, rows));
+    table.Open();
+    TFindFilter find(c.text, c.anywhere, c.ignoreCase, c.ignoreAccents);
+    const TField& name = table.FieldByName("NOME");
+    table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find.Matches(name); };
+    table.setFiltered(true);
+    EXPECT_EQ(Visible(table), c.visible);
+  }
+}
+
 }  // namespace
 }  // namespace ruduv::testing
