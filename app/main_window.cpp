@@ -2,16 +2,20 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QAction>
 #include <QDir>
 #include <QPushButton>
 #include <QShortcut>
 
+#include "card_menu.h"
+#include "deleted_cards_dialog.h"
 #include "dialogs.h"
 #include "error_handler.h"
 #include "errors.h"
 #include "find_edit.h"
 #include "info_dialog.h"
 #include "sort_db_grid.h"
+#include "undo_card_state.h"
 
 namespace talvesco {
 namespace {
@@ -58,6 +62,12 @@ void TMain::BindHandlers() {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+  connect(CardMenu->UndoCard, &QAction::triggered, this, [this] { Guarded([this] { UndoCardClick(); }); });
+  connect(CardMenu->ShowDeleted, &QAction::triggered, this,
+          [this] { Guarded([this] { ShowDeletedClick(); }); });
+  connect(CardMenu->IgnoreAccents, &QAction::triggered, this,
+          [this] { Guarded([this] { IgnoreAccentsClick(); }); });
+  undoCardState_ = std::make_unique<TUndoCardState>(DataSource1, Table1, *CardMenu->UndoCard);
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {
     FindEdit1->setFocus(Qt::ShortcutFocusReason);
@@ -144,6 +154,19 @@ void TMain::Table1BeforeDelete(ruduv::TDataSet& /*dataSet*/) {
 
 void TMain::Button1Click() {
   Table1.DuplicateRecord();
+}
+
+void TMain::UndoCardClick() {
+  Table1.RevertRecord();
+}
+
+void TMain::ShowDeletedClick() {
+  TDeletedCardsDialog dialog(Table1, this);
+  dialog.exec();
+}
+
+void TMain::IgnoreAccentsClick() {
+  FindEdit1->setIgnoreAccents(CardMenu->IgnoreAccents->isChecked());
 }
 
 }  // namespace talvesco

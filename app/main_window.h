@@ -34,6 +34,7 @@ class TDBMemo;
 class TDBNavigator;
 class TRuduvFindEdit;
 class TSortDBGrid;
+class TUndoCardState;
 class TfrmInfo;
 
 // What the program starts with.
@@ -98,6 +99,11 @@ class TMain : public QWidget {
   void BitBtn2Click();
   void Table1BeforeDelete(ruduv::TDataSet& dataSet);
   void Button1Click();
+  // The card menu: take back the current card, the deleted cards' dialog,
+  // the find box ignoring accents or not (searching again).
+  void UndoCardClick();
+  void ShowDeletedClick();
+  void IgnoreAccentsClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -115,6 +121,7 @@ class TMain : public QWidget {
   TMainSettings settings_;
   std::string databaseDirectory_;
   std::unique_ptr<TTableProgress> progress_;
+  std::unique_ptr<TUndoCardState> undoCardState_;
 };
 
 }  // namespace talvesco

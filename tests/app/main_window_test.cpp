@@ -1,7 +1,8 @@
 // The catalogue window driven as a user drives it: started with and without a
 // catalogue, asked for a password, sorted by its titles, edited, coloured,
-// filtered from the find bar, deleting with a confirmation, saving (also when
-// saving fails) and closing. The suite also keeps pictures of the window and
+// filtered from the find bar (accents ignored or not), deleting with a
+// confirmation, taking a card back, restoring deleted cards, saving (also
+// when saving fails) and closing. The suite also keeps pictures of the window and
 // of the information dialog for a person to look at.
 #include <QApplication>
 #include <QComboBox>
@@ -11,17 +12,22 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "data/field.h"
 #include "dataset/ruduv_table.h"
 #include "dataset/session.h"
+#include "card_menu.h"
 #include "db_edit.h"
+#include "deleted_cards_dialog.h"
 #include "db_memo.h"
 #include "db_navigator.h"
 #include "error_handler.h"
@@ -129,6 +135,9 @@ class MainWindowTest : public QObject {
   void aFailedSaveLosesNothing();
   void accentsAndTheEuroSurviveASave();
   void theKeyboardReachesEverything();
+  void aCardIsTakenBack();
+  void deletedCardsAreRestoredOneByOne();
+  void theFindBoxIgnoresAccents();
   void pictures();
 
  private:
@@ -137,6 +146,12 @@ class MainWindowTest : public QObject {
   QString CatalogueFile() const { return folder_->filePath("vini.d"); }
   std::string Value(const char* field) { return window_->Table1.FieldByName(field).AsString(); }
   QColor RowColour(int row);
+  // The colour of each row, read with the current card moved off them.
+  QList<QColor> RowColours();
+  // The save button, the title's "*" and PendingChanges agree on `pending`.
+  void ExpectPending(int pending);
+  // Runs `answer` on the deleted cards' dialog that the shortcut opens.
+  void WithDeletedCards(const std::function<void(TDeletedCardsDialog&)>& answer);
   void ClickTitle(int column);
   void Type(QWidget* widget, const QString& text) {
     widget->setFocus();
@@ -191,6 +206,43 @@ QColor MainWindowTest::RowColour(int row) {
   const QRect cell = grid.visualRect(grid.model()->index(row, 0));
   const QImage image = grid.viewport()->grab().toImage();
   return image.pixelColor(QPoint(cell.right() - 3, cell.center().y()) * image.devicePixelRatio());
+}
+
+QList<QColor> MainWindowTest::RowColours() {
+  TSortDBGrid& grid = *window_->DBGrid1;
+  grid.clearFocus();  // the current cell is highlighted only in a focused grid
+  QList<QColor> colours;
+  for (int row = 0; row < grid.model()->rowCount(); ++row) colours << RowColour(row);
+  grid.setFocus();
+  return colours;
+}
+
+void MainWindowTest::ExpectPending(int pending) {
+  QCOMPARE(window_->Table1.PendingChanges(), pending);
+  QCOMPARE(window_->BitBtn1->isEnabled(), pending > 0);
+  QCOMPARE(window_->isWindowModified(), pending > 0);
+}
+
+void MainWindowTest::WithDeletedCards(const std::function<void(TDeletedCardsDialog&)>& answer) {
+  // A shortcut reaches the active window only: the last dialog has gone.
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = window_->findChild<TDeletedCardsDialog*>();
+    QVERIFY(dialog != nullptr);
+    answered = true;
+    QCOMPARE(QApplication::activeModalWidget(), dialog);
+    answer(*dialog);
+    if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_Escape);
+    if (dialog->isVisible()) {
+      dialog->reject();
+      QFAIL("Esc left the dialog open");
+    }
+  });
+  QTest::keyClick(window_->DBGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(answered);
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void MainWindowTest::ClickTitle(int column) {
@@ -496,6 +548,122 @@ void MainWindowTest::theKeyboardReachesEverything() {
   QVERIFY(window.BitBtn1->isEnabled());
   QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
   QTRY_VERIFY(!window.BitBtn1->isEnabled());  // a mnemonic clicks as the eye can follow
+  QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::aCardIsTakenBack() {
+  TMain& window = Open();
+  const QColor base = window.DBGrid1->palette().color(QPalette::Active, QPalette::Base);
+  const QColor yellow(255, 255, 224);
+  const QColor green(224, 255, 224);
+  QAction* undo = window.CardMenu->UndoCard;
+  QVERIFY(!undo->isEnabled());  // nothing to take back yet
+  window.Table1.setRecNo(3);  // Etna Rosso: edited twice
+  Type(window.DetailEdits[2], "X");  // PROVINCIA
+  window.DBNavigator1->BtnClick(nbPost);
+  Type(window.DetailEdits[1], "Y");  // VITIGNO
+  window.DBNavigator1->BtnClick(nbPost);
+  window.DBNavigator1->BtnClick(nbInsert);  // stands last
+  Type(window.DetailEdits[0], "Greco di Tufo");
+  window.DBNavigator1->BtnClick(nbPost);
+  dialogs_->confirmAnswers.push_back(true);
+  window.Table1.setRecNo(4);  // Rosso di Montalcino
+  window.DBNavigator1->BtnClick(nbDelete);
+  ExpectPending(4);
+  QCOMPARE(RowColours(), (QList<QColor>{base, base, yellow, base, base, green}));
+
+  // The inserted card, from the grid's context menu.
+  window.Table1.Last();
+  QVERIFY(undo->isEnabled());
+  QVERIFY(window.CardMenu->Menu->actions().contains(undo));
+  undo->trigger();
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 5);
+  ExpectPending(3);
+  QCOMPARE(RowColours(), (QList<QColor>{base, base, yellow, base, base}));
+
+  // The edited card, by Ctrl+Z on the grid: both edits at once.
+  window.Table1.setRecNo(3);
+  window.DBGrid1->setFocus();
+  QTest::keyClick(window.DBGrid1, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Value("PROVINCIA"), std::string("Catania"));
+  QCOMPARE(Value("VITIGNO"), std::string("Nerello Mascalese"));
+  QCOMPARE(window.DetailEdits[2]->text(), QString("Catania"));
+  QVERIFY(!undo->isEnabled());
+  ExpectPending(1);
+  QCOMPARE(RowColours(), QList<QColor>(5, base));
+
+  // The deleted card, from its dialog; then nothing is left to save.
+  WithDeletedCards([](TDeletedCardsDialog& dialog) {
+    QCOMPARE(dialog.List->topLevelItemCount(), 1);
+    QCOMPARE(dialog.List->topLevelItem(0)->text(0), QString("Rosso di Montalcino"));
+    QTest::keyClick(dialog.List, Qt::Key_Return);
+  });
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QCOMPARE(Value("VINO"), std::string("Rosso di Montalcino"));
+  ExpectPending(0);
+  QCOMPARE(RowColours(), QList<QColor>(6, base));
+  QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::deletedCardsAreRestoredOneByOne() {
+  TMain& window = Open();
+  WithDeletedCards([](TDeletedCardsDialog& dialog) {
+    QCOMPARE(dialog.windowTitle(), QString("Mostra schede cancellate"));
+    QVERIFY(dialog.EmptyLabel->isVisible());
+    QCOMPARE(dialog.EmptyLabel->text(), QString("Nessuna scheda cancellata in questa sessione."));
+    QVERIFY(!dialog.RestoreButton->isEnabled());
+  });
+  for (int recNo : {2, 4}) {  // Cirò, then Soave (once Cirò is gone)
+    dialogs_->confirmAnswers.push_back(true);
+    window.Table1.setRecNo(recNo);
+    window.DBNavigator1->BtnClick(nbDelete);
+  }
+  ExpectPending(2);
+  WithDeletedCards([&](TDeletedCardsDialog& dialog) {
+    QCOMPARE(dialog.List->headerItem()->text(0), QString("Vino"));
+    QCOMPARE(dialog.List->headerItem()->text(1), QString("Vitigno"));
+    QCOMPARE(dialog.List->topLevelItemCount(), 2);
+    QCOMPARE(dialog.List->topLevelItem(0)->text(0), QString("Soave"));  // the catalogue's order
+    QCOMPARE(dialog.List->topLevelItem(1)->text(0), QString::fromUtf8("Cirò"));
+    QCOMPARE(dialog.List->topLevelItem(1)->text(1), QString("Gaglioppo"));
+    QCOMPARE(dialog.focusWidget(), dialog.List);  // the keys go to the list
+    QTest::keyClick(dialog.List, Qt::Key_Down);
+    QTest::keyClick(dialog.List, Qt::Key_Return);  // Cirò comes back
+    QCOMPARE(dialog.List->topLevelItemCount(), 1);
+    QCOMPARE(dialog.List->currentItem()->text(0), QString("Soave"));
+    QCOMPARE(window.DBGrid1->model()->rowCount(), 5);
+    QCOMPARE(window.DBGrid1->model()->index(1, 0).data().toString(), QString::fromUtf8("Cirò"));
+  });
+  ExpectPending(1);
+  QCOMPARE(Value("VINO"), std::string("Cir\xf2"));
+  QCOMPARE(Value("VITIGNO"), std::string("Gaglioppo"));
+  // Closed with Esc, opened again: Soave is still there to restore, by the button.
+  WithDeletedCards([](TDeletedCardsDialog& dialog) {
+    QCOMPARE(dialog.List->topLevelItemCount(), 1);
+    QTest::mouseClick(dialog.RestoreButton, Qt::LeftButton);
+    QVERIFY(dialog.EmptyLabel->isVisible());
+  });
+  ExpectPending(0);
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::theFindBoxIgnoresAccents() {
+  TMain& window = Open();
+  QAction* accents = window.CardMenu->IgnoreAccents;
+  QVERIFY(accents->isChecked());
+  QVERIFY(window.FindEdit1->IgnoreAccents());
+  Type(window.FindEdit1, "CIRO");
+  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 1);
+  QCOMPARE(Value("VINO"), std::string("Cir\xf2"));
+  // Ctrl+Shift+A: accents count again, and the same text is searched at once.
+  QTest::keyClick(window.FindEdit1, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(!accents->isChecked());
+  QVERIFY(!window.FindEdit1->IgnoreAccents());
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 0);
+  accents->trigger();
+  QVERIFY(window.FindEdit1->IgnoreAccents());
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 1);
   QVERIFY(errors_.isEmpty());
 }
 

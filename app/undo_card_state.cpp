@@ -1,0 +1,18 @@
+#include "undo_card_state.h"
+
+#include <QAction>
+
+namespace talvesco {
+
+TUndoCardState::TUndoCardState(ruduv::TDataSource& source, ruduv::VEziviRavazez& table,
+                               QAction& undoCard)
+    : table_(table), undoCard_(undoCard) {
+  setDataSource(&source);
+  Update();
+}
+
+void TUndoCardState::Update() {
+  undoCard_.setEnabled(table_.CanRevertRecord());
+}
+
+}  // namespace talvesco
