@@ -1,6 +1,8 @@
 #include "csv_commands.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -29,6 +31,18 @@ QString Shown(const QString& path) {
   return QDir::toNativeSeparators(path);
 }
 
+// The work that follows processes no events, so the window is given a moment
+// first to paint itself again where the file dialog stood (the windowing
+// system asks for that a little after the dialog is gone). The user's input
+// waits.
+void RepaintAfterDialog() {
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  } while (waited.elapsed() < 50);
+}
+
 }  // namespace
 
 void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder) {
@@ -37,6 +51,7 @@ void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
       ChooseFile(parent, TFileAccess::Write, QString::fromUtf8("Esporta CSV"),
                  QDir(QString::fromStdString(folder)).filePath("vini.csv"), kCsvFilter);
   if (path.isEmpty()) return;
+  RepaintAfterDialog();
   const std::string csvPath = path.toStdString();
   if (ruduv::csv::IsTableFile(csvPath, table.FilePath(table.TableName())))
     throw Refusal(QString::fromUtf8("«%1» è il file del catalogo: scegliere un altro nome.")
@@ -51,6 +66,7 @@ void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
   const QString path = ChooseFile(parent, TFileAccess::Read, QString::fromUtf8("Importa CSV"),
                                   QDir(QString::fromStdString(folder)).path(), kCsvFilter);
   if (path.isEmpty()) return;
+  RepaintAfterDialog();
   const auto report = [&progress](int percent) { progress.Report(percent); };
   // The text stays while the import reads it, from the check to the last row.
   std::vector<uint8_t> bytes;
