@@ -1,13 +1,14 @@
 #include "main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QAction>
 #include <QDir>
 #include <QPushButton>
 #include <QShortcut>
 
 #include "card_menu.h"
+#include "csv_commands.h"
 #include "deleted_cards_dialog.h"
 #include "dialogs.h"
 #include "error_handler.h"
@@ -68,6 +69,10 @@ void TMain::BindHandlers() {
   connect(CardMenu->IgnoreAccents, &QAction::triggered, this,
           [this] { Guarded([this] { IgnoreAccentsClick(); }); });
   undoCardState_ = std::make_unique<TUndoCardState>(DataSource1, Table1, *CardMenu->UndoCard);
+  connect(CardMenu->ExportCsv, &QAction::triggered, this,
+          [this] { Guarded([this] { ExportCsvClick(); }); });
+  connect(CardMenu->ImportCsv, &QAction::triggered, this,
+          [this] { Guarded([this] { ImportCsvClick(); }); });
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {
     FindEdit1->setFocus(Qt::ShortcutFocusReason);
@@ -167,6 +172,14 @@ void TMain::ShowDeletedClick() {
 
 void TMain::IgnoreAccentsClick() {
   FindEdit1->setIgnoreAccents(CardMenu->IgnoreAccents->isChecked());
+}
+
+void TMain::ExportCsvClick() {
+  ExportCardsCsv(this, Table1, databaseDirectory_);
+}
+
+void TMain::ImportCsvClick() {
+  ImportCardsCsv(this, Table1, databaseDirectory_, *progress_);
 }
 
 }  // namespace talvesco

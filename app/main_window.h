@@ -104,6 +104,8 @@ class TMain : public QWidget {
   void UndoCardClick();
   void ShowDeletedClick();
   void IgnoreAccentsClick();
+  void ExportCsvClick();
+  void ImportCsvClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
