@@ -64,7 +64,8 @@ TDeletedCardsDialog::TDeletedCardsDialog(ruduv::VEziviRavazez& table, QWidget* p
   resize(460, 300);
 
   // Enter reaches the default button: the list's own activation restores nothing.
-  connect(RestoreButton, &QPushButton::clicked, this, [this] { Guarded([this] { RestoreSelected(); }); });
+  connect(RestoreButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { RestoreSelected(); }); });
   connect(List, &QTreeWidget::itemDoubleClicked, this,
           [this] { Guarded([this] { RestoreSelected(); }); });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -89,12 +90,14 @@ void TDeletedCardsDialog::Fill(int selectedRow) {
     CloseButton->setFocus();
     return;
   }
-  List->setCurrentItem(List->topLevelItem(std::clamp(selectedRow, 0, List->topLevelItemCount() - 1)));
+  const int row = std::clamp(selectedRow, 0, List->topLevelItemCount() - 1);
+  List->setCurrentItem(List->topLevelItem(row));
   List->setFocus();
 }
 
 void TDeletedCardsDialog::RestoreSelected() {
-  const int row = List->currentItem() != nullptr ? List->indexOfTopLevelItem(List->currentItem()) : -1;
+  QTreeWidgetItem* current = List->currentItem();
+  const int row = current != nullptr ? List->indexOfTopLevelItem(current) : -1;
   if (row < 0 || row >= static_cast<int>(cards_.size())) return;
   table_.RestoreDeletedRecord(cards_[static_cast<size_t>(row)]);
   Fill(row);

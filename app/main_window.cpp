@@ -63,7 +63,8 @@ void TMain::BindHandlers() {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-  connect(CardMenu->UndoCard, &QAction::triggered, this, [this] { Guarded([this] { UndoCardClick(); }); });
+  connect(CardMenu->UndoCard, &QAction::triggered, this,
+          [this] { Guarded([this] { UndoCardClick(); }); });
   connect(CardMenu->ShowDeleted, &QAction::triggered, this,
           [this] { Guarded([this] { ShowDeletedClick(); }); });
   connect(CardMenu->IgnoreAccents, &QAction::triggered, this,

@@ -419,6 +419,9 @@ class VEziviRavazez : public TDataSet {
   TRecordEntry* CurrentEntry() const;
   bool BelongsInView(TRecordEntry& entry);
   size_t PositionInOrder(const TRecordEntry& entry);
+  // Takes back every change of `entry`: an inserted one is purged, another
+  // gets its saved values and its place in the view back.
+  void TakeBack(TRecordEntry* entry);
   // Takes `entry` out of the visible list and puts it back where it belongs,
   // if it belongs; it becomes current, or the record after its old place.
   void ReplaceInView(TRecordEntry* entry);

@@ -40,29 +40,11 @@ bool VEziviRavazez::RevertRecord() {
   if (cancelled) Cancel();
   CheckBrowseMode();
   TRecordEntry* entry = CurrentEntry();
-  if (entry == nullptr) return cancelled;
-  const auto found = recordChanges_.find(entry);
-  const int32_t changes = found != recordChanges_.end() ? found->second : 0;
-  if (changes == 0 && entry->status != esModified && entry->status != esInserted)
+  if (entry == nullptr ||
+      (!recordChanges_.contains(entry) && entry->status != esModified &&
+       entry->status != esInserted))
     return cancelled;
-  DoBeforeScroll();
-  if (entry->status == esInserted) {
-    std::string reason;
-    if (!store_->MarkDeleted(entry, reason)) RaiseError(Name(), msg::kErrorDeletingRecord + reason);
-    recordChanges_.erase(entry);
-    ChangesTakenBack(changes);
-    SharersForgetPurged();
-    RemoveFromView(entry);
-    ShowViewChange();
-    DoAfterScroll();
-    return true;
-  }
-  store_->RestoreRecord(entry);
-  recordChanges_.erase(entry);
-  ChangesTakenBack(changes);
-  ReplaceInView(entry);
-  ShowViewChange();
-  DoAfterScroll();
+  TakeBack(entry);
   return true;
 }
 
@@ -79,18 +61,32 @@ bool VEziviRavazez::RestoreDeletedRecord(TRecordEntry* entry) {
   if (store_ == nullptr) RaiseError(Name(), msg::kClosedDataset);
   CheckBrowseMode();
   // Only this store's entries are in the list: a foreign pointer is never read.
-  const auto found = recordChanges_.find(entry);
-  if (found == recordChanges_.end() || !store_->OwnsEntry(entry) || entry->status != esDeleted)
+  if (!recordChanges_.contains(entry) || !store_->OwnsEntry(entry) || entry->status != esDeleted)
     return false;
-  const int32_t changes = found->second;
+  TakeBack(entry);
+  return true;
+}
+
+void VEziviRavazez::TakeBack(TRecordEntry* entry) {
   DoBeforeScroll();
-  store_->RestoreRecord(entry);
-  recordChanges_.erase(entry);
-  ChangesTakenBack(changes);
-  ReplaceInView(entry);
+  int32_t changes = 0;
+  if (const auto found = recordChanges_.find(entry); found != recordChanges_.end()) {
+    changes = found->second;
+    recordChanges_.erase(found);
+  }
+  if (entry->status == esInserted) {
+    std::string reason;
+    if (!store_->MarkDeleted(entry, reason)) RaiseError(Name(), msg::kErrorDeletingRecord + reason);
+    ChangesTakenBack(changes);
+    SharersForgetPurged();
+    RemoveFromView(entry);
+  } else {
+    store_->RestoreRecord(entry);
+    ChangesTakenBack(changes);
+    ReplaceInView(entry);
+  }
   ShowViewChange();
   DoAfterScroll();
-  return true;
 }
 
 // --- The visible list ----------------------------------------------------------------------

@@ -68,73 +68,55 @@ class FindEditTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Rows 4 "Müller Thurgau" and 5 "Rosé del Salento" carry accents.
   void filterFindsTheTypedText_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("ignoreCase");
+    QTest::addColumn<bool>("ignoreAccents");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<std::vector<int>>("visible");
     using Ids = std::vector<int>;
-    QTest::newRow("anywhere, any case") << int(vfmAnyPos) << true << "rosso" << Ids{3, 8};
+    const int any = vfmAnyPos;
+    const int start = vfmFirstPos;
+    QTest::newRow("anywhere, any case") << any << true << false << "rosso" << Ids{3, 8};
     QTest::newRow("anywhere, accent upper-cased")
-        << int(vfmAnyPos) << true << QString::fromUtf8("ROSÉ") << Ids{5};
+        << any << true << false << QString::fromUtf8("ROSÉ") << Ids{5};
     QTest::newRow("anywhere, umlaut")
-        << int(vfmAnyPos) << true << QString::fromUtf8("müller") << Ids{4};
-    QTest::newRow("anywhere, inside names") << int(vfmAnyPos) << true << "mont" << Ids{6, 8};
-    QTest::newRow("at the start, inside names") << int(vfmFirstPos) << true << "mont" << Ids{};
-    QTest::newRow("at the start, any case") << int(vfmFirstPos) << true << "ros" << Ids{3, 5, 8};
-    QTest::newRow("anywhere, exact case") << int(vfmAnyPos) << false << "Rosso" << Ids{3, 8};
-    QTest::newRow("anywhere, other case") << int(vfmAnyPos) << false << "rosso" << Ids{};
-    QTest::newRow("at the start, exact case") << int(vfmFirstPos) << false << "Ros" << Ids{3, 5, 8};
-    QTest::newRow("at the start, other case") << int(vfmFirstPos) << false << "ROS" << Ids{};
+        << any << true << false << QString::fromUtf8("müller") << Ids{4};
+    QTest::newRow("anywhere, inside names") << any << true << false << "mont" << Ids{6, 8};
+    QTest::newRow("at the start, inside names") << start << true << false << "mont" << Ids{};
+    QTest::newRow("at the start, any case") << start << true << false << "ros" << Ids{3, 5, 8};
+    QTest::newRow("anywhere, exact case") << any << false << false << "Rosso" << Ids{3, 8};
+    QTest::newRow("anywhere, other case") << any << false << false << "rosso" << Ids{};
+    QTest::newRow("at the start, exact case") << start << false << false << "Ros" << Ids{3, 5, 8};
+    QTest::newRow("at the start, other case") << start << false << false << "ROS" << Ids{};
+    QTest::newRow("accents regarded") << any << true << false << "rose" << Ids{};
+    QTest::newRow("accents ignored") << any << true << true << "rose" << Ids{5};
+    QTest::newRow("accents ignored, any case") << any << true << true << "ROSE DEL" << Ids{5};
+    QTest::newRow("accents ignored, exact case") << any << false << true << "ROSE" << Ids{};
+    QTest::newRow("accents ignored, case matching") << any << false << true << "Rose" << Ids{5};
+    QTest::newRow("accents ignored, another accent typed")
+        << any << true << true << QString::fromUtf8("rosè") << Ids{5};
+    QTest::newRow("accents ignored, at the start") << start << true << true << "mull" << Ids{4};
+    QTest::newRow("accents ignored, none there") << any << true << true << "rosso" << Ids{3, 8};
   }
   void filterFindsTheTypedText() {
     QFETCH(int, mode);
     QFETCH(bool, ignoreCase);
+    QFETCH(bool, ignoreAccents);
     QFETCH(QString, typed);
     QFETCH(std::vector<int>, visible);
     ErrorLog errors;
     WineTable wines;
     wines.table.setRecNo(4);
     auto box = FindBox(wines, vfsFilter, TRuduvFindMode(mode), ignoreCase);
+    box->setIgnoreAccents(ignoreAccents);
 
     Type(*box, typed);
 
     QCOMPARE(wines.Ids(), visible);
     QCOMPARE(wines.table.Filtered(), true);
     if (!visible.empty()) QCOMPARE(wines.Id(), visible.front());
-    QCOMPARE(errors.messages, QStringList());
-  }
-
-  // Rows 4 "Müller Thurgau" and 5 "Rosé del Salento" carry accents, row 1's
-  // note the euro sign.
-  void filterCanIgnoreAccents_data() {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("ignoreCase");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<std::vector<int>>("visible");
-    using Ids = std::vector<int>;
-    QTest::newRow("without the accent") << int(vfmAnyPos) << true << "rose" << Ids{5};
-    QTest::newRow("upper case, any case") << int(vfmAnyPos) << true << "ROSE DEL" << Ids{5};
-    QTest::newRow("upper case, exact case") << int(vfmAnyPos) << false << "ROSE" << Ids{};
-    QTest::newRow("exact case") << int(vfmAnyPos) << false << "Rose" << Ids{5};
-    QTest::newRow("another accent typed")
-        << int(vfmAnyPos) << true << QString::fromUtf8("rosè") << Ids{5};
-    QTest::newRow("umlaut, at the start") << int(vfmFirstPos) << true << "mull" << Ids{4};
-    QTest::newRow("no accents anywhere") << int(vfmAnyPos) << true << "rosso" << Ids{3, 8};
-  }
-  void filterCanIgnoreAccents() {
-    QFETCH(int, mode);
-    QFETCH(bool, ignoreCase);
-    QFETCH(QString, typed);
-    QFETCH(std::vector<int>, visible);
-    ErrorLog errors;
-    WineTable wines;
-    auto box = FindBox(wines, vfsFilter, TRuduvFindMode(mode), ignoreCase);
-    box->setIgnoreAccents(true);
-
-    Type(*box, typed);
-
-    QCOMPARE(wines.Ids(), visible);
     QCOMPARE(errors.messages, QStringList());
   }
 

@@ -1,6 +1,7 @@
 // Change tracking against a plain reference model: random edits, insertions,
 // deletions, cancels, posts, duplicates, saves, MarkSaved, DiscardChanges,
-// records taken back, deleted records restored and reopenings of a table file, on a TRuduvTable and on the model side by side.
+// records taken back, deleted records restored and reopenings of a table file,
+// on a TRuduvTable and on the model side by side.
 // After every step the visible records, their update statuses, PendingChanges,
 // the notifications and the database's list agree; after every save the file
 // read back holds exactly the model's live records.
@@ -299,7 +300,8 @@ class Driver {
       if (!empty) ops.insert(ops.end(), {"edit", "edit", "edit", "delete", "delete", "revert"});
       ops.insert(ops.end(), {"insert", "insert", "marksaved", "rebuild", "restore"});
     } else {
-      ops.insert(ops.end(), {"write", "write", "post", "post", "post", "cancel", "cancel", "revert"});
+      ops.insert(ops.end(),
+                 {"write", "write", "post", "post", "post", "cancel", "cancel", "revert"});
     }
     ops.insert(ops.end(), {"duplicate", "save", "save", "discard", "reopen"});
     const std::string op = ops[Below(ops.size())];

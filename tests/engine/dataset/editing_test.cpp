@@ -13,28 +13,13 @@
 #include "support/raised_text.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
+#include "noted_cards.h"
 #include "table_streams.h"
 #include "test_table.h"
 
 namespace ruduv::testing {
 namespace {
 
-std::vector<TFieldDef> Cards() {
-  return {{"VINO", DataType::String, 20},
-          {"NOTE", DataType::Memo},
-          {"N", DataType::Integer},
-          {"ID", DataType::AutoInc}};
-}
-
-std::vector<std::vector<Variant>> CardRows(std::initializer_list<const char*> names) {
-  std::vector<std::vector<Variant>> rows;
-  int n = 0;
-  for (const char* name : names) {
-    ++n;
-    rows.push_back({Variant(name), Variant(std::string("nota ") + name), n, n});
-  }
-  return rows;
-}
 
 // The VINO of every visible record, in view order, each with its update status.
 std::string View(TestTable& table) {
@@ -59,7 +44,8 @@ class EditingTest : public ::testing::Test {
   }
 
   ScopedLocale locale_{"it_IT"};
-  TestTable table_{"Table1", TableStream(Cards(), CardRows({"Barolo", "Soave", "Gavi"}))};
+  TestTable table_{"Table1",
+                   TableStream(NotedCards(), NotedCardRows({"Barolo", "Soave", "Gavi"}))};
   // PendingChanges as each OnNeedToSaveChange saw it.
   std::vector<int> notified_;
 };
@@ -172,7 +158,7 @@ TEST_F(EditingTest, ValuesAFileCannotHoldStayOutOfTheStore) {
 }
 
 TEST_F(EditingTest, CalculatingFieldsWritesNoDataField) {
-  TestTable table("Table1", TableStream(Cards(), CardRows({"Barolo"})));
+  TestTable table("Table1", TableStream(NotedCards(), NotedCardRows({"Barolo"})));
   table.AddField(std::make_unique<TField>("VINO", DataType::String, 20));
   table.AddField(std::make_unique<TField>("DOPPIO", DataType::String, 40, fkCalculated));
   table.OnCalcFields = [](TDataSet& d) {
@@ -392,7 +378,7 @@ TEST_F(EditingTest, DuplicateCopiesTheCurrentRecordExceptItsKeys) {
 }
 
 TEST_F(EditingTest, DuplicateNeedsARecord) {
-  TestTable empty("Table1", TableStream(Cards(), {}));
+  TestTable empty("Table1", TableStream(NotedCards(), {}));
   EXPECT_EQ(RaisedText([&] { empty.DuplicateRecord(); }),
             "Table1: Cannot do this operation on closed dataset");
   empty.Open();

@@ -9,28 +9,19 @@
 
 #include "dataset/database.h"
 #include "support/test_support.h"
+#include "noted_cards.h"
 #include "table_streams.h"
 #include "test_table.h"
 
 namespace ruduv::testing {
 namespace {
 
-std::vector<TFieldDef> Cards() {
-  return {{"VINO", DataType::String, 20},
-          {"NOTE", DataType::Memo},
-          {"N", DataType::Integer},
-          {"ID", DataType::AutoInc}};
-}
-
-const std::map<std::string, int> kLoaded = {{"Barolo", 1}, {"Soave", 2}, {"Gavi", 3}, {"Amarone", 4}};
+// The loaded cards by name, with their N.
+const std::map<std::string, int> kLoaded = {
+    {"Barolo", 1}, {"Soave", 2}, {"Gavi", 3}, {"Amarone", 4}};
 
 std::vector<std::vector<Variant>> CardRows() {
-  std::vector<std::vector<Variant>> rows;
-  for (const char* name : {"Barolo", "Soave", "Gavi", "Amarone"}) {
-    const int n = kLoaded.at(name);
-    rows.push_back({Variant(name), Variant(std::string("nota ") + name), n, n});
-  }
-  return rows;
+  return NotedCardRows({"Barolo", "Soave", "Gavi", "Amarone"});
 }
 
 std::string Text(const TRuduvCursor& store, const TRecordEntry* entry, const char* field) {
@@ -229,7 +220,7 @@ class TakeBackTest : public ::testing::TestWithParam<TakeBackCase> {
 
   ScopedLocale locale_{"it_IT"};
   TRuduvDatabase database_{"Database1"};
-  TestTable table_{"Table1", TableStream(Cards(), CardRows())};
+  TestTable table_{"Table1", TableStream(NotedCards(), CardRows())};
   std::vector<int> notified_;
 };
 
@@ -273,7 +264,7 @@ TEST_F(TakeBackTest, OnlyThisSessionsDeletionsOfSavedRecordsComeBack) {
   EXPECT_EQ(Text(*table_.Store(), deleted[0], "VINO"), "Barolo");
   EXPECT_EQ(Text(*table_.Store(), deleted[1], "VINO"), "Gavi");
   // Neither a live record nor one restored already, nor another store's.
-  TestTable other("Table2", TableStream(Cards(), CardRows()));
+  TestTable other("Table2", TableStream(NotedCards(), CardRows()));
   other.Open();
   for (TRecordEntry* entry : {table_.VisibleList()[0], other.VisibleList()[0]})
     EXPECT_FALSE(table_.RestoreDeletedRecord(entry));
