@@ -1,16 +1,19 @@
 #include "main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QShortcut>
 
+#include "card_menu.h"
 #include "dialogs.h"
 #include "error_handler.h"
 #include "errors.h"
 #include "find_edit.h"
 #include "info_dialog.h"
+#include "print_commands.h"
 #include "sort_db_grid.h"
 
 namespace talvesco {
@@ -58,6 +61,9 @@ void TMain::BindHandlers() {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+  connect(CardMenu->Print, &QAction::triggered, this, [this] { Guarded([this] { PrintClick(); }); });
+  connect(CardMenu->PrintCard, &QAction::triggered, this, [this] { Guarded([this] { PrintCardClick(); }); });
+  connect(CardMenu->ExportPdf, &QAction::triggered, this, [this] { Guarded([this] { ExportPdfClick(); }); });
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {
     FindEdit1->setFocus(Qt::ShortcutFocusReason);
@@ -144,6 +150,18 @@ void TMain::Table1BeforeDelete(ruduv::TDataSet& /*dataSet*/) {
 
 void TMain::Button1Click() {
   Table1.DuplicateRecord();
+}
+
+void TMain::PrintClick() {
+  PrintList(*this);
+}
+
+void TMain::PrintCardClick() {
+  PrintCurrentCard(*this);
+}
+
+void TMain::ExportPdfClick() {
+  ExportListPdf(*this);
 }
 
 }  // namespace talvesco

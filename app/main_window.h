@@ -98,6 +98,9 @@ class TMain : public QWidget {
   void BitBtn2Click();
   void Table1BeforeDelete(ruduv::TDataSet& dataSet);
   void Button1Click();
+  void PrintClick();
+  void PrintCardClick();
+  void ExportPdfClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
