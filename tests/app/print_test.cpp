@@ -98,6 +98,9 @@ class PrintTest : public QObject {
   void init();
   void cleanup();
   void exportsTheShownCardsAsPdf();
+  void printsTheListThroughThePrintDialog();
+  void printsTheCurrentCard();
+  void nothingToPrint();
 
  private:
   void FilterAndSort();
@@ -241,6 +244,97 @@ void PrintTest::exportsTheShownCardsAsPdf() {
   QVERIFY(text.contains(QString::fromUtf8("Forlì")));
   QVERIFY(text.contains(QString::fromUtf8("Dal 1° marzo")));
   CheckPictures(answer_, "print_list", pages.size());
+}
+
+void PrintTest::printsTheListThroughThePrintDialog() {
+  TMain& window = OpenSample();
+  FilterAndSort();
+  // An edit in progress is printed as the grid shows it, and stays an edit.
+  window.Table1.Edit();
+  window.Table1.FieldByName("TEMPERATUR").setAsString(ToCp1252(QString::fromUtf8("19 °C “fresco”")));
+  const int recNo = window.Table1.RecNo();
+  int asked = 0;
+  QString orientation;
+  SetPrinterChooser([&](QWidget*, QPrinter& printer) {
+    ++asked;
+    orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? "landscape" : "portrait";
+    if (asked == 1) return false;  // cancelled
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(answer_);
+    return true;
+  });
+  QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+  QCOMPARE(asked, 1);
+  QVERIFY(!QFileInfo::exists(answer_));
+  QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(orientation, QString("landscape"));
+  QCOMPARE(window.Table1.State(), ruduv::dsEdit);
+  QCOMPARE(window.Table1.RecNo(), recNo);
+  QCOMPARE(window.Table1.FieldByName("TEMPERATUR").AsString(), ToCp1252(QString::fromUtf8("19 °C “fresco”")));
+  const QStringList pages = PageTexts(answer_);
+  CheckHeadings(pages);
+  QVERIFY(pages.join('\n').contains(QString::fromUtf8("“fresco”")));
+
+  // The same pages as the PDF export of the same list.
+  window.Table1.Cancel();
+  answer_ = folder_->filePath("esportato.pdf");
+  window.CardMenu->ExportPdf->trigger();
+  QCOMPARE(PageCount(answer_), pages.size());
+}
+
+void PrintTest::printsTheCurrentCard() {
+  TMain& window = OpenSample();
+  QVERIFY(window.Table1.Locate("VINO", ruduv::Variant(std::string("Barolo")), {}));
+  // Notes long enough for three pages, with the characters that Windows-1252
+  // has beyond Latin-1; left unposted.
+  const std::string saved = window.Table1.FieldByName("NOZIONI").AsString();
+  QString notes = ToQString(saved);
+  for (int i = 1; i <= 120; ++i)
+    notes += QString::fromUtf8("\r\nRiga %1 delle note: “annata” da 25 € – servire a 18 °C.").arg(i);
+  window.Table1.Edit();
+  window.Table1.FieldByName("NOZIONI").setAsString(ToCp1252(notes));
+  const int recNo = window.Table1.RecNo();
+  SetPrinterChooser([&](QWidget*, QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(answer_);
+    return true;
+  });
+
+  window.CardMenu->PrintCard->trigger();
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(window.Table1.State(), ruduv::dsEdit);
+  QCOMPARE(window.Table1.RecNo(), recNo);
+  QCOMPARE(PageSize(answer_), QString("595 x 842 pts (A4)"));  // portrait
+  const QStringList pages = PageTexts(answer_);
+  QCOMPARE(PageCount(answer_), pages.size());
+  QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+  CheckHeadings(pages);
+  const QString first = pages[0];
+  for (const char* line : {"Vino Barolo", "Vitigno Nebbiolo 100%", "Provincia Cuneo",
+                           "Temperatura di servizio 18 °C", "Invecchiamento Minimo 38 mesi", "* ***"})
+    QVERIFY2(first.simplified().contains(QString::fromUtf8(line)), line);
+  // Every line of the notes is there, whole and in order, across the pages.
+  QString body;
+  for (const QString& page : pages) body += page.section('\n', 1);
+  QVERIFY(WithoutSpaces(body).contains(WithoutSpaces(notes)));
+  QVERIFY(body.contains(QString::fromUtf8("«il re dei vini e il vino dei re»")));
+  CheckPictures(answer_, "print_card", pages.size());
+}
+
+void PrintTest::nothingToPrint() {
+  TMain& window = OpenSample();
+  window.FindEdit1->setFocus();
+  talvesco::testing::TypeText(window.FindEdit1, "nessun vino");
+  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 0);
+  int asked = 0;
+  SetPrinterChooser([&](QWidget*, QPrinter&) { return ++asked, false; });
+  for (QAction* action : {window.CardMenu->Print, window.CardMenu->ExportPdf, window.CardMenu->PrintCard})
+    action->trigger();
+  QCOMPARE(asked, 0);
+  QVERIFY(suggested_.isEmpty());
+  QCOMPARE(dialogs_->warnings, std::vector<std::string>(3, "Nessuna scheda da stampare."));
+  QVERIFY(errors_.isEmpty());
 }
 
 QTEST_MAIN(PrintTest)
