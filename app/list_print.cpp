@@ -1,7 +1,10 @@
 #include "list_print.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 #include "errors.h"
 #include "grid_model.h"
@@ -12,6 +15,47 @@ namespace {
 
 const QColor kRule(160, 160, 160);
 const QColor kTitleBackground(230, 230, 230);
+
+// Shares `width` out in proportion to `weights`, giving no part less than its
+// minimum (all of them less, in proportion, when the minimums alone exceed
+// the width).
+std::vector<qreal> ShareOut(const std::vector<qreal>& weights, std::vector<qreal> minimums,
+                            qreal width) {
+  const size_t count = weights.size();
+  const qreal least = std::accumulate(minimums.begin(), minimums.end(), 0.0);
+  if (least >= width) {
+    for (qreal& minimum : minimums) minimum *= width / least;
+    return minimums;
+  }
+  // Each pass fixes at their minimum the parts that fell below it, and shares
+  // the rest anew among the others.
+  std::vector<bool> fixed(count, false);
+  std::vector<qreal> widths(minimums);
+  for (bool changed = true; changed;) {
+    changed = false;
+    qreal free = width;
+    qreal weight = 0;
+    size_t open = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (fixed[i]) {
+        free -= minimums[i];
+      } else {
+        weight += weights[i];
+        ++open;
+      }
+    }
+    for (size_t i = 0; i < count; ++i) {
+      if (fixed[i]) continue;
+      widths[i] = weight > 0 ? free * weights[i] / weight : free / open;
+      if (widths[i] < minimums[i]) {
+        widths[i] = minimums[i];
+        fixed[i] = true;
+        changed = true;
+      }
+    }
+  }
+  return widths;
+}
 
 }  // namespace
 
@@ -39,29 +83,23 @@ void TListPrint::Prepare(const QPaintDevice& device, qreal width) {
   titleFont_.setBold(true);
   padding_ = Millimetres(device, 1.2);
   rule_ = Millimetres(device, 0.2);
-  // The grid's proportions, but no column narrower than a short word: the
-  // narrow ones get that much and the others share what is left.
-  const qreal narrowest = std::min(Millimetres(device, 9), width / std::max<size_t>(columns_.size(), 1));
-  qreal total = 0;
-  for (const TPrintColumn& column : columns_) total += column.width;
-  qreal narrowTaken = 0;
-  qreal wideTotal = 0;
+  // The grid's proportions, but no column narrower than its title's longest
+  // word or a few characters.
+  const QFontMetricsF titleMetrics(titleFont_, &device);
+  std::vector<qreal> weights;
+  std::vector<qreal> minimums;
   for (const TPrintColumn& column : columns_) {
-    if (total > 0 && width * column.width / total < narrowest)
-      narrowTaken += narrowest;
-    else
-      wideTotal += column.width;
+    qreal word = Millimetres(device, 5);
+    for (const QString& part : column.title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      word = std::max(word, titleMetrics.horizontalAdvance(part));
+    weights.push_back(column.width);
+    minimums.push_back(std::ceil(word) + 2 * padding_ + 1);
   }
+  widths_ = ShareOut(weights, std::move(minimums), width);
   lefts_.clear();
-  widths_.clear();
   qreal left = 0;
-  for (const TPrintColumn& column : columns_) {
-    const bool narrow = total > 0 && width * column.width / total < narrowest;
-    const qreal share = narrow ? narrowest
-                        : wideTotal > 0 ? (width - narrowTaken) * column.width / wideTotal
-                                        : narrowest;
+  for (const qreal share : widths_) {
     lefts_.push_back(left);
-    widths_.push_back(share);
     left += share;
   }
   std::vector<QString> titles;

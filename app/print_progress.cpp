@@ -1,5 +1,8 @@
 #include "print_progress.h"
 
+#include <QLocale>
+#include <algorithm>
+
 namespace talvesco {
 namespace {
 
@@ -8,9 +11,12 @@ namespace {
 constexpr qint64 kUpdateEveryMs = 100;
 
 QString Label(TPrintProgress::TPhase phase, int done, int total) {
+  const QLocale italian(QLocale::Italian, QLocale::Italy);
   if (phase == TPrintProgress::TPhase::Layout)
-    return QStringLiteral("Impaginazione: scheda %L1 di %L2").arg(done).arg(total);
-  return QStringLiteral("Stampa: pagina %L1 di %L2").arg(std::min(done + 1, total)).arg(total);
+    return QStringLiteral("Impaginazione: scheda %1 di %2")
+        .arg(italian.toString(done), italian.toString(total));
+  return QStringLiteral("Stampa: pagina %1 di %2")
+      .arg(italian.toString(std::min(done + 1, total)), italian.toString(total));
 }
 
 }  // namespace
