@@ -65,6 +65,7 @@ class PrintDocumentTest : public QObject {
  private slots:
   void blocksFlowOverPages_data();
   void blocksFlowOverPages();
+  void aStopLeavesTheRest_data();
   void aStopLeavesTheRest();
 };
 
@@ -105,30 +106,30 @@ void PrintDocumentTest::blocksFlowOverPages() {
   QVERIFY(pdf.data().startsWith("%PDF"));
 }
 
+void PrintDocumentTest::aStopLeavesTheRest_data() {
+  QTest::addColumn<TPrintProgress::TPhase>("phase");
+  QTest::addColumn<int>("stopAt");
+  QTest::addColumn<int>("pages");
+  QTest::addColumn<int>("blocks");
+  // Stopped while laying out, the print never started.
+  QTest::newRow("laying out") << TPrintProgress::TPhase::Layout << 5 << 0 << 0;
+  QTest::newRow("before the third page") << TPrintProgress::TPhase::Paint << 3 << 2 << 6;
+}
+
 void PrintDocumentTest::aStopLeavesTheRest() {
-  const std::vector<double> shares(10, 0.3);
-  {
-    // Stopped while laying out: the print never started.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&pdf);
-    TBlocks blocks(shares);
-    TStopping stopping(TPrintProgress::TPhase::Layout, 5);
-    QVERIFY(!PrintDocument(writer, blocks, kHeading, &stopping));
-    QCOMPARE(blocks.pages, 0);
-    QVERIFY(pdf.data().isEmpty());
-  }
-  {
-    // Stopped before the third page: two were painted.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&pdf);
-    TBlocks blocks(shares);
-    TStopping stopping(TPrintProgress::TPhase::Paint, 3);
-    QVERIFY(!PrintDocument(writer, blocks, kHeading, &stopping));
-    QCOMPARE(blocks.pages, 2);
-    QCOMPARE(blocks.painted.size(), size_t(6));
-  }
+  QFETCH(TPrintProgress::TPhase, phase);
+  QFETCH(int, stopAt);
+  QFETCH(int, pages);
+  QFETCH(int, blocks);
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&pdf);
+  TBlocks document(std::vector<double>(10, 0.3));
+  TStopping stopping(phase, stopAt);
+  QVERIFY(!PrintDocument(writer, document, kHeading, &stopping));
+  QCOMPARE(document.pages, pages);
+  QCOMPARE(int(document.painted.size()), blocks);
+  if (pages == 0) QVERIFY(pdf.data().isEmpty());
 }
 
 QTEST_MAIN(PrintDocumentTest)
