@@ -8,6 +8,7 @@
 #include <QShortcut>
 
 #include "card_menu.h"
+#include "csv_commands.h"
 #include "dialogs.h"
 #include "error_handler.h"
 #include "errors.h"
@@ -64,6 +65,10 @@ void TMain::BindHandlers() {
   connect(CardMenu->Print, &QAction::triggered, this, [this] { Guarded([this] { PrintClick(); }); });
   connect(CardMenu->PrintCard, &QAction::triggered, this, [this] { Guarded([this] { PrintCardClick(); }); });
   connect(CardMenu->ExportPdf, &QAction::triggered, this, [this] { Guarded([this] { ExportPdfClick(); }); });
+  connect(CardMenu->ExportCsv, &QAction::triggered, this,
+          [this] { Guarded([this] { ExportCsvClick(); }); });
+  connect(CardMenu->ImportCsv, &QAction::triggered, this,
+          [this] { Guarded([this] { ImportCsvClick(); }); });
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {
     FindEdit1->setFocus(Qt::ShortcutFocusReason);
@@ -162,6 +167,14 @@ void TMain::PrintCardClick() {
 
 void TMain::ExportPdfClick() {
   ExportListPdf(*this);
+}
+
+void TMain::ExportCsvClick() {
+  ExportCardsCsv(this, Table1, databaseDirectory_);
+}
+
+void TMain::ImportCsvClick() {
+  ImportCardsCsv(this, Table1, databaseDirectory_, *progress_);
 }
 
 }  // namespace talvesco

@@ -101,6 +101,8 @@ class TMain : public QWidget {
   void PrintClick();
   void PrintCardClick();
   void ExportPdfClick();
+  void ExportCsvClick();
+  void ImportCsvClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
