@@ -5,7 +5,8 @@
 // tool prints them (value_parse.h). Every row is checked before the table
 // changes: the first bad value is reported with its line and column, and the
 // table file stays as it was. AutoInc columns are ignored: the table numbers
-// new records itself.
+// new records itself. The table's lock is held from its open to its save: a
+// table that another writer holds is refused and left as it was.
 #include <string_view>
 
 #include "csv.h"
@@ -91,6 +92,7 @@ int RunImport(const std::vector<std::string>& args, Streams io) {
 
   TRuduvTable table;
   table.setTableName(tablePath);
+  table.setWriteLock(true);
   table.setPassword(TablePassword());
   table.Open();
   const std::vector<Column> columns = ReadHeader(records[0], table, csvPath);
