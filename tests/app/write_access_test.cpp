@@ -4,27 +4,22 @@
 // file that another program changed.
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 #include <unistd.h>
 
 #include "card_menu.h"
-#include "dataset/session.h"
 #include "db_edit.h"
 #include "db_memo.h"
 #include "db_navigator.h"
-#include "error_handler.h"
 #include "format/file_io.h"
-#include "format/file_lock.h"
 #include "main_window.h"
 #include "sort_db_grid.h"
 #include "startup.h"
-#include "support/test_support.h"
 #include "text_convert.h"
 #include "user_input.h"
+#include "window_test_session.h"
 #include "write_access.h"
 
 using namespace ruduv;
@@ -40,7 +35,7 @@ std::vector<uint8_t> FileBytes(const QString& path) {
 
 }  // namespace
 
-class WriteAccessTest : public QObject {
+class WriteAccessTest : public QObject, talvesco::testing::TWindowTestSession {
   Q_OBJECT
 
  private slots:
@@ -53,43 +48,21 @@ class WriteAccessTest : public QObject {
 
  private:
   // A window on the test's copy of the sample catalogue, opened.
-  std::unique_ptr<TMain> OpenWindow();
-  QString CatalogueFile() const { return folder_->filePath("vini.d"); }
+  std::unique_ptr<TMain> OpenWindow() { return TWindowTestSession::OpenWindow(kPassword); }
   // Another program writes the catalogue: the same cards, a new file.
   void WriteElsewhere() { ReplaceFile(CatalogueFile().toStdString(), sample_); }
 
-  std::unique_ptr<ruduv::testing::ScopedLocale> locale_;
-  std::unique_ptr<ruduv::testing::ScriptedDialogs> dialogs_;
-  std::unique_ptr<QTemporaryDir> folder_;
   std::vector<uint8_t> sample_;
-  QStringList errors_;
 };
 
 void WriteAccessTest::init() {
-  locale_ = std::make_unique<ruduv::testing::ScopedLocale>("it_IT");
-  dialogs_ = std::make_unique<ruduv::testing::ScriptedDialogs>();
-  errors_.clear();
-  SetErrorHandler([this](const std::exception& e) { errors_ << ErrorText(e); });
-  folder_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(folder_->isValid());
+  StartSession();
   sample_ = ReadWholeFile(SAMPLE_CATALOGUE_DIR "/vini.d");
   ReplaceFile(CatalogueFile().toStdString(), sample_);
 }
 
 void WriteAccessTest::cleanup() {
-  SetErrorHandler({});
-  dialogs_.reset();
-  folder_.reset();
-  locale_.reset();
-}
-
-std::unique_ptr<TMain> WriteAccessTest::OpenWindow() {
-  auto window = std::make_unique<TMain>(TMainSettings{folder_->path(), kPassword});
-  window->show();
-  window->activateWindow();
-  [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window.get());
-  window->FormCreate();
-  return window;
+  EndSession();
 }
 
 void WriteAccessTest::aSecondWindowIsReadOnly() {
