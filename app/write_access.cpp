@@ -26,13 +26,22 @@ QString HolderText(const ruduv::TLockHolder& holder) {
   return text;
 }
 
+std::string ReadOnlyText(const QString& why) {
+  return ToCp1252(why + "\nQuesta finestra lo mostra in sola lettura: le modifiche non sono "
+                        "possibili.");
+}
+
 }  // namespace
 
 std::string ReadOnlyMessage(const ruduv::TLockHolder& holder) {
-  return ToCp1252(QString::fromUtf8("Il catalogo è già aperto per la modifica da %1.\n"
-                                    "Questa finestra lo mostra in sola lettura: le modifiche "
-                                    "non sono possibili.")
-                      .arg(HolderText(holder)));
+  return ReadOnlyText(
+      QString::fromUtf8("Il catalogo è già aperto per la modifica da %1.").arg(HolderText(holder)));
+}
+
+std::string ReadOnlyMessage(const std::exception& lockError) {
+  return ReadOnlyText(
+      QString::fromUtf8("Il catalogo non può essere riservato per la modifica (%1).")
+          .arg(ErrorText(lockError)));
 }
 
 std::string OverwriteQuestion() {
@@ -49,13 +58,18 @@ bool MayOverwrite(const ruduv::TRuduvTable& table) {
 
 void TMain::OpenTable() {
   const auto open = [this] { progress_->Run("Apertura", [this] { Table1.Open(); }); };
+  std::string message;
   try {
     open();
+    return;
   } catch (const ruduv::ETableLocked& locked) {
-    ShowReadOnly();
-    open();
-    ruduv::Dialogs().Warning(ReadOnlyMessage(locked.Holder()));
+    message = ReadOnlyMessage(locked.Holder());
+  } catch (const ruduv::ELockFileError& unlockable) {
+    message = ReadOnlyMessage(unlockable);
   }
+  ShowReadOnly();
+  open();
+  ruduv::Dialogs().Warning(message);
 }
 
 void TMain::ShowReadOnly() {

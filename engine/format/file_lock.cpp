@@ -18,7 +18,7 @@ namespace ruduv {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path) {
-  throw std::system_error(errno, std::generic_category(), path);
+  throw ELockFileError(errno, std::generic_category(), path);
 }
 
 std::string HostName() {
@@ -100,7 +100,10 @@ std::string DescribeHolder(const TLockHolder& holder) {
 
 std::string LockFilePath(const std::string& path) {
   const std::filesystem::path file(path);
-  return (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
+  std::string name = ".";
+  name += file.filename().string();
+  name += ".lock";
+  return (file.parent_path() / name).string();
 }
 
 ETableLocked::ETableLocked(const std::string& path, TLockHolder holder)

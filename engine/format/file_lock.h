@@ -15,6 +15,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace ruduv {
 
@@ -45,12 +46,20 @@ class ETableLocked : public std::runtime_error {
   TLockHolder holder_;
 };
 
+// A lock file that cannot be made, opened or locked (a folder where one cannot
+// write, a read-only disk): the std::system_error naming the lock file. Nobody
+// is known to hold the file; whether to read it anyway is the caller's choice.
+class ELockFileError : public std::system_error {
+ public:
+  using std::system_error::system_error;
+};
+
 // The lock of one file, held from construction to destruction.
 class TFileLock {
  public:
   // Takes the lock of the file at `path` (which need not exist yet): throws
-  // ETableLocked naming the holder when another has it, std::system_error
-  // naming the lock file when that cannot be made.
+  // ETableLocked naming the holder when another has it, ELockFileError when
+  // the lock file cannot be made.
   explicit TFileLock(const std::string& path);
   // Removes the lock file and releases the lock.
   ~TFileLock();

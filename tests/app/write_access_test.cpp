@@ -4,6 +4,7 @@
 // file that another program changed.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -43,6 +44,7 @@ class WriteAccessTest : public QObject, talvesco::testing::TWindowTestSession {
   void init();
   void cleanup();
   void aSecondWindowIsReadOnly();
+  void aCatalogueThatCannotBeLockedIsReadOnly();
   void aFileChangedOnDiskIsWrittenOverOnlyWhenAllowed_data();
   void aFileChangedOnDiskIsWrittenOverOnlyWhenAllowed();
 
@@ -134,6 +136,25 @@ void WriteAccessTest::aSecondWindowIsReadOnly() {
   QCOMPARE(dialogs_->warnings.size(), size_t{1});
   QVERIFY(dialogs_->confirmations.empty());
   QVERIFY(errors_.isEmpty());
+}
+
+void WriteAccessTest::aCatalogueThatCannotBeLockedIsReadOnly() {
+  // Where the lock file would go stands a folder: it cannot be made, as in a
+  // folder where one cannot write.
+  const QString lockFile = folder_->filePath(".vini.d.lock");
+  QVERIFY(QDir().mkdir(lockFile));
+  std::unique_ptr<TMain> window = OpenWindow();
+  QVERIFY(errors_.isEmpty());
+  QVERIFY(window->Table1.Active());
+  QCOMPARE(window->windowTitle(), QString("Main - sola lettura[*]"));
+  QCOMPARE(dialogs_->warnings.size(), size_t{1});
+  const QString message = ToQString(dialogs_->warnings[0]);
+  QVERIFY2(message.startsWith(QString::fromUtf8("Il catalogo non può essere riservato per la "
+                                                "modifica (%1: ").arg(lockFile)),
+           qPrintable(message));
+  QVERIFY(!window->CardMenu->ImportCsv->isEnabled());
+  QVERIFY(window->close());
+  QVERIFY(FileBytes(CatalogueFile()) == sample_);
 }
 
 void WriteAccessTest::aFileChangedOnDiskIsWrittenOverOnlyWhenAllowed_data() {

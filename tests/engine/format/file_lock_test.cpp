@@ -117,7 +117,7 @@ TEST(FileLock, ALockFileThatCannotBeMadeIsAnError) {
   try {
     TFileLock lock(missing + "/vini.d");
     ADD_FAILURE() << "locked in a missing directory";
-  } catch (const std::system_error& e) {
+  } catch (const ELockFileError& e) {
     EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
     EXPECT_TRUE(std::string(e.what()).starts_with(missing + "/.vini.d.lock")) << e.what();
   }
