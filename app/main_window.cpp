@@ -1,11 +1,14 @@
 #include "main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QShortcut>
 
+#include "card_menu.h"
+#include "csv_commands.h"
 #include "dialogs.h"
 #include "error_handler.h"
 #include "errors.h"
@@ -60,6 +63,10 @@ void TMain::BindHandlers() {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+  connect(CardMenu->ExportCsv, &QAction::triggered, this,
+          [this] { Guarded([this] { ExportCsvClick(); }); });
+  connect(CardMenu->ImportCsv, &QAction::triggered, this,
+          [this] { Guarded([this] { ImportCsvClick(); }); });
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {
     FindEdit1->setFocus(Qt::ShortcutFocusReason);
@@ -154,6 +161,14 @@ void TMain::Table1BeforeDelete(ruduv::TDataSet& /*dataSet*/) {
 
 void TMain::Button1Click() {
   Table1.DuplicateRecord();
+}
+
+void TMain::ExportCsvClick() {
+  ExportCardsCsv(this, Table1, databaseDirectory_);
+}
+
+void TMain::ImportCsvClick() {
+  ImportCardsCsv(this, Table1, databaseDirectory_, *progress_);
 }
 
 }  // namespace talvesco

@@ -100,6 +100,8 @@ class TMain : public QWidget {
   void BitBtn2Click();
   void Table1BeforeDelete(ruduv::TDataSet& dataSet);
   void Button1Click();
+  void ExportCsvClick();
+  void ImportCsvClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -13,11 +13,11 @@
 
 #include "cp1252_argument.h"
 #include "data/variant.h"
+#include "json_text.h"
 #include "locale/cp1252.h"
 #include "table_csv.h"
 #include "table_file.h"
 #include "tool.h"
-#include "value_text.h"
 
 namespace ruduv::tool {
 namespace {
@@ -46,7 +46,7 @@ void DumpJson(const VEziviRavazez& dataset, const Records& records, std::ostream
     first = false;
     for (int i = 0; i < store.FieldCount(); ++i) {
       out << (i ? "," : "") << keys[static_cast<size_t>(i)]
-          << JsonValue(PrintValue(*store.FieldAt(i), entry->data));
+          << JsonValue(csv::PrintValue(*store.FieldAt(i), entry->data));
     }
     out << '}';
   }
@@ -146,7 +146,7 @@ int RunDump(const std::vector<std::string>& args, Streams io) {
   if (format == Format::kJson) {
     DumpJson(dataset, records, io.out);
   } else {
-    WriteCsvRecords(*dataset.Store(), records, io.out);
+    csv::WriteCsvRecords(*dataset.Store(), records, io.out);
   }
   return kExitOk;
 }

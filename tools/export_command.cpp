@@ -1,9 +1,5 @@
 // ruduv export FILE CSV: writes what dump --format csv prints into the file
 // CSV, replacing it safely.
-#include <filesystem>
-#include <sstream>
-
-#include "format/file_io.h"
 #include "table_csv.h"
 #include "table_file.h"
 #include "tool.h"
@@ -16,15 +12,10 @@ int RunExport(const std::vector<std::string>& args, Streams io) {
     throw UsageError("export takes a table file and a CSV file");
   const std::string& tablePath = args[0];
   const std::string& csvPath = args[1];
-  std::error_code error;
-  if (std::filesystem::equivalent(tablePath, csvPath, error))
-    throw InputError(csvPath + " is the table file itself");
+  if (csv::IsTableFile(csvPath, tablePath)) throw InputError(csvPath + " is the table file itself");
   VEziviRavazez dataset;
   OpenTableDataset(tablePath, dataset);
-  std::ostringstream out;
-  const int records = WriteTableCsv(dataset, out);
-  const std::string text = out.str();
-  ReplaceFile(csvPath, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  const int records = csv::ExportTableCsv(dataset, csvPath);
   io.out << "exported " << records << " records to " << csvPath << '\n';
   return kExitOk;
 }

@@ -8,11 +8,10 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "store/field_descriptor.h"
 
-namespace ruduv::tool {
+namespace ruduv::csv {
 
 struct PrintedValue {
   enum Kind { kNull, kNumber, kBoolean, kText };
@@ -24,9 +23,5 @@ struct PrintedValue {
 PrintedValue PrintValue(const TRuduvField& field, const uint8_t* data);
 
 std::string Base64(const uint8_t* data, size_t size);
-// A JSON string literal of UTF-8 text, quotes included.
-std::string JsonString(std::string_view utf8);
-// The value as a JSON token.
-std::string JsonValue(const PrintedValue& value);
 
-}  // namespace ruduv::tool
+}  // namespace ruduv::csv

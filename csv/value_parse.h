@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "csv_problem.h"
 #include "store/field_descriptor.h"
 
-namespace ruduv::tool {
+namespace ruduv::csv {
 
 struct ParsedValue {
   bool null = true;
@@ -19,13 +20,14 @@ struct ParsedValue {
   std::string bytes;    // SmallStr, String, Memo, FmtMemo (Windows-1252), BLOB, Graphic
 };
 
-// Reads `utf8` as a value of `field`; false with the reason (UTF-8) when the
-// text is not one, or is one the field cannot hold (out of range, too long, a
-// character without a Windows-1252 form).
+// Reads `utf8` as a value of `field` into `value` (whose text buffer is
+// reused); false when the text is not one, or is one the field cannot hold (out
+// of range, too long, a character without a Windows-1252 form), with the
+// fault, the value and its details set in `problem`.
 bool ParseValue(const TRuduvField& field, std::string_view utf8, ParsedValue& value,
-                std::string& reason);
+                TCsvProblem& problem);
 
 // Strict base64 (RFC 4648, with padding); false for anything else.
 bool DecodeBase64(std::string_view text, std::string& bytes);
 
-}  // namespace ruduv::tool
+}  // namespace ruduv::csv

@@ -4,16 +4,24 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "dataset/ezivi_ravazez.h"
 
-namespace ruduv::tool {
+namespace ruduv::csv {
 
 // The header, then `records` of `store`.
 void WriteCsvRecords(const TRuduvCursor& store, const std::vector<const TRecordEntry*>& records,
                      std::ostream& out);
 // The header, then the dataset's visible list; returns the number of records written.
 int WriteTableCsv(const VEziviRavazez& dataset, std::ostream& out);
+// Writes the dataset's visible list as above into the file `csvPath`,
+// replacing it safely; returns the number of records written.
+int ExportTableCsv(const VEziviRavazez& dataset, const std::string& csvPath);
 
-}  // namespace ruduv::tool
+// True when `csvPath` names the table file `tablePath` itself, which an export
+// must not overwrite.
+bool IsTableFile(const std::string& csvPath, const std::string& tablePath);
+
+}  // namespace ruduv::csv

@@ -9,7 +9,7 @@
 #include "locale/cp1252.h"
 #include "store/record_data.h"
 
-namespace ruduv::tool {
+namespace ruduv::csv {
 namespace {
 
 PrintedValue Number(std::string text) {
@@ -133,42 +133,4 @@ std::string Base64(const uint8_t* data, size_t size) {
   return out;
 }
 
-std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (byte < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
-      out += buffer;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-  return out;
-}
-
-std::string JsonValue(const PrintedValue& value) {
-  switch (value.kind) {
-    case PrintedValue::kNull:
-      return "null";
-    case PrintedValue::kNumber:
-    case PrintedValue::kBoolean:
-      return value.text;
-    case PrintedValue::kText:
-      return JsonString(value.text);
-  }
-  return "null";
-}
-
-}  // namespace ruduv::tool
+}  // namespace ruduv::csv

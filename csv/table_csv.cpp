@@ -1,10 +1,14 @@
 #include "table_csv.h"
 
-#include "csv.h"
+#include <filesystem>
+#include <sstream>
+
+#include "csv_text.h"
+#include "format/file_io.h"
 #include "locale/cp1252.h"
 #include "value_text.h"
 
-namespace ruduv::tool {
+namespace ruduv::csv {
 
 void WriteCsvRecords(const TRuduvCursor& store, const std::vector<const TRecordEntry*>& records,
                      std::ostream& out) {
@@ -25,4 +29,17 @@ int WriteTableCsv(const VEziviRavazez& dataset, std::ostream& out) {
   return static_cast<int>(visible.size());
 }
 
-}  // namespace ruduv::tool
+int ExportTableCsv(const VEziviRavazez& dataset, const std::string& csvPath) {
+  std::ostringstream out;
+  const int records = WriteTableCsv(dataset, out);
+  const std::string text = std::move(out).str();
+  ReplaceFile(csvPath, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return records;
+}
+
+bool IsTableFile(const std::string& csvPath, const std::string& tablePath) {
+  std::error_code error;
+  return std::filesystem::equivalent(tablePath, csvPath, error);
+}
+
+}  // namespace ruduv::csv

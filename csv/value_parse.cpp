@@ -6,14 +6,8 @@
 #include "locale/calendar.h"
 #include "locale/cp1252.h"
 
-namespace ruduv::tool {
+namespace ruduv::csv {
 namespace {
-
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  quoted.append(text).push_back('\'');
-  return quoted;
-}
 
 bool WholeNumber(std::string_view text, int64_t& value) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -85,24 +79,29 @@ bool DecodeBase64(std::string_view text, std::string& bytes) {
 }
 
 bool ParseValue(const TRuduvField& field, std::string_view utf8, ParsedValue& value,
-                std::string& reason) {
-  value = ParsedValue{};
-  if (utf8.empty()) return true;
-  value.null = false;
-  const auto fail = [&](std::string why) {
-    reason = std::move(why);
+                TCsvProblem& problem) {
+  value.null = utf8.empty();
+  value.integer = 0;
+  value.real = 0;
+  value.bytes.clear();
+  if (value.null) return true;
+  const auto fail = [&](TCsvFault fault) {
+    problem.fault = fault;
+    problem.value = utf8;
     return false;
   };
   switch (field.type) {
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::AutoInc: {
-      if (!WholeNumber(utf8, value.integer)) return fail(Quoted(utf8) + " is not a whole number");
+      if (!WholeNumber(utf8, value.integer)) return fail(TCsvFault::NotWholeNumber);
       const int64_t low = field.type == FieldType::SmallInt ? INT16_MIN : INT32_MIN;
       const int64_t high = field.type == FieldType::SmallInt ? INT16_MAX : INT32_MAX;
-      if (value.integer < low || value.integer > high)
-        return fail(Quoted(utf8) + " is out of the range " + std::to_string(low) + " to " +
-                    std::to_string(high));
+      if (value.integer < low || value.integer > high) {
+        problem.low = low;
+        problem.high = high;
+        return fail(TCsvFault::OutOfRange);
+      }
       return true;
     }
     case FieldType::Boolean:
@@ -110,24 +109,24 @@ bool ParseValue(const TRuduvField& field, std::string_view utf8, ParsedValue& va
         value.integer = utf8 == "true" ? -1 : 0;
         return true;
       }
-      return fail(Quoted(utf8) + " is not true or false");
+      return fail(TCsvFault::NotBoolean);
     case FieldType::Double:
     case FieldType::Currency: {
       const auto result = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value.real);
       if (result.ec != std::errc() || result.ptr != utf8.data() + utf8.size() ||
           !std::isfinite(value.real))
-        return fail(Quoted(utf8) + " is not a number");
+        return fail(TCsvFault::NotNumber);
       return true;
     }
     case FieldType::Date: {
       int32_t day = 0;
-      if (!DateValue(utf8, day)) return fail(Quoted(utf8) + " is not a date (YYYY-MM-DD)");
+      if (!DateValue(utf8, day)) return fail(TCsvFault::NotDate);
       value.integer = day;
       return true;
     }
     case FieldType::Time: {
       int32_t ms = 0;
-      if (!TimeValue(utf8, ms)) return fail(Quoted(utf8) + " is not a time (HH:MM:SS.mmm)");
+      if (!TimeValue(utf8, ms)) return fail(TCsvFault::NotTime);
       value.integer = ms;
       return true;
     }
@@ -137,7 +136,7 @@ bool ParseValue(const TRuduvField& field, std::string_view utf8, ParsedValue& va
       const size_t t = utf8.find('T');
       if (!DateValue(utf8.substr(0, t), day) ||
           (t != std::string_view::npos && !TimeValue(utf8.substr(t + 1), ms)))
-        return fail(Quoted(utf8) + " is not a date and time (YYYY-MM-DDTHH:MM:SS.mmm)");
+        return fail(TCsvFault::NotDateTime);
       value.real = double(day) * kMsPerDay + ms;
       return true;
     }
@@ -146,30 +145,32 @@ bool ParseValue(const TRuduvField& field, std::string_view utf8, ParsedValue& va
     case FieldType::Memo:
     case FieldType::FmtMemo: {
       size_t bad = 0;
-      if (!Utf8ToCp1252(utf8, value.bytes, &bad))
-        return fail("the character at byte " + std::to_string(bad + 1) +
-                    " is not valid UTF-8 or has no Windows-1252 form");
+      if (!Utf8ToCp1252(utf8, value.bytes, &bad)) {
+        problem.byte = bad + 1;
+        return fail(TCsvFault::BadCharacter);
+      }
       if (field.type == FieldType::SmallStr || field.type == FieldType::String) {
         // A text ends at a NUL; longer texts would be cut, and a String never
         // holds more than a file can.
-        if (value.bytes.find('\0') != std::string::npos)
-          return fail("the text holds a NUL character");
+        if (value.bytes.find('\0') != std::string::npos) return fail(TCsvFault::NulCharacter);
         const size_t limit = field.type == FieldType::String
                                  ? std::min<size_t>(field.declaredSize, kMaxStringLength)
                                  : static_cast<size_t>(field.declaredSize);
-        if (value.bytes.size() > limit)
-          return fail("the text is longer than " + std::to_string(limit) + " characters");
+        if (value.bytes.size() > limit) {
+          problem.limit = limit;
+          return fail(TCsvFault::TooLong);
+        }
       }
       return true;
     }
     case FieldType::Blob:
     case FieldType::Graphic:
-      if (!DecodeBase64(utf8, value.bytes)) return fail("the value is not base64");
+      if (!DecodeBase64(utf8, value.bytes)) return fail(TCsvFault::NotBase64);
       return true;
     case FieldType::Unknown:
       break;
   }
-  return fail("the field's type holds no values");
+  return fail(TCsvFault::NoValues);
 }
 
-}  // namespace ruduv::tool
+}  // namespace ruduv::csv

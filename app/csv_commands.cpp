@@ -1,0 +1,95 @@
+#include "csv_commands.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include "csv_import.h"
+#include "csv_problem_text.h"
+#include "file_choice.h"
+#include "format/file_io.h"
+#include "table_csv.h"
+#include "table_progress.h"
+
+namespace talvesco {
+namespace {
+
+const QString kCsvFilter = QString::fromUtf8("File CSV (*.csv);;Tutti i file (*)");
+
+std::runtime_error Refusal(const QString& text) {
+  return std::runtime_error(text.toStdString());
+}
+
+void CheckOpen(const ruduv::TRuduvTable& table) {
+  if (!table.Active()) throw Refusal(QString::fromUtf8("Il catalogo non è aperto."));
+}
+
+QString Shown(const QString& path) {
+  return QDir::toNativeSeparators(path);
+}
+
+// The work that follows processes no events, so the window is given a moment
+// first to paint itself again where the file dialog stood (the windowing
+// system asks for that a little after the dialog is gone). The user's input
+// waits.
+void RepaintAfterDialog() {
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  } while (waited.elapsed() < 50);
+}
+
+}  // namespace
+
+void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder) {
+  CheckOpen(table);
+  const QString path =
+      ChooseFile(parent, TFileAccess::Write, QString::fromUtf8("Esporta CSV"),
+                 QDir(QString::fromStdString(folder)).filePath("vini.csv"), kCsvFilter);
+  if (path.isEmpty()) return;
+  RepaintAfterDialog();
+  const std::string csvPath = path.toStdString();
+  if (ruduv::csv::IsTableFile(csvPath, table.FilePath(table.TableName())))
+    throw Refusal(QString::fromUtf8("«%1» è il file del catalogo: scegliere un altro nome.")
+                      .arg(Shown(path)));
+  table.CheckBrowseMode();
+  ruduv::csv::ExportTableCsv(table, csvPath);
+}
+
+void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,
+                    TTableProgress& progress) {
+  CheckOpen(table);
+  const QString path = ChooseFile(parent, TFileAccess::Read, QString::fromUtf8("Importa CSV"),
+                                  QDir(QString::fromStdString(folder)).path(), kCsvFilter);
+  if (path.isEmpty()) return;
+  RepaintAfterDialog();
+  const auto report = [&progress](int percent) { progress.Report(percent); };
+  // The text stays while the import reads it, from the check to the last row.
+  std::vector<uint8_t> bytes;
+  std::optional<ruduv::csv::TCsvImport> import;
+  try {
+    progress.Run(QString::fromUtf8("Lettura CSV"), [&] {
+      bytes = ruduv::ReadWholeFile(path.toStdString());
+      import.emplace(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      import->Check(table, report);
+    });
+  } catch (const ruduv::csv::ECsvProblem& e) {
+    throw Refusal(QString::fromUtf8("Il file «%1» non è stato importato, nessuna scheda è stata "
+                                    "aggiunta:\n%2.")
+                      .arg(Shown(path), CsvProblemText(e.Problem())));
+  } catch (const std::system_error& e) {
+    throw Refusal(QString::fromUtf8("Il file «%1» non si può leggere (%2).")
+                      .arg(Shown(path), QString::fromStdString(e.code().message())));
+  }
+  if (import->RowCount() == 0) return;
+  table.CheckBrowseMode();
+  const int first = table.RecordCount() + 1;
+  progress.Run(QString::fromUtf8("Importazione"), [&] { import->Append(report); });
+  table.setRecNo(first);
+}
+
+}  // namespace talvesco

@@ -1,0 +1,161 @@
+#include "csv_import.h"
+
+#include <cstdint>
+
+#include "csv_text.h"
+#include "locale/cp1252.h"
+#include "value_parse.h"
+
+namespace ruduv::csv {
+namespace {
+
+// Tells `progress` of `done` of `total` whenever the percentage changes.
+class TProgressSteps {
+ public:
+  TProgressSteps(const TCsvImport::TProgress& progress, size_t total)
+      : progress_(progress), total_(total) {}
+  void Report(size_t done) {
+    if (!progress_ || total_ == 0) return;
+    const int percent = static_cast<int>(done * 100 / total_);
+    if (percent == last_) return;
+    last_ = percent;
+    progress_(percent);
+  }
+
+ private:
+  const TCsvImport::TProgress& progress_;
+  size_t total_;
+  int last_ = -1;
+};
+
+void SetValue(TField& field, FieldType type, const ParsedValue& value) {
+  if (value.null) {
+    field.Clear();
+    return;
+  }
+  switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Boolean: {
+      const auto native = static_cast<int16_t>(value.integer);
+      field.SetData(&native);
+      return;
+    }
+    case FieldType::Integer:
+    case FieldType::Date:
+    case FieldType::Time: {
+      const auto native = static_cast<int32_t>(value.integer);
+      field.SetData(&native);
+      return;
+    }
+    case FieldType::Double:
+    case FieldType::Currency:
+    case FieldType::DateTime:
+      field.SetData(&value.real);
+      return;
+    default:
+      field.setAsString(value.bytes);  // texts, and memo and BLOB bytes
+      return;
+  }
+}
+
+}  // namespace
+
+TCsvImport::TCsvImport(std::string_view text) : text_(text) {
+  TCsvReader reader(text_);
+  CsvRecord record;
+  if (!reader.Next(record)) throw ECsvProblem({.fault = TCsvFault::NoHeader});
+  while (reader.Next(record)) ++rows_;
+}
+
+void TCsvImport::ReadHeader(VEziviRavazez& dataset) {
+  TCsvReader reader(text_);
+  CsvRecord header;
+  reader.Next(header);
+  columns_.clear();
+  names_.clear();
+  for (const std::string_view name : header.fields) {
+    TCsvProblem problem{.line = header.line,
+                        .column = static_cast<int>(names_.size()) + 1,
+                        .columnName = std::string(name)};
+    std::string cp1252;
+    TField* field = Utf8ToCp1252(name, cp1252) ? dataset.FindField(cp1252) : nullptr;
+    if (field == nullptr || field->FieldNo() <= 0) {  // none, or a calculated one
+      problem.fault = TCsvFault::UnknownColumn;
+      throw ECsvProblem(std::move(problem));
+    }
+    for (const Column& other : columns_) {
+      if (other.field == field) {
+        problem.fault = TCsvFault::DuplicateColumn;
+        throw ECsvProblem(std::move(problem));
+      }
+    }
+    columns_.push_back({field, dataset.Store()->FieldAt(field->FieldNo() - 1)});
+    names_.emplace_back(name);
+  }
+}
+
+void TCsvImport::Check(VEziviRavazez& dataset, const TProgress& progress) {
+  dataset.CheckActive();
+  dataset_ = nullptr;
+  ReadHeader(dataset);
+  TCsvReader reader(text_);
+  CsvRecord record;
+  reader.Next(record);
+  ParsedValue value;
+  TProgressSteps steps(progress, reader.Size());
+  while (reader.Next(record)) {
+    TCsvProblem problem{.line = record.line};
+    if (record.fields.size() != columns_.size()) {
+      problem.fault = TCsvFault::ValueCount;
+      problem.values = record.fields.size();
+      problem.columns = columns_.size();
+      throw ECsvProblem(std::move(problem));
+    }
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      if (columns_[c].descriptor->type == FieldType::AutoInc) continue;
+      if (!ParseValue(*columns_[c].descriptor, record.fields[c], value, problem)) {
+        problem.column = static_cast<int>(c) + 1;
+        problem.columnName = names_[c];
+        throw ECsvProblem(std::move(problem));
+      }
+    }
+    steps.Report(reader.Position());
+  }
+  dataset_ = &dataset;
+}
+
+void TCsvImport::Append(const TProgress& progress) {
+  VEziviRavazez& dataset = *dataset_;
+  TCsvReader reader(text_);
+  CsvRecord record;
+  reader.Next(record);
+  ParsedValue value;
+  TCsvProblem unused;
+  TProgressSteps steps(progress, reader.Size());
+  // The controls hear of the new records once, at the end, not at every post.
+  dataset.DisableControls();
+  try {
+    while (reader.Next(record)) {
+      dataset.Append();
+      try {
+        for (size_t c = 0; c < columns_.size(); ++c) {
+          const FieldType type = columns_[c].descriptor->type;
+          if (type == FieldType::AutoInc) continue;
+          ParseValue(*columns_[c].descriptor, record.fields[c], value, unused);
+          SetValue(*columns_[c].field, type, value);
+        }
+        dataset.Post();
+      } catch (...) {
+        if (dataset.State() == dsInsert) dataset.Cancel();
+        throw;
+      }
+      steps.Report(reader.Position());
+    }
+  } catch (...) {
+    dataset.EnableControls();
+    throw;
+  }
+  dataset.EnableControls();
+}
+
+}  // namespace ruduv::csv

@@ -1,0 +1,68 @@
+#include "csv_problem.h"
+
+namespace ruduv::csv {
+namespace {
+
+std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+// What is wrong with a value, after "line L, column C (NAME): ".
+std::string ValueReason(const TCsvProblem& p) {
+  switch (p.fault) {
+    case TCsvFault::NotWholeNumber:
+      return Quoted(p.value) + " is not a whole number";
+    case TCsvFault::OutOfRange:
+      return Quoted(p.value) + " is out of the range " + std::to_string(p.low) + " to " +
+             std::to_string(p.high);
+    case TCsvFault::NotBoolean:
+      return Quoted(p.value) + " is not true or false";
+    case TCsvFault::NotNumber:
+      return Quoted(p.value) + " is not a number";
+    case TCsvFault::NotDate:
+      return Quoted(p.value) + " is not a date (YYYY-MM-DD)";
+    case TCsvFault::NotTime:
+      return Quoted(p.value) + " is not a time (HH:MM:SS.mmm)";
+    case TCsvFault::NotDateTime:
+      return Quoted(p.value) + " is not a date and time (YYYY-MM-DDTHH:MM:SS.mmm)";
+    case TCsvFault::BadCharacter:
+      return "the character at byte " + std::to_string(p.byte) +
+             " is not valid UTF-8 or has no Windows-1252 form";
+    case TCsvFault::NulCharacter:
+      return "the text holds a NUL character";
+    case TCsvFault::TooLong:
+      return "the text is longer than " + std::to_string(p.limit) + " characters";
+    case TCsvFault::NotBase64:
+      return "the value is not base64";
+    default:
+      return "the field's type holds no values";
+  }
+}
+
+}  // namespace
+
+std::string DescribeInEnglish(const TCsvProblem& p) {
+  const std::string line = "line " + std::to_string(p.line) + ": ";
+  switch (p.fault) {
+    case TCsvFault::UnclosedQuote:
+      return line + "a quoted field is not closed";
+    case TCsvFault::QuoteInField:
+      return line + "a quote inside a field that is not quoted";
+    case TCsvFault::TextAfterQuote:
+      return line + "a quoted field goes on after its closing quote";
+    case TCsvFault::NoHeader:
+      return "no header line";
+    case TCsvFault::UnknownColumn:
+      return "unknown column " + Quoted(p.columnName) + ": the table has no such field";
+    case TCsvFault::DuplicateColumn:
+      return "column " + Quoted(p.columnName) + " is given twice";
+    case TCsvFault::ValueCount:
+      return line + std::to_string(p.values) + " values for " + std::to_string(p.columns) +
+             " columns";
+    default:
+      return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + " (" +
+             p.columnName + "): " + ValueReason(p);
+  }
+}
+
+}  // namespace ruduv::csv

@@ -1,0 +1,289 @@
+// "Esporta CSV..." and "Importa CSV..." driven from the window as a user drives
+// them (the shortcuts, the file chooser answered by the test), against the
+// ruduv tool's export and import of the sample catalogue.
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "card_menu.h"
+#include "dataset/session.h"
+#include "db_edit.h"
+#include "error_handler.h"
+#include "file_choice.h"
+#include "find_edit.h"
+#include "main_window.h"
+#include "sort_db_grid.h"
+#include "startup.h"
+#include "support/test_support.h"
+#include "text_convert.h"
+#include "tool.h"
+#include "user_input.h"
+
+using namespace ruduv;
+using namespace talvesco;
+
+namespace {
+
+constexpr const char* kPassword = "CORVASINE";
+const QString kSampleCsv = QStringLiteral(SAMPLE_CSV);
+// The sample catalogue's fields, as the build gives them to ruduv create.
+constexpr const char* kSampleFields =
+    "VINO:String:50;TIPOLOGIA:String:100;FLAG:SmallStr:3;NOZIONI:Memo;VITIGNO:String:100;"
+    "PROVINCIA:String:100;ANNI_DI_IN:String:100;PROFUMO:String:100;SAPORE:String:100;"
+    "TENORE_ALC:String:80;TEMPERATUR:String:80";
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+class CsvCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void exportWritesWhatTheToolWrites();
+  void exportWritesTheGridsCards();
+  void importThenSaveRoundTripsTheSample();
+  void aBadRowAppendsNothing_data();
+  void aBadRowAppendsNothing();
+
+ private:
+  // The window on a catalogue in the test's folder: a copy of the sample, or
+  // an empty one with the sample's fields.
+  TMain& Open(bool empty = false);
+  QString Folder() const { return folder_->path(); }
+  QString CatalogueFile() const { return folder_->filePath("vini.d"); }
+  // Runs the ruduv tool in this process; its standard output.
+  std::string Tool(const std::vector<std::string>& args);
+  // The next file chooser answers `path`.
+  void Answer(const QString& path);
+  void Press(Qt::Key key) { QTest::keyClick(window_.get(), key, Qt::ControlModifier); }
+
+  std::unique_ptr<ruduv::testing::ScopedLocale> locale_;
+  std::unique_ptr<ruduv::testing::ScriptedDialogs> dialogs_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<TMain> window_;
+  QStringList errors_;
+  QStringList suggestions_;  // what each file chooser suggested
+};
+
+void CsvCommandsTest::initTestCase() {
+  PrepareApplication(*qApp);
+  qputenv("RUDUV_PASSWORD", kPassword);
+  qputenv("RUDUV_NEW_PASSWORD", kPassword);
+}
+
+void CsvCommandsTest::init() {
+  locale_ = std::make_unique<ruduv::testing::ScopedLocale>("it_IT");
+  dialogs_ = std::make_unique<ruduv::testing::ScriptedDialogs>();
+  errors_.clear();
+  suggestions_.clear();
+  SetErrorHandler([this](const std::exception& e) { errors_ << ErrorText(e); });
+  folder_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(folder_->isValid());
+}
+
+void CsvCommandsTest::cleanup() {
+  window_.reset();
+  SetFileChooser({});
+  SetErrorHandler({});
+  while (!Session().RememberedPasswords().empty())
+    Session().ForgetPassword(Session().RememberedPasswords().front());
+  dialogs_.reset();
+  folder_.reset();
+  locale_.reset();
+}
+
+TMain& CsvCommandsTest::Open(bool empty) {
+  if (empty)
+    Tool({"create", CatalogueFile().toStdString(), "--fields", kSampleFields});
+  else
+    QFile::copy(QStringLiteral(SAMPLE_CATALOGUE_DIR "/vini.d"), CatalogueFile());
+  window_ = std::make_unique<TMain>(TMainSettings{Folder(), kPassword});
+  window_->show();
+  window_->activateWindow();
+  [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window_.get());
+  window_->FormCreate();
+  return *window_;
+}
+
+std::string CsvCommandsTest::Tool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = tool::RunTool(args, {out, err});
+  if (status != tool::kExitOk) qWarning("ruduv: %s", err.str().c_str());
+  return out.str();
+}
+
+void CsvCommandsTest::Answer(const QString& path) {
+  SetFileChooser([this, path](QWidget*, TFileAccess, const QString&, const QString& suggested,
+                              const QString&) {
+    suggestions_ << suggested;
+    return path;
+  });
+}
+
+void CsvCommandsTest::exportWritesWhatTheToolWrites() {
+  TMain& window = Open();
+  QCOMPARE(window.CardMenu->ExportCsv->shortcut(), QKeySequence("Ctrl+E"));
+  // The grid in the order the cards were stored, as the tool writes them.
+  window.Table1.setIndexFieldNames("");
+  const QString exported = folder_->filePath("esportato.csv");
+  Answer(exported);
+  Press(Qt::Key_E);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(suggestions_, QStringList{folder_->filePath("vini.csv")});
+  const QString byTool = folder_->filePath("ruduv.csv");
+  Tool({"export", CatalogueFile().toStdString(), byTool.toStdString()});
+  QCOMPARE(FileBytes(exported), FileBytes(byTool));
+  QCOMPARE(FileBytes(exported), FileBytes(kSampleCsv));
+
+  // Never over the catalogue itself.
+  const QByteArray catalogue = FileBytes(CatalogueFile());
+  Answer(CatalogueFile());
+  Press(Qt::Key_E);
+  QCOMPARE(errors_.size(), 1);
+  QVERIFY2(errors_[0].contains(QString::fromUtf8("è il file del catalogo")),
+           qPrintable(errors_[0]));
+  QCOMPARE(FileBytes(CatalogueFile()), catalogue);
+}
+
+void CsvCommandsTest::exportWritesTheGridsCards() {
+  TMain& window = Open();
+  window.FindEdit1->setFocus();
+  talvesco::testing::TypeText(window.FindEdit1, "rosso");
+  QTRY_VERIFY(window.DBGrid1->model()->rowCount() < 73);
+  const int rows = window.DBGrid1->model()->rowCount();
+  QVERIFY(rows > 2);
+  // An edit in progress is written as the grid shows it, and the current card
+  // stays current.
+  window.Table1.setRecNo(2);
+  window.DetailEdits[2]->setFocus();
+  talvesco::testing::TypeText(window.DetailEdits[2], " (prova)");  // PROVINCIA
+  QCOMPARE(window.Table1.State(), dsEdit);
+  const QString exported = folder_->filePath("rossi.csv");
+  Answer(exported);
+  window.CardMenu->ExportCsv->trigger();
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(window.Table1.State(), dsBrowse);
+  QCOMPARE(window.Table1.RecNo(), 2);
+  QCOMPARE(window.DBGrid1->model()->rowCount(), rows);
+
+  // Read back by the tool's own import into a copy: the grid's cards, in its
+  // order (by VINO), the edit included.
+  const QString copy = folder_->filePath("copia.d");
+  Tool({"create", copy.toStdString(), "--fields", kSampleFields});
+  QCOMPARE(Tool({"import", exported.toStdString(), copy.toStdString()}),
+           "imported " + std::to_string(rows) + " records into " + copy.toStdString() + "\n");
+  const QJsonArray records =
+      QJsonDocument::fromJson(QByteArray::fromStdString(Tool({"dump", copy.toStdString()})))
+          .object()["records"]
+          .toArray();
+  QCOMPARE(records.size(), rows);
+  for (int row = 0; row < rows; ++row)
+    QCOMPARE(records[row]["VINO"].toString(),
+             window.DBGrid1->model()->index(row, 0).data().toString());
+  QVERIFY2(records[1]["PROVINCIA"].toString().endsWith(" (prova)"),
+           qPrintable(records[1]["PROVINCIA"].toString()));
+}
+
+void CsvCommandsTest::importThenSaveRoundTripsTheSample() {
+  TMain& window = Open(/*empty=*/true);
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 0);
+  QCOMPARE(window.CardMenu->ImportCsv->shortcut(), QKeySequence("Ctrl+I"));
+  Answer(kSampleCsv);
+  Press(Qt::Key_I);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(suggestions_, QStringList{Folder()});
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 73);
+  // New cards, not saved: counted, lit, and green.
+  QCOMPARE(window.Table1.PendingChanges(), 73);
+  QVERIFY(window.BitBtn1->isEnabled());
+  QVERIFY(window.isWindowModified());
+  QCOMPARE(window.Table1.RecNo(), 1);
+  QCOMPARE(window.Table1.UpdateStatus(), usInserted);
+  window.Table1.setRecNo(2);  // the current row keeps the highlight
+  window.DBGrid1->setFocus();
+  QApplication::processEvents();
+  TSortDBGrid& grid = *window.DBGrid1;
+  const QImage image = grid.viewport()->grab().toImage();
+  for (const int row : {0, 2, 5}) {
+    const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+    QCOMPARE(
+        image.pixelColor(QPoint(cell.right() - 3, cell.center().y()) * image.devicePixelRatio()),
+        QColor(224, 255, 224));
+  }
+
+  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QVERIFY(!window.BitBtn1->isEnabled());
+  window.Table1.setIndexFieldNames("");
+  const QString exported = folder_->filePath("di_nuovo.csv");
+  Answer(exported);
+  Press(Qt::Key_E);
+  QCOMPARE(FileBytes(exported), FileBytes(kSampleCsv));
+  const QString byTool = folder_->filePath("ruduv.csv");
+  Tool({"export", CatalogueFile().toStdString(), byTool.toStdString()});
+  QCOMPARE(FileBytes(byTool), FileBytes(kSampleCsv));
+}
+
+void CsvCommandsTest::aBadRowAppendsNothing_data() {
+  QTest::addColumn<QByteArray>("csv");
+  QTest::addColumn<QString>("message");  // after the file's name
+  const QByteArray longName(51, 'x');
+  QTest::newRow("a value too many")
+      << QByteArray("VINO,VITIGNO\r\nLessona,Nebbiolo\r\nBramaterra,Nebbiolo,Croatina\r\n")
+      << "riga 3: 3 valori per 2 colonne";
+  QTest::newRow("too long") << QByteArray("VINO,VITIGNO\r\nLessona,Nebbiolo\r\n" + longName +
+                                          ",Nebbiolo\r\n")
+                            << "riga 3, colonna 1 (VINO): il testo supera i 50 caratteri";
+  QTest::newRow("no Windows-1252 form")
+      << QByteArray("VINO,PROVINCIA\nLessona,Biella\n\nSanta Mad\xC4\x81lena,Bolzano\n")
+      << QString::fromUtf8(
+             "riga 4, colonna 1 (VINO): il carattere al byte 10 non è UTF-8 "
+             "valido o non esiste in Windows-1252");
+  QTest::newRow("unknown header") << QByteArray("VINO,Colore\r\nLessona,rosso\r\n")
+                                  << "riga 1, colonna 2 (Colore): la tabella non ha un campo "
+                                     "con questo nome";
+  QTest::newRow("not CSV") << QByteArray("VINO\r\nLessona\r\n\"Gattinara\r\n")
+                           << QString::fromUtf8("riga 3: un campo tra virgolette non è chiuso");
+}
+
+void CsvCommandsTest::aBadRowAppendsNothing() {
+  QFETCH(QByteArray, csv);
+  QFETCH(QString, message);
+  TMain& window = Open();
+  const QString path = folder_->filePath("nuovi.csv");
+  WriteFile(path, csv);
+  Answer(path);
+  window.CardMenu->ImportCsv->trigger();
+  QCOMPARE(errors_.size(), 1);
+  QCOMPARE(errors_[0], QString::fromUtf8("Il file «%1» non è stato importato, nessuna scheda è "
+                                         "stata aggiunta:\n%2.")
+                           .arg(path, message));
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 73);
+  QCOMPARE(window.Table1.PendingChanges(), 0);
+  QVERIFY(!window.BitBtn1->isEnabled());
+}
+
+QTEST_MAIN(CsvCommandsTest)
+#include "csv_commands_test.moc"
