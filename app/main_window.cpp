@@ -15,8 +15,10 @@
 #include "errors.h"
 #include "find_edit.h"
 #include "info_dialog.h"
+#include "print_commands.h"
 #include "sort_db_grid.h"
 #include "undo_card_state.h"
+#include "write_access.h"
 
 namespace talvesco {
 namespace {
@@ -36,6 +38,7 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   Table1.setTableName("vini.d");
   Table1.setLoadMode(ruduv::lmFile);
   Table1.setPassword(settings_.password);
+  Table1.setWriteLock(true);
   DeclareFields();
   DataSource1.setDataSet(&Table1);
   BuildLayout();
@@ -70,6 +73,9 @@ void TMain::BindHandlers() {
   connect(CardMenu->IgnoreAccents, &QAction::triggered, this,
           [this] { Guarded([this] { IgnoreAccentsClick(); }); });
   undoCardState_ = std::make_unique<TUndoCardState>(DataSource1, Table1, *CardMenu->UndoCard);
+  connect(CardMenu->Print, &QAction::triggered, this, [this] { Guarded([this] { PrintClick(); }); });
+  connect(CardMenu->PrintCard, &QAction::triggered, this, [this] { Guarded([this] { PrintCardClick(); }); });
+  connect(CardMenu->ExportPdf, &QAction::triggered, this, [this] { Guarded([this] { ExportPdfClick(); }); });
   connect(CardMenu->ExportCsv, &QAction::triggered, this,
           [this] { Guarded([this] { ExportCsvClick(); }); });
   connect(CardMenu->ImportCsv, &QAction::triggered, this,
@@ -88,14 +94,16 @@ void TMain::FormCreate() {
   Database1.setDatabasePath(databaseDirectory_);
   Table1.setPassword(settings_.password);
   Table1.setIndexFieldNames("VINO");
-  Guarded([this] { progress_->Run("Apertura", [this] { Table1.Open(); }); });
+  Guarded([this] { OpenTable(); });
 }
 
 bool TMain::FormClose() {
-  if (!Table1.HasUnsavedChanges()) return true;
+  if (Table1.ReadOnly() || !Table1.HasUnsavedChanges()) return true;
   try {
-    progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
-    return true;
+    if (MayOverwrite(Table1)) {
+      progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
+      return true;
+    }
   } catch (...) {
     HandleError(std::current_exception());
   }
@@ -105,10 +113,13 @@ bool TMain::FormClose() {
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
-  if (FormClose())
-    event->accept();
-  else
+  if (!FormClose()) {
     event->ignore();
+    return;
+  }
+  // Closed, the window lets another one write the catalogue.
+  Guarded([this] { Table1.Close(); });
+  event->accept();
 }
 
 void TMain::DBGrid1TitleBtnClick(TSortDBGrid& /*sender*/, int /*aCol*/, ruduv::TField* field) {
@@ -144,8 +155,11 @@ void TMain::Table1NeedToSaveChange(ruduv::VEziviRavazez& /*sender*/) {
 
 void TMain::BitBtn1Click() {
   // A failed save keeps every change, and the button, for another try.
-  if (Table1.HasUnsavedChanges())
+  // No to writing over another program's file keeps them too.
+  if (Table1.HasUnsavedChanges()) {
+    if (!MayOverwrite(Table1)) return;
     progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
+  }
   Table1.MarkSaved();
 }
 
@@ -173,6 +187,18 @@ void TMain::ShowDeletedClick() {
 
 void TMain::IgnoreAccentsClick() {
   FindEdit1->setIgnoreAccents(CardMenu->IgnoreAccents->isChecked());
+}
+
+void TMain::PrintClick() {
+  PrintList(*this);
+}
+
+void TMain::PrintCardClick() {
+  PrintCurrentCard(*this);
+}
+
+void TMain::ExportPdfClick() {
+  ExportListPdf(*this);
 }
 
 void TMain::ExportCsvClick() {

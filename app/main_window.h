@@ -86,9 +86,11 @@ class TMain : public QWidget {
 
   // --- Handlers ------------------------------------------------------------------
   // Points the database at its directory, sets the table's password and
-  // order, and opens the table; an error is shown and leaves the window empty.
+  // order, and opens the table (read-only when another window has it); an
+  // error is shown and leaves the window empty.
   void FormCreate();
-  // Saves unsaved changes without asking; true when the window may close.
+  // Saves unsaved changes, asking only when another program wrote the file
+  // meanwhile; true when the window may close. A read-only window never saves.
   bool FormClose();
   void DBGrid1TitleBtnClick(TSortDBGrid& sender, int aCol, ruduv::TField* field);
   void DBGrid1GetCellParams(TSortDBGrid& sender, ruduv::TField* field, QFont& font,
@@ -104,6 +106,9 @@ class TMain : public QWidget {
   void UndoCardClick();
   void ShowDeletedClick();
   void IgnoreAccentsClick();
+  void PrintClick();
+  void PrintCardClick();
+  void ExportPdfClick();
   void ExportCsvClick();
   void ImportCsvClick();
 
@@ -119,6 +124,11 @@ class TMain : public QWidget {
   void SetTabOrder();
   void DeclareFields();
   void BindHandlers();
+  // Opens Table1 for writing, or read-only when another holds its lock, then
+  // saying so (write_access.cpp).
+  void OpenTable();
+  // Makes the table and the window read-only.
+  void ShowReadOnly();
 
   TMainSettings settings_;
   std::string databaseDirectory_;

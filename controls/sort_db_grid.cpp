@@ -162,11 +162,18 @@ void TSortDBGrid::keyPressEvent(QKeyEvent* event) {
       Guarded([&] { dataSet->Cancel(); });
       return;
     }
-    if (event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
+    const bool insert = event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier;
+    const bool remove = event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier;
+    // A dataset that cannot change refuses with a beep, as a read-only cell does.
+    if ((insert || remove) && !dataSet->CanModify()) {
+      QApplication::beep();
+      return;
+    }
+    if (insert) {
       Guarded([&] { dataSet->Insert(); });
       return;
     }
-    if (event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
+    if (remove) {
       Guarded([&] { dataSet->Delete(); });
       return;
     }

@@ -16,6 +16,7 @@ packages=(
   qt6-translations-l10n             # Qt's own Italian texts ("Sì", "No")
   locales                           # it_IT.UTF-8 for the tests
   xvfb xauth                        # running the window without a screen
+  poppler-utils                     # reading printed PDF files back in the tests
 )
 
 missing=()

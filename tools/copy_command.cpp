@@ -1,6 +1,9 @@
 // ruduv copy SRC DST: reads a table and writes it again, with the password of
 // RUDUV_NEW_PASSWORD when that is set (set and empty: unprotected), so that a
 // user can re-key or unprotect a file. DST is replaced safely; it may be SRC.
+// DST's lock is held from before SRC is read until DST is written: a table
+// that another writer holds is refused and left as it was.
+#include "format/file_lock.h"
 #include "passwords.h"
 #include "table_file.h"
 #include "tool.h"
@@ -12,6 +15,7 @@ int RunCopy(const std::vector<std::string>& args, Streams io) {
       args[1][0] == '-')
     throw UsageError("copy takes a source and a destination file");
   const std::optional<std::string> newPassword = NewTablePassword();
+  const TFileLock lock(args[1]);
   TRuduvCursor store;
   LoadTableFile(args[0], store);
   if (newPassword) store.password = *newPassword;

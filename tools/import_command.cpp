@@ -2,7 +2,8 @@
 // through the dataset's append and post, and saves the table once. The CSV and
 // its checks are csv_import.h's: every row is checked before the table
 // changes, the first bad value is reported with its line and column, and the
-// table file stays as it was.
+// table file stays as it was. The table's lock is held from its open to its
+// save: a table that another writer holds is refused and left as it was.
 #include <string_view>
 
 #include "csv_import.h"
@@ -25,6 +26,7 @@ int RunImport(const std::vector<std::string>& args, Streams io) {
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     TRuduvTable table;
     table.setTableName(tablePath);
+    table.setWriteLock(true);
     table.setPassword(TablePassword());
     table.Open();
     import.Check(table);

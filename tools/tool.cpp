@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "errors.h"
+#include "format/file_lock.h"
 #include "locale/cp1252.h"
 
 namespace ruduv::tool {
@@ -40,6 +41,7 @@ constexpr const char* kUsage =
     "terminal); for copy and create, RUDUV_NEW_PASSWORD protects the new file with\n"
     "a new password (set and empty: unprotected). A password may hold only\n"
     "characters of Windows-1252, the tables' code page.\n"
+    "import and copy refuse a table that another program holds for writing.\n"
     "Exit status: 0 ok, 1 table error, 2 usage.\n";
 
 }  // namespace
@@ -69,6 +71,8 @@ int RunTool(const std::vector<std::string>& args, Streams io) {
     io.err << Cp1252ToUtf8(e.what()) << '\n';
   } catch (const InputError& e) {
     io.err << e.what() << '\n';  // already UTF-8
+  } catch (const ETableLocked& e) {
+    io.err << e.what() << '\n';  // a path and the holder's names, in UTF-8
   } catch (const std::system_error& e) {
     io.err << e.what() << '\n';  // names a path, which is already UTF-8
   }

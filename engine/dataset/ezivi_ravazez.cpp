@@ -83,13 +83,16 @@ void VEziviRavazez::LoadStoreFromStream(TMemoryStream& stream, const std::string
   });
 }
 
-void VEziviRavazez::LoadStoreFromFile(const std::string& path, const std::string& password) {
+TFileIdentity VEziviRavazez::LoadStoreFromFile(const std::string& path,
+                                               const std::string& password) {
   // A file that cannot be read leaves the store as it was.
   TableFileBytes file = ReadTableFile(path);
+  const TFileIdentity identity = file.identity;
   LoadStoreWith(password, [&file](TRuduvCursor& store, TSapphire& cipher,
                                   const PasswordResolver& resolve, std::string& message) {
     return LoadTableFile(std::move(file), store, cipher, resolve, message);
   });
+  return identity;
 }
 
 void VEziviRavazez::LoadStoreWith(const std::string& password, const StoreLoader& load) {

@@ -260,7 +260,8 @@ class VEziviRavazez : public TDataSet {
   void LoadStoreFromStream(TMemoryStream& stream, const std::string& password);
   // The same for the table file at `path`, read into memory that the loaded
   // values then take over; the file system's error when it cannot be read.
-  void LoadStoreFromFile(const std::string& path, const std::string& password);
+  // Returns the identity of the file read.
+  TFileIdentity LoadStoreFromFile(const std::string& path, const std::string& password);
 
   // Hooks of the filtering and range steps: preparation before a rebuild, and
   // the tests of each entry (which the filter state reads as its record).

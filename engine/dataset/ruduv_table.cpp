@@ -47,6 +47,12 @@ void TRuduvTable::setCloneDS(VEziviRavazez* value) {
   setLoadMode(cloneDS_ != nullptr ? lmClone : lmClear);
 }
 
+void TRuduvTable::setWriteLock(bool value) {
+  if (value == writeLock_) return;
+  Close();
+  writeLock_ = value;
+}
+
 void TRuduvTable::CloneSourceDestroyed() {
   CloseWithClones();
   cloneDS_ = nullptr;
@@ -80,6 +86,21 @@ void TRuduvTable::setDatabase(TRuduvDatabase* database) {
     tableName_ = std::filesystem::path(tableName_).filename().string();
 }
 
+TRuduvTable* TRuduvTable::FileOwner() {
+  if (loadMode_ == lmFile) return this;
+  return loadMode_ == lmClone ? dynamic_cast<TRuduvTable*>(cloneDS_) : nullptr;
+}
+
+const TRuduvTable* TRuduvTable::FileOwner() const {
+  return const_cast<TRuduvTable*>(this)->FileOwner();
+}
+
+bool TRuduvTable::FileChangedOnDisk() const {
+  const TRuduvTable* owner = FileOwner();
+  if (!Active() || owner == nullptr || !owner->fileIdentity_) return false;
+  return FileIdentityAt(owner->FilePath(owner->TableName())) != owner->fileIdentity_;
+}
+
 std::string TRuduvTable::FilePath(const std::string& fileName) const {
   if (fileName.find(kPathSeparator) == std::string::npos && Database() != nullptr)
     return Database()->DatabasePath() + fileName;
@@ -103,8 +124,20 @@ void TRuduvTable::LoadStore() {
     LoadByMode();
   } catch (...) {
     FreeStore();
+    lock_.reset();
+    fileIdentity_.reset();
     throw;
   }
+}
+
+void TRuduvTable::InternalClose() {
+  VEziviRavazez::InternalClose();
+  lock_.reset();
+  fileIdentity_.reset();
+}
+
+void TRuduvTable::TakeLock(const std::string& path) {
+  if (writeLock_ && !lock_) lock_.emplace(path);
 }
 
 void TRuduvTable::LoadByMode() {
@@ -118,8 +151,10 @@ void TRuduvTable::LoadByMode() {
     case lmFile: {
       const std::string path = FilePath(tableName_);
       if (!FileExists(path)) RaiseError(Name(), Format(msg::kErrorOpeningFile, {path}));
+      // Locked before reading, so that no other writer replaces what is read.
+      if (!ReadOnly()) TakeLock(path);
       try {
-        LoadStoreFromFile(path, password_);
+        fileIdentity_ = LoadStoreFromFile(path, password_);
       } catch (const std::bad_alloc&) {
         RaiseError(Name(), Format(msg::kNotEnoughMemory, {path}));
       }

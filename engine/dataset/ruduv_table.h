@@ -9,14 +9,24 @@
 // safely (ruduv_table_save.cpp). Between opening and saving every change lives
 // in memory with its update status.
 //
+// One writer at a time: with WriteLock, a table open on its file for writing
+// holds the file's lock (format/file_lock.h) until it closes; another table on
+// the same file, in this process or another, then opens it only ReadOnly, and
+// a read-only table refuses edits and saves. Whether or not anyone locks,
+// FileChangedOnDisk tells when the file is no longer the one the table loaded
+// or saved, so that a program can ask before writing over another's work.
+//
 // Ownership: the table owns the store it loaded and frees it when destroyed;
 // it keeps it, closed, until the next open empties and refills it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "dataset/ezivi_ravazez.h"
 #include "dataset/save_options.h"
+#include "format/file_identity.h"
+#include "format/file_lock.h"
 
 namespace ruduv {
 
@@ -60,6 +70,20 @@ class TRuduvTable : public VEziviRavazez {
   TMemoryStream* LoadingStream() const { return loadingStream_; }
   void setLoadingStream(TMemoryStream* stream) { loadingStream_ = stream; }
 
+  // While the table is open on its file (lmFile) and not ReadOnly, it holds
+  // the file's lock: opening a file whose lock another holder has raises
+  // ETableLocked naming the holder, and the table stays closed. A table made
+  // writable while open takes the lock at its next save. Off by default;
+  // setting another value closes the table.
+  bool WriteLock() const { return writeLock_; }
+  void setWriteLock(bool value);
+  // Whether the table holds its file's lock now.
+  bool HoldsLock() const { return lock_.has_value(); }
+  // True when the table file is no longer the one this table (or a clone's
+  // source) last loaded or saved: another inode, size or modification time,
+  // or no file at all. False while closed or without a table file.
+  bool FileChangedOnDisk() const;
+
   // The path of a table file name: the database's path in front of a name
   // without a directory, when the table has a database.
   std::string FilePath(const std::string& fileName) const;
@@ -69,11 +93,22 @@ class TRuduvTable : public VEziviRavazez {
 
  protected:
   void LoadStore() override;
+  // Refuses to write for a ReadOnly table ("Cannot modify a read-only
+  // dataset"), and with WriteLock takes the lock first when not held.
   void WriteTableFile() override;
   void CloneSourceDestroyed() override;
+  // Releases the lock and forgets the file's identity.
+  void InternalClose() override;
 
  private:
   void LoadByMode();
+  // The table whose file this one writes: itself in lmFile mode, the source
+  // table in lmClone mode, none otherwise.
+  TRuduvTable* FileOwner();
+  const TRuduvTable* FileOwner() const;
+  // Takes the lock of the file at `path` when WriteLock asks for it and it is
+  // not held yet.
+  void TakeLock(const std::string& path);
 
   std::string tableName_;
   TRuduvLoadMode loadMode_ = lmClear;
@@ -82,6 +117,10 @@ class TRuduvTable : public VEziviRavazez {
   mutable std::string password_;
   TRuduvSaveOptions saveOptions_;
   TMemoryStream* loadingStream_ = nullptr;
+  bool writeLock_ = false;
+  std::optional<TFileLock> lock_;
+  // The table file as last loaded or saved.
+  std::optional<TFileIdentity> fileIdentity_;
 };
 
 }  // namespace ruduv

@@ -5,11 +5,14 @@
 // the file's previous content is first copied (safely too) to its backup. A
 // save that fails at any point leaves the file as it was, and the store, its
 // statuses and PendingChanges untouched, and raises the file system's error
-// (std::system_error naming the path).
+// (std::system_error naming the path). A read-only table writes nothing; with
+// WriteLock the file's lock is taken first (ETableLocked when another holds it).
 #include "dataset/ruduv_table.h"
 
 #include "dataset/session.h"
+#include "errors.h"
 #include "format/file_io.h"
+#include "messages.h"
 #include "store/table_writer.h"
 
 namespace ruduv {
@@ -20,18 +23,14 @@ constexpr size_t kSaveBufferSize = size_t{1} << 20;
 }  // namespace
 
 void TRuduvTable::WriteTableFile() {
+  if (ReadOnly()) RaiseError(Name(), msg::kDatasetReadOnly);
   if (!HasUnsavedChanges()) return;
   // A clone writes its source's file.
-  auto* source = dynamic_cast<TRuduvTable*>(cloneDS_);
-  std::string fileName;
-  if (loadMode_ == lmFile)
-    fileName = tableName_;
-  else if (loadMode_ == lmClone && source != nullptr)
-    fileName = source->TableName();
-  else
-    return;
-  const std::string path = FilePath(fileName);
+  TRuduvTable* owner = FileOwner();
+  if (owner == nullptr) return;
+  const std::string path = owner->FilePath(owner->TableName());
   if (path.empty() || Store() == nullptr) return;
+  owner->TakeLock(path);
   TRuduvCursor& store = *Store();
   if (saveOptions_.Contains(savSortOnIndex))
     store.SortStore(IndexFieldNames(), SortOptions().Contains(vsoCaseInsensitive));
@@ -49,7 +48,8 @@ void TRuduvTable::WriteTableFile() {
   file.Flush();
   if (saveOptions_.Contains(savAutoBackup)) CopyFileReplacing(path, BackupPath(path));
   file.Commit();
-  if (loadMode_ == lmClone) source->RebuildVisibleList(true);
+  owner->fileIdentity_ = file.Identity();
+  if (owner != this) owner->RebuildVisibleList(true);
 }
 
 }  // namespace ruduv

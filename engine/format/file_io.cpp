@@ -76,12 +76,13 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-size_t ReadFileInto(const std::string& path, const std::function<uint8_t*(size_t size)>& place) {
+size_t ReadFileInto(const std::string& path, const std::function<uint8_t*(size_t size)>& place,
+                    TFileIdentity* identity) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) Fail(path);
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) Fail(path);
-  const auto size = static_cast<size_t>(info.st_size);
+  const TFileIdentity opened = FileIdentityOf(fd.get(), path);
+  if (identity != nullptr) *identity = opened;
+  const auto size = static_cast<size_t>(opened.size);
   uint8_t* data = place(size);
   size_t done = 0;
   while (done < size) {
@@ -171,6 +172,7 @@ void TReplacingFile::Write(const void* buffer, size_t count) {
 void TReplacingFile::Flush() {
   if (fd_ < 0) return;
   if (FileSystem().Sync(fd_) != 0) Fail();
+  identity_ = FileIdentityOf(fd_, path_);
   const int fd = fd_;
   fd_ = -1;
   if (FileSystem().Close(fd) != 0) Fail();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/byte_stream.h"
+#include "format/file_identity.h"
 
 namespace ruduv {
 
@@ -19,8 +20,10 @@ bool FileExists(const std::string& path);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // Reads the file at `path` into the memory that `place` gives for the size the
 // file has when it is opened; returns how many bytes were read (fewer when the
-// file shrank meanwhile; what it grew by is not read).
-size_t ReadFileInto(const std::string& path, const std::function<uint8_t*(size_t size)>& place);
+// file shrank meanwhile; what it grew by is not read). `identity`, when given,
+// receives the file's identity as it was opened.
+size_t ReadFileInto(const std::string& path, const std::function<uint8_t*(size_t size)>& place,
+                    TFileIdentity* identity = nullptr);
 void ReplaceFile(const std::string& path, const uint8_t* data, size_t size);
 inline void ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   ReplaceFile(path, bytes.data(), bytes.size());
@@ -52,6 +55,8 @@ class TReplacingFile : public TStream {
   void Flush();
   // Flushes when not done yet, then gives the temporary file the name `path`.
   void Commit();
+  // The identity of the new file, which the rename keeps (after Flush).
+  const TFileIdentity& Identity() const { return identity_; }
 
  private:
   [[noreturn]] void Fail() const;
@@ -62,6 +67,7 @@ class TReplacingFile : public TStream {
   size_t position_ = 0;
   size_t size_ = 0;
   bool committed_ = false;
+  TFileIdentity identity_;
 };
 
 }  // namespace ruduv

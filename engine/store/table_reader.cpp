@@ -478,7 +478,7 @@ TableFileBytes ReadTableFile(const std::string& path) {
   file.size = ReadFileInto(path, [&file](size_t bytes) {
     file.block = BigBlock(bytes);
     return file.block.data();
-  });
+  }, &file.identity);
   return file;
 }
 

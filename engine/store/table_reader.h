@@ -21,6 +21,7 @@
 #include <string>
 
 #include "format/byte_stream.h"
+#include "format/file_identity.h"
 #include "format/password_check.h"
 #include "format/sapphire.h"
 #include "store/big_block.h"
@@ -51,6 +52,7 @@ bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& ciph
 struct TableFileBytes {
   BigBlock block;
   size_t size = 0;
+  TFileIdentity identity;  // the file's as it was opened
 };
 // The file system's std::system_error when the file cannot be read.
 TableFileBytes ReadTableFile(const std::string& path);

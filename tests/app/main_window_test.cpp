@@ -45,6 +45,7 @@
 #include "text_convert.h"
 #include "title_button_header.h"
 #include "user_input.h"
+#include "window_test_session.h"
 
 using namespace ruduv;
 using namespace talvesco;
@@ -111,7 +112,7 @@ class FailingRenames : public TFileSystem {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, talvesco::testing::TWindowTestSession {
   Q_OBJECT
 
  private slots:
@@ -143,7 +144,6 @@ class MainWindowTest : public QObject {
  private:
   // The window on the test's folder, opened.
   TMain& Open(const std::string& password = kPassword);
-  QString CatalogueFile() const { return folder_->filePath("vini.d"); }
   std::string Value(const char* field) { return window_->Table1.FieldByName(field).AsString(); }
   QColor RowColour(int row);
   // The colour of each row, read with the current card moved off them.
@@ -158,11 +158,7 @@ class MainWindowTest : public QObject {
     talvesco::testing::TypeText(widget, text);
   }
 
-  std::unique_ptr<ruduv::testing::ScopedLocale> locale_;
-  std::unique_ptr<ruduv::testing::ScriptedDialogs> dialogs_;
-  std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<TMain> window_;
-  QStringList errors_;
 };
 
 void MainWindowTest::initTestCase() {
@@ -170,33 +166,18 @@ void MainWindowTest::initTestCase() {
 }
 
 void MainWindowTest::init() {
-  locale_ = std::make_unique<ruduv::testing::ScopedLocale>("it_IT");
-  dialogs_ = std::make_unique<ruduv::testing::ScriptedDialogs>();
-  errors_.clear();
-  SetErrorHandler([this](const std::exception& e) { errors_ << ErrorText(e); });
-  // Every test starts with a session that knows no password.
-  while (!Session().RememberedPasswords().empty())
-    Session().ForgetPassword(Session().RememberedPasswords().front());
-  folder_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(folder_->isValid());
+  StartSession();
 }
 
 void MainWindowTest::cleanup() {
   window_.reset();
   SetFileSystem(nullptr);
-  SetErrorHandler({});
-  dialogs_.reset();
-  folder_.reset();
-  locale_.reset();
+  EndSession();
 }
 
 TMain& MainWindowTest::Open(const std::string& password) {
   if (!QFileInfo::exists(CatalogueFile())) WriteCatalogue(CatalogueFile());
-  window_ = std::make_unique<TMain>(TMainSettings{folder_->path(), password});
-  window_->show();
-  window_->activateWindow();
-  [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window_.get());
-  window_->FormCreate();
+  window_ = OpenWindow(password);
   return *window_;
 }
 

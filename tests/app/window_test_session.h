@@ -1,0 +1,60 @@
+// What every test of the window starts from and ends with: the Italian
+// locale, dialogs that the test answers, errors collected rather than shown,
+// a session that knows no password, and a folder of the test's own for the
+// catalogue. A QtTest class derives from QObject and this, calling
+// StartSession in its init() and EndSession in its cleanup().
+#pragma once
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <string>
+
+#include "dataset/session.h"
+#include "error_handler.h"
+#include "main_window.h"
+#include "support/test_support.h"
+#include "text_convert.h"
+
+namespace talvesco::testing {
+
+class TWindowTestSession {
+ protected:
+  void StartSession() {
+    locale_ = std::make_unique<ruduv::testing::ScopedLocale>("it_IT");
+    dialogs_ = std::make_unique<ruduv::testing::ScriptedDialogs>();
+    errors_.clear();
+    SetErrorHandler([this](const std::exception& e) { errors_ << ErrorText(e); });
+    while (!ruduv::Session().RememberedPasswords().empty())
+      ruduv::Session().ForgetPassword(ruduv::Session().RememberedPasswords().front());
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+  }
+
+  void EndSession() {
+    SetErrorHandler({});
+    dialogs_.reset();
+    folder_.reset();
+    locale_.reset();
+  }
+
+  QString CatalogueFile() const { return folder_->filePath("vini.d"); }
+
+  // A window on the folder's catalogue, shown, active and opened.
+  std::unique_ptr<TMain> OpenWindow(const std::string& password) const {
+    auto window = std::make_unique<TMain>(TMainSettings{folder_->path(), password});
+    window->show();
+    window->activateWindow();
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window.get());
+    window->FormCreate();
+    return window;
+  }
+
+  std::unique_ptr<ruduv::testing::ScopedLocale> locale_;
+  std::unique_ptr<ruduv::testing::ScriptedDialogs> dialogs_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  QStringList errors_;
+};
+
+}  // namespace talvesco::testing
