@@ -150,11 +150,14 @@ void VEziviRavazez::PostNewRecord(TRecordBuffer buffer) {
 }
 
 void VEziviRavazez::InternalCancel() {
-  // Back to the values of the last save; a record inserted since then stays
+  // The edit never reached the store, whose values stay those of the last
+  // post. A record unchanged since the last save drops the copy the edit
+  // took; one already modified keeps it (and its posted values) for a later
+  // DiscardChanges or take-back. A record inserted since the save stays
   // inserted, so that DiscardChanges still drops it.
   if (State() == dsEdit) {
     TRecordEntry* entry = Trailer(ActiveBuffer()).entry;
-    store_->RestoreRecord(entry);
+    if (entry->status != esModified) store_->RestoreRecord(entry);
     if (const auto found = recordChanges_.find(entry);
         found != recordChanges_.end() && --found->second == 0)
       recordChanges_.erase(found);

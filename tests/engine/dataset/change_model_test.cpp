@@ -156,8 +156,9 @@ struct Model {
   void Cancel() {
     if (editing == kEdit) {
       Record& r = store[edited];
-      if (r.saved) r.card = *std::exchange(r.saved, std::nullopt);
-      if (r.status != esInserted) r.status = esUnmodified;
+      // The posted values of a modified record stay; an unmodified or
+      // inserted one drops the copy its edit took.
+      if (r.status != esModified && r.saved) r.card = *std::exchange(r.saved, std::nullopt);
       --r.changes;
     }
     editing = kNone;

@@ -68,17 +68,17 @@ TEST_F(EditingTest, ChangesAreCountedAsOperationsAndToldAtTheEdges) {
   table_.Post();
   table_.Edit();
   table_.FieldByName("VINO").setAsString("Dolcetto");
-  table_.Cancel();  // back to the values of the last save
+  table_.Cancel();  // back to the values of the last post, which stays
   EXPECT_EQ(table_.PendingChanges(), 2);
-  EXPECT_EQ(table_.FieldByName("VINO").AsString(), "Barolo");
-  EXPECT_EQ(table_.UpdateStatus(), usUnmodified);
+  EXPECT_EQ(table_.FieldByName("VINO").AsString(), "Barolo Riserva");
+  EXPECT_EQ(table_.UpdateStatus(), usModified);
   EXPECT_EQ(notified_, std::vector<int>{1});
 
   table_.Append();
   table_.Cancel();
   table_.Delete();  // the last record, where the cancelled one was appended
   EXPECT_EQ(table_.PendingChanges(), 3);
-  EXPECT_EQ(View(table_), "Barolo:0 Soave:0 ");
+  EXPECT_EQ(View(table_), "Barolo Riserva:1 Soave:0 ");
   EXPECT_EQ(notified_, std::vector<int>{1});
 
   table_.DiscardChanges();
