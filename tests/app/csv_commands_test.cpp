@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
 #include <memory>
@@ -27,13 +26,14 @@
 #include "text_convert.h"
 #include "tool.h"
 #include "user_input.h"
+#include "window_test_session.h"
 
 using namespace ruduv;
 using namespace talvesco;
 
 namespace {
 
-constexpr const char* kPassword = "CORVASINE";
+constexpr const char* kPassword = talvesco::testing::kSamplePassword;
 const QString kSampleCsv = QStringLiteral(SAMPLE_CSV);
 // The sample catalogue's fields, as the build gives them to ruduv create.
 constexpr const char* kSampleFields =
@@ -54,7 +54,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-class CsvCommandsTest : public QObject {
+class CsvCommandsTest : public QObject, public talvesco::testing::TWindowTestSession {
   Q_OBJECT
 
  private slots:
@@ -72,18 +72,13 @@ class CsvCommandsTest : public QObject {
   // an empty one with the sample's fields.
   TMain& Open(bool empty = false);
   QString Folder() const { return folder_->path(); }
-  QString CatalogueFile() const { return folder_->filePath("vini.d"); }
   // Runs the ruduv tool in this process; its standard output.
   std::string Tool(const std::vector<std::string>& args);
   // The next file chooser answers `path`.
   void Answer(const QString& path);
   void Press(Qt::Key key) { QTest::keyClick(window_.get(), key, Qt::ControlModifier); }
 
-  std::unique_ptr<ruduv::testing::ScopedLocale> locale_;
-  std::unique_ptr<ruduv::testing::ScriptedDialogs> dialogs_;
-  std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<TMain> window_;
-  QStringList errors_;
   QStringList suggestions_;  // what each file chooser suggested
 };
 
@@ -94,36 +89,22 @@ void CsvCommandsTest::initTestCase() {
 }
 
 void CsvCommandsTest::init() {
-  locale_ = std::make_unique<ruduv::testing::ScopedLocale>("it_IT");
-  dialogs_ = std::make_unique<ruduv::testing::ScriptedDialogs>();
-  errors_.clear();
+  StartSession();
   suggestions_.clear();
-  SetErrorHandler([this](const std::exception& e) { errors_ << ErrorText(e); });
-  folder_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(folder_->isValid());
 }
 
 void CsvCommandsTest::cleanup() {
   window_.reset();
   SetFileChooser({});
-  SetErrorHandler({});
-  while (!Session().RememberedPasswords().empty())
-    Session().ForgetPassword(Session().RememberedPasswords().front());
-  dialogs_.reset();
-  folder_.reset();
-  locale_.reset();
+  EndSession();
 }
 
 TMain& CsvCommandsTest::Open(bool empty) {
   if (empty)
     Tool({"create", CatalogueFile().toStdString(), "--fields", kSampleFields});
   else
-    QFile::copy(QStringLiteral(SAMPLE_CATALOGUE_DIR "/vini.d"), CatalogueFile());
-  window_ = std::make_unique<TMain>(TMainSettings{Folder(), kPassword});
-  window_->show();
-  window_->activateWindow();
-  [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window_.get());
-  window_->FormCreate();
+    CopySample();
+  window_ = OpenWindow(kPassword);
   return *window_;
 }
 

@@ -52,7 +52,7 @@ using namespace talvesco;
 
 namespace {
 
-constexpr const char* kPassword = "CORVASINE";
+constexpr const char* kPassword = talvesco::testing::kSamplePassword;
 
 struct Card {
   const char* vino;
@@ -227,10 +227,7 @@ void MainWindowTest::WithDeletedCards(const std::function<void(TDeletedCardsDial
 }
 
 void MainWindowTest::ClickTitle(int column) {
-  TTitleButtonHeader& header = window_->DBGrid1->TitleHeader();
-  const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
-                      header.height() / 2);
-  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre);
+  talvesco::testing::ClickTitle(*window_, column);
 }
 
 void MainWindowTest::startsWithoutACatalogue_data() {

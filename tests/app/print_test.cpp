@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -30,12 +29,11 @@
 #include "text_convert.h"
 #include "title_button_header.h"
 #include "user_input.h"
+#include "window_test_session.h"
 
 using namespace talvesco;
 
 namespace {
-
-constexpr const char* kPassword = "CORVASINE";
 
 QString Run(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -90,7 +88,7 @@ std::vector<double> Pictures(const QString& pdf, const QString& name) {
 
 }  // namespace
 
-class PrintTest : public QObject {
+class PrintTest : public QObject, public talvesco::testing::TWindowTestSession {
   Q_OBJECT
 
  private slots:
@@ -109,15 +107,10 @@ class PrintTest : public QObject {
   // The pages as pictures, none blank.
   void CheckPictures(const QString& pdf, const QString& name, int pages);
   TMain& OpenSample();
-  void ClickTitle(int column);
   // The VINO of each row of the grid, in its order.
   QStringList GridWines() const;
 
-  std::unique_ptr<ruduv::testing::ScopedLocale> locale_;
-  std::unique_ptr<ruduv::testing::ScriptedDialogs> dialogs_;
-  std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<TMain> window_;
-  QStringList errors_;
   QStringList suggested_;  // what the file chooser was offered
   QString answer_;         // what it answers
 };
@@ -127,18 +120,13 @@ void PrintTest::initTestCase() {
 }
 
 void PrintTest::init() {
-  locale_ = std::make_unique<ruduv::testing::ScopedLocale>("it_IT");
-  dialogs_ = std::make_unique<ruduv::testing::ScriptedDialogs>();
-  errors_.clear();
+  StartSession();
   suggested_.clear();
-  SetErrorHandler([this](const std::exception& e) { errors_ << ErrorText(e); });
   SetFileChooser([this](QWidget*, TFileAccess access, const QString&, const QString& suggested,
                         const QString&) {
     if (access == TFileAccess::Write) suggested_ << suggested;
     return answer_;
   });
-  folder_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(folder_->isValid());
   answer_ = folder_->filePath("elenco.pdf");
 }
 
@@ -146,29 +134,13 @@ void PrintTest::cleanup() {
   window_.reset();
   SetFileChooser({});
   SetPrinterChooser({});
-  SetErrorHandler({});
-  dialogs_.reset();
-  folder_.reset();
-  locale_.reset();
+  EndSession();
 }
 
 TMain& PrintTest::OpenSample() {
-  const QString catalogue = folder_->filePath("vini.d");
-  if (!QFileInfo::exists(catalogue))
-    QFile::copy(QStringLiteral(SAMPLE_CATALOGUE_DIR "/vini.d"), catalogue);
-  window_ = std::make_unique<TMain>(TMainSettings{folder_->path(), kPassword});
-  window_->show();
-  window_->activateWindow();
-  [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window_.get());
-  window_->FormCreate();
+  if (!QFileInfo::exists(CatalogueFile())) CopySample();
+  window_ = OpenWindow(talvesco::testing::kSamplePassword);
   return *window_;
-}
-
-void PrintTest::ClickTitle(int column) {
-  TTitleButtonHeader& header = window_->DBGrid1->TitleHeader();
-  const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
-                      header.height() / 2);
-  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre);
 }
 
 QStringList PrintTest::GridWines() const {
@@ -185,7 +157,7 @@ void PrintTest::FilterAndSort() {
   window.FindEdit1->setFocus();
   talvesco::testing::TypeText(window.FindEdit1, "rosso");
   QTRY_VERIFY(window.DBGrid1->model()->rowCount() < all);
-  ClickTitle(3);  // PROVINCIA
+  talvesco::testing::ClickTitle(window, 3);  // PROVINCIA
   QCOMPARE(window.Table1.IndexFieldNames(), std::string("PROVINCIA"));
 }
 

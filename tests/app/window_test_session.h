@@ -5,6 +5,7 @@
 // StartSession in its init() and EndSession in its cleanup().
 #pragma once
 
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,10 +15,23 @@
 #include "dataset/session.h"
 #include "error_handler.h"
 #include "main_window.h"
+#include "sort_db_grid.h"
 #include "support/test_support.h"
 #include "text_convert.h"
+#include "title_button_header.h"
 
 namespace talvesco::testing {
+
+// The sample catalogue's password.
+inline constexpr const char* kSamplePassword = "CORVASINE";
+
+// A click on the middle of a column's title.
+inline void ClickTitle(TMain& window, int column) {
+  TTitleButtonHeader& header = window.DBGrid1->TitleHeader();
+  const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                      header.height() / 2);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre);
+}
 
 class TWindowTestSession {
  protected:
@@ -40,6 +54,11 @@ class TWindowTestSession {
   }
 
   QString CatalogueFile() const { return folder_->filePath("vini.d"); }
+  // The sample catalogue becomes the folder's catalogue.
+  void CopySample() const {
+    QFile::remove(CatalogueFile());
+    QVERIFY(QFile::copy(QStringLiteral(SAMPLE_CATALOGUE_DIR "/vini.d"), CatalogueFile()));
+  }
 
   // A window on the folder's catalogue, shown, active and opened.
   std::unique_ptr<TMain> OpenWindow(const std::string& password) const {

@@ -28,7 +28,7 @@ using namespace talvesco;
 
 namespace {
 
-constexpr const char* kPassword = "CORVASINE";
+constexpr const char* kPassword = talvesco::testing::kSamplePassword;
 
 std::vector<uint8_t> FileBytes(const QString& path) {
   return ReadWholeFile(path.toStdString());
