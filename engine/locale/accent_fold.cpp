@@ -1,6 +1,8 @@
 #include "locale/accent_fold.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace ruduv {
 namespace {
@@ -53,17 +55,46 @@ std::string_view AccentFreeForm(uint8_t byte) {
   return {form.bytes, form.length};
 }
 
-std::string_view FoldAccents(std::string_view text, std::string& buffer, size_t enough) {
+namespace {
+
+// How many bytes at the start of `text` stay as they are. Only bytes above
+// ASCII can change, so the scan goes eight bytes at a time until one turns up.
+size_t UnchangedPrefix(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t size = text.size();
   size_t i = 0;
-  while (i < text.size() && !kForms[static_cast<uint8_t>(text[i])].changes) ++i;
-  // Unchanged throughout, or as far as the caller looks.
-  if (i == text.size() || i >= enough) return text;
-  buffer.assign(text.data(), i);
-  for (; i < text.size() && buffer.size() < enough; ++i) {
-    const Form& form = kForms[static_cast<uint8_t>(text[i])];
-    buffer.append(form.bytes, form.length);
+  while (true) {
+    for (uint64_t word; i + 8 <= size; i += 8) {
+      std::memcpy(&word, bytes + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    for (const size_t block = std::min(size, i + 8); i < block; ++i)
+      if (kForms[bytes[i]].changes) return i;
+    if (i == size) return size;
   }
-  return buffer;
+}
+
+}  // namespace
+
+std::string_view FoldAccents(std::string_view text, std::string& buffer, size_t enough) {
+  const size_t unchanged = UnchangedPrefix(text);
+  // Unchanged throughout, or as far as the caller looks.
+  if (unchanged == text.size() || unchanged >= enough) return text;
+  // Each byte gives one or two, so the fold of `enough` bytes at the most is
+  // long enough; the buffer only grows, so that a pass reuses it.
+  const size_t room = 2 * std::min(text.size(), enough);
+  if (buffer.size() < room) buffer.resize(room);
+  char* const start = buffer.data();
+  char* out = start;
+  std::memcpy(out, text.data(), unchanged);
+  out += unchanged;
+  for (size_t i = unchanged; i < text.size() && static_cast<size_t>(out - start) < enough; ++i) {
+    const Form& form = kForms[static_cast<uint8_t>(text[i])];
+    out[0] = form.bytes[0];
+    out[1] = form.bytes[1];
+    out += form.length;
+  }
+  return {start, static_cast<size_t>(out - start)};
 }
 
 }  // namespace ruduv
