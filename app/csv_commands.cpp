@@ -45,7 +45,8 @@ void RepaintAfterDialog() {
 
 }  // namespace
 
-void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder) {
+void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,
+                    TTableProgress& progress) {
   CheckOpen(table);
   const QString path =
       ChooseFile(parent, TFileAccess::Write, QString::fromUtf8("Esporta CSV"),
@@ -57,7 +58,9 @@ void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
     throw Refusal(QString::fromUtf8("«%1» è il file del catalogo: scegliere un altro nome.")
                       .arg(Shown(path)));
   table.CheckBrowseMode();
-  ruduv::csv::ExportTableCsv(table, csvPath);
+  progress.Run(QString::fromUtf8("Esportazione"), [&] {
+    ruduv::csv::ExportTableCsv(table, csvPath, [&progress](int percent) { progress.Report(percent); });
+  });
 }
 
 void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,

@@ -16,8 +16,10 @@ class TTableProgress;
 // Asks for a file (in `folder`, "vini.csv" suggested) and writes into it, replacing
 // it safely, every field of the cards the grid shows: the table's visible list,
 // in its order and through its filter. An edit in progress is posted first, so
-// that the file holds what the grid shows.
-void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder);
+// that the file holds what the grid shows. `progress` shows the writing of a
+// large file.
+void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,
+                    TTableProgress& progress);
 
 // Asks for a CSV file (in `folder`) and appends its rows to `table` as new
 // cards, not saved: every row is checked first, and a bad one is reported with

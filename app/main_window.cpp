@@ -202,7 +202,7 @@ void TMain::ExportPdfClick() {
 }
 
 void TMain::ExportCsvClick() {
-  ExportCardsCsv(this, Table1, databaseDirectory_);
+  ExportCardsCsv(this, Table1, databaseDirectory_, *progress_);
 }
 
 void TMain::ImportCsvClick() {

@@ -9,25 +9,6 @@
 namespace ruduv::csv {
 namespace {
 
-// Tells `progress` of `done` of `total` whenever the percentage changes.
-class TProgressSteps {
- public:
-  TProgressSteps(const TCsvImport::TProgress& progress, size_t total)
-      : progress_(progress), total_(total) {}
-  void Report(size_t done) {
-    if (!progress_ || total_ == 0) return;
-    const int percent = static_cast<int>(done * 100 / total_);
-    if (percent == last_) return;
-    last_ = percent;
-    progress_(percent);
-  }
-
- private:
-  const TCsvImport::TProgress& progress_;
-  size_t total_;
-  int last_ = -1;
-};
-
 void SetValue(TField& field, FieldType type, const ParsedValue& value) {
   if (value.null) {
     field.Clear();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "csv_problem.h"
+#include "csv_progress.h"
 #include "dataset/ezivi_ravazez.h"
 #include "store/field_descriptor.h"
 
@@ -22,8 +23,7 @@ namespace ruduv::csv {
 
 class TCsvImport {
  public:
-  // A step's progress, 0..100.
-  using TProgress = std::function<void(int percent)>;
+  using TProgress = TCsvProgress;
 
   // Reads `text` (kept by the caller until the import is done) through: a text
   // that is not CSV, or has no header, raises ECsvProblem.

@@ -7,18 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "csv_progress.h"
 #include "dataset/ezivi_ravazez.h"
 
 namespace ruduv::csv {
 
-// The header, then `records` of `store`.
+// The header, then `records` of `store`, telling `progress` as it goes.
 void WriteCsvRecords(const TRuduvCursor& store, const std::vector<const TRecordEntry*>& records,
-                     std::ostream& out);
+                     std::ostream& out, const TCsvProgress& progress = {});
 // The header, then the dataset's visible list; returns the number of records written.
-int WriteTableCsv(const VEziviRavazez& dataset, std::ostream& out);
+int WriteTableCsv(const VEziviRavazez& dataset, std::ostream& out,
+                  const TCsvProgress& progress = {});
 // Writes the dataset's visible list as above into the file `csvPath`,
 // replacing it safely; returns the number of records written.
-int ExportTableCsv(const VEziviRavazez& dataset, const std::string& csvPath);
+int ExportTableCsv(const VEziviRavazez& dataset, const std::string& csvPath,
+                   const TCsvProgress& progress = {});
 
 // True when `csvPath` names the table file `tablePath` itself, which an export
 // must not overwrite.
