@@ -20,7 +20,8 @@ QAction* Command(QWidget& window, const char* name, const char* text, const QKey
 
 TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window), grid_(grid) {
   UndoCard = Command(window, "UndoCard", "Annulla modifiche della scheda", QKeySequence("Ctrl+Z"));
-  ShowDeleted = Command(window, "ShowDeleted", "Mostra schede cancellate", QKeySequence("Ctrl+Shift+Z"));
+  ShowDeleted =
+      Command(window, "ShowDeleted", "Mostra schede cancellate", QKeySequence("Ctrl+Shift+Z"));
   IgnoreAccents = Command(window, "IgnoreAccents", "Ignora gli accenti nella ricerca",
                           QKeySequence("Ctrl+Shift+A"));
   IgnoreAccents->setCheckable(true);

@@ -13,7 +13,8 @@ TCardPrint::TCardPrint(QString title, std::vector<TCardLine> fields, QString not
       fields_(std::move(fields)),
       notesLabel_(std::move(notesLabel)),
       notes_(std::move(notes)) {
-  notes_.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  notes_.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
   while (notes_.endsWith(QLatin1Char('\n'))) notes_.chop(1);
 }
 

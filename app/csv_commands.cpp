@@ -59,7 +59,8 @@ void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
                       .arg(Shown(path)));
   table.CheckBrowseMode();
   progress.Run(QString::fromUtf8("Esportazione"), [&] {
-    ruduv::csv::ExportTableCsv(table, csvPath, [&progress](int percent) { progress.Report(percent); });
+    ruduv::csv::ExportTableCsv(table, csvPath,
+                               [&progress](int percent) { progress.Report(percent); });
   });
 }
 

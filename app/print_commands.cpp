@@ -52,10 +52,11 @@ TListPrint GridList(TMain& window) {
   for (int visual = 0; visual < header.count(); ++visual) {
     const int column = header.logicalIndex(visual);
     if (header.isSectionHidden(column)) continue;
-    columns.push_back({column, model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
-                       static_cast<qreal>(header.sectionSize(column)),
-                       Horizontal(model.index(0, column).data(Qt::TextAlignmentRole)),
-                       Horizontal(model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole))});
+    columns.push_back(
+        {column, model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+         static_cast<qreal>(header.sectionSize(column)),
+         Horizontal(model.index(0, column).data(Qt::TextAlignmentRole)),
+         Horizontal(model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole))});
   }
   return TListPrint(model, std::move(columns));
 }
@@ -114,8 +115,9 @@ void ExportListPdf(TMain& window) {
   // cancelled or failed export leaves an existing file as it was.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
-    throw ruduv::EGeneralError(
-        QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, file.errorString()).toStdString());
+    throw ruduv::EGeneralError(QStringLiteral("Impossibile scrivere il file %1: %2")
+                                   .arg(path, file.errorString())
+                                   .toStdString());
   {
     QPdfWriter writer(&file);
     writer.setTitle(catalogue.fileName());
@@ -126,8 +128,9 @@ void ExportListPdf(TMain& window) {
     if (!PrintDocument(writer, list, Heading(window), &progress)) return;
   }
   if (!file.commit())
-    throw ruduv::EGeneralError(
-        QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, file.errorString()).toStdString());
+    throw ruduv::EGeneralError(QStringLiteral("Impossibile scrivere il file %1: %2")
+                                   .arg(path, file.errorString())
+                                   .toStdString());
 }
 
 void PrintCurrentCard(TMain& window) {

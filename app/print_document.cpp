@@ -91,7 +91,8 @@ bool PaintPages(QPainter& painter, QPagedPaintDevice& device, TPrintDocument& do
   const int blocks = document.BlockCount();
   for (int page = 0; page < pages; ++page) {
     if (!Reported(progress, TPrintProgress::TPhase::Paint, page, pages)) return false;
-    if (page > 0 && !device.newPage()) throw ruduv::EGeneralError("Impossibile iniziare una nuova pagina.");
+    if (page > 0 && !device.newPage())
+      throw ruduv::EGeneralError("Impossibile iniziare una nuova pagina.");
     heading.Paint(painter, page + 1, pages);
     document.PaintTitles(painter, QPointF(0, heading.Height()));
     painter.save();
@@ -115,8 +116,8 @@ qreal Millimetres(const QPaintDevice& device, qreal mm) {
   return mm * device.logicalDpiY() / 25.4;
 }
 
-bool PrintDocument(QPagedPaintDevice& device, TPrintDocument& document,
-                   const TPageHeading& heading, TPrintProgress* progress) {
+bool PrintDocument(QPagedPaintDevice& device, TPrintDocument& document, const TPageHeading& heading,
+                   TPrintProgress* progress) {
   const TPageHeadingPainter headingPainter(device, heading, device.width());
   document.Prepare(device, device.width());
   const qreal room = device.height() - headingPainter.Height() - document.TitlesHeight();

@@ -27,8 +27,9 @@ QString HolderText(const ruduv::TLockHolder& holder) {
 }
 
 std::string ReadOnlyText(const QString& why) {
-  return ToCp1252(why + "\nQuesta finestra lo mostra in sola lettura: le modifiche non sono "
-                        "possibili.");
+  return ToCp1252(why +
+                  "\nQuesta finestra lo mostra in sola lettura: le modifiche non sono "
+                  "possibili.");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // this process or another, opens the catalogue read-only, says so in its title
 // and once in a message naming who has it, refuses every edit and never
 // saves. So does a window whose catalogue cannot be locked at all (a folder
-// where one cannot write), saying why. A save asks first when another program has written the file since
-// the window loaded or saved it.
+// where one cannot write), saying why. A save asks first when another
+// program has written the file since the window loaded or saved it.
 //
 // TMain's part (OpenTable, ShowReadOnly) is defined in write_access.cpp.
 #pragma once

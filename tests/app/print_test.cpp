@@ -44,14 +44,12 @@ QString Run(const QString& program, const QStringList& arguments) {
 }
 
 int PageCount(const QString& pdf) {
-  const auto match =
-      QRegularExpression(R"(Pages:\s+(\d+))").match(Run("pdfinfo", {pdf}));
+  const auto match = QRegularExpression(R"(Pages:\s+(\d+))").match(Run("pdfinfo", {pdf}));
   return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 QString PageSize(const QString& pdf) {
-  const auto match =
-      QRegularExpression(R"(Page size:\s+([^\n]+))").match(Run("pdfinfo", {pdf}));
+  const auto match = QRegularExpression(R"(Page size:\s+([^\n]+))").match(Run("pdfinfo", {pdf}));
   return match.captured(1).trimmed();
 }
 
@@ -74,8 +72,8 @@ std::vector<double> Pictures(const QString& pdf, const QString& name) {
     QFile::remove(old.filePath());
   Run("pdftoppm", {"-png", "-r", "80", pdf, prefix});
   std::vector<double> inked;
-  for (const QFileInfo& file : QDir(PICTURES_DIR).entryInfoList({name + "-*.png"}, QDir::Files,
-                                                                 QDir::Name)) {
+  for (const QFileInfo& file :
+       QDir(PICTURES_DIR).entryInfoList({name + "-*.png"}, QDir::Files, QDir::Name)) {
     const QImage page(file.filePath());
     qint64 dark = 0;
     for (int y = 0; y < page.height(); ++y)
@@ -165,7 +163,8 @@ void PrintTest::CheckHeadings(const QStringList& pages) {
   const QString date = QDate::currentDate().toString("dd/MM/yyyy");
   for (int page = 0; page < pages.size(); ++page) {
     const QString heading = pages[page].section('\n', 0, 0);
-    QVERIFY2(heading.contains(QDir::toNativeSeparators(folder_->filePath("vini.d"))), qPrintable(heading));
+    QVERIFY2(heading.contains(QDir::toNativeSeparators(folder_->filePath("vini.d"))),
+             qPrintable(heading));
     QVERIFY2(heading.contains(date), qPrintable(heading));
     QVERIFY2(heading.endsWith(QString("Pagina %1 di %2").arg(page + 1).arg(pages.size())),
              qPrintable(heading));
@@ -193,7 +192,8 @@ void PrintTest::exportsTheShownCardsAsPdf() {
   const QStringList pages = PageTexts(answer_);
   QCOMPARE(PageCount(answer_), pages.size());
   // 44 cards of up to six lines: several pages, several cards on each.
-  QVERIFY2(pages.size() > 2 && pages.size() < wines.size() / 3, qPrintable(QString::number(pages.size())));
+  QVERIFY2(pages.size() > 2 && pages.size() < wines.size() / 3,
+           qPrintable(QString::number(pages.size())));
   CheckHeadings(pages);
 
   // Each page starts with the grid's titles; the cards follow in the grid's
@@ -201,15 +201,17 @@ void PrintTest::exportsTheShownCardsAsPdf() {
   // line's start, as are the further lines of long names).
   QStringList starts;
   for (const QString& page : pages) {
-    QVERIFY2(page.section('\n', 1, 3).contains(QRegularExpression(R"(^\s*Vino\s+Vitigno\s+\*\s+Provincia)",
-                                                                   QRegularExpression::MultilineOption)),
+    QVERIFY2(page.section('\n', 1, 3)
+                 .contains(QRegularExpression(R"(^\s*Vino\s+Vitigno\s+\*\s+Provincia)",
+                                              QRegularExpression::MultilineOption)),
              qPrintable(page.section('\n', 0, 3)));
     for (const QString& line : page.split('\n').mid(4))
       if (!line.isEmpty() && !line.front().isSpace()) starts << line.section("  ", 0, 0);
   }
   int found = 0;
   for (const QString& start : starts)
-    if (found < wines.size() && start.section(' ', 0, 0) == wines[found].section(' ', 0, 0)) ++found;
+    if (found < wines.size() && start.section(' ', 0, 0) == wines[found].section(' ', 0, 0))
+      ++found;
   QCOMPARE(found, wines.size());
   const QString text = pages.join('\n');
   QVERIFY(!text.contains("paglierino"));  // the white wines are filtered out
@@ -223,13 +225,15 @@ void PrintTest::printsTheListThroughThePrintDialog() {
   FilterAndSort();
   // An edit in progress is printed as the grid shows it, and stays an edit.
   window.Table1.Edit();
-  window.Table1.FieldByName("TEMPERATUR").setAsString(ToCp1252(QString::fromUtf8("19 °C “fresco”")));
+  window.Table1.FieldByName("TEMPERATUR")
+      .setAsString(ToCp1252(QString::fromUtf8("19 °C “fresco”")));
   const int recNo = window.Table1.RecNo();
   int asked = 0;
   QString orientation;
   SetPrinterChooser([&](QWidget*, QPrinter& printer) {
     ++asked;
-    orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? "landscape" : "portrait";
+    orientation =
+        printer.pageLayout().orientation() == QPageLayout::Landscape ? "landscape" : "portrait";
     if (asked == 1) return false;  // cancelled
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(answer_);
@@ -243,7 +247,8 @@ void PrintTest::printsTheListThroughThePrintDialog() {
   QCOMPARE(orientation, QString("landscape"));
   QCOMPARE(window.Table1.State(), ruduv::dsEdit);
   QCOMPARE(window.Table1.RecNo(), recNo);
-  QCOMPARE(window.Table1.FieldByName("TEMPERATUR").AsString(), ToCp1252(QString::fromUtf8("19 °C “fresco”")));
+  QCOMPARE(window.Table1.FieldByName("TEMPERATUR").AsString(),
+           ToCp1252(QString::fromUtf8("19 °C “fresco”")));
   const QStringList pages = PageTexts(answer_);
   CheckHeadings(pages);
   QVERIFY(pages.join('\n').contains(QString::fromUtf8("“fresco”")));
@@ -263,7 +268,8 @@ void PrintTest::printsTheCurrentCard() {
   const std::string saved = window.Table1.FieldByName("NOZIONI").AsString();
   QString notes = ToQString(saved);
   for (int i = 1; i <= 120; ++i)
-    notes += QString::fromUtf8("\r\nRiga %1 delle note: “annata” da 25 € – servire a 18 °C.").arg(i);
+    notes +=
+        QString::fromUtf8("\r\nRiga %1 delle note: “annata” da 25 € – servire a 18 °C.").arg(i);
   window.Table1.Edit();
   window.Table1.FieldByName("NOZIONI").setAsString(ToCp1252(notes));
   const int recNo = window.Table1.RecNo();
@@ -283,8 +289,9 @@ void PrintTest::printsTheCurrentCard() {
   QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
   CheckHeadings(pages);
   const QString first = pages[0];
-  for (const char* line : {"Vino Barolo", "Vitigno Nebbiolo 100%", "Provincia Cuneo",
-                           "Temperatura di servizio 18 °C", "Invecchiamento Minimo 38 mesi", "* ***"})
+  for (const char* line :
+       {"Vino Barolo", "Vitigno Nebbiolo 100%", "Provincia Cuneo", "Temperatura di servizio 18 °C",
+        "Invecchiamento Minimo 38 mesi", "* ***"})
     QVERIFY2(first.simplified().contains(QString::fromUtf8(line)), line);
   // Every line of the notes is there, whole and in order, across the pages.
   QString body;
@@ -301,7 +308,8 @@ void PrintTest::nothingToPrint() {
   QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 0);
   int asked = 0;
   SetPrinterChooser([&](QWidget*, QPrinter&) { return ++asked, false; });
-  for (QAction* action : {window.CardMenu->Print, window.CardMenu->ExportPdf, window.CardMenu->PrintCard})
+  for (QAction* action :
+       {window.CardMenu->Print, window.CardMenu->ExportPdf, window.CardMenu->PrintCard})
     action->trigger();
   QCOMPARE(asked, 0);
   QVERIFY(suggested_.isEmpty());
