@@ -55,14 +55,16 @@ TEST(TextFinder, AgreesWithUpperCasingBothTexts) {
   const TLocale& l = CurrentLocale();
   std::mt19937 random(5);
   const std::string alphabet = "aAb\xE0\xC0\xDF";
-  const auto text = [&] {
-    std::string t(std::uniform_int_distribution<size_t>(0, 6)(random), ' ');
+  const auto text = [&](size_t longest) {
+    std::string t(std::uniform_int_distribution<size_t>(0, longest)(random), ' ');
     for (char& c : t) c = alphabet[std::uniform_int_distribution<size_t>(0, 5)(random)];
     return t;
   };
-  for (int k = 0; k < 5000; ++k) {
-    const std::string needle = text();
-    const std::string haystack = text();
+  // Short texts and needles meet often; long texts are searched in blocks, and
+  // a long needle in a text not much longer is searched another way again.
+  for (int k = 0; k < 20000; ++k) {
+    const std::string needle = text(k % 10 == 0 ? 60 : 6);
+    const std::string haystack = text(k % 3 == 0 ? 6 : 80);
     const bool ignoreCase = k % 2 == 0;
     SCOPED_TRACE(needle + " in " + haystack + (ignoreCase ? " ignoring case" : ""));
     const TTextFinder finder(needle, ignoreCase);
