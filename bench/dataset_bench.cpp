@@ -1,7 +1,8 @@
 // The engine's dataset over a million generated wine cards: walking the whole
 // visible list with Next, jumping by record number, paging through a data
 // link of many rows at the top and deep in the list, rebuilding the visible
-// list in index order, and filtering it by an expression or by a handler.
+// list in index order, a find-box keystroke in index order, and filtering it
+// by an expression or by a handler.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -87,6 +88,25 @@ void BM_RebuildInIndexOrder(benchmark::State& state, const char* field) {
 }
 BENCHMARK_CAPTURE(BM_RebuildInIndexOrder, VINO, "VINO")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RebuildInIndexOrder, VITIGNO, "VITIGNO")->Unit(benchmark::kMillisecond);
+
+// A keystroke in the find box over the cards in VINO order, as the window
+// shows them: the filter pass through the find box's handler, then the
+// matches ordered. "rosso" keeps a tenth of the cards, "a" nearly all.
+void BM_KeystrokeInIndexOrder(benchmark::State& state, const char* text) {
+  VEziviRavazez& table = WineTable();
+  table.setIndexFieldNames("VINO");
+  const TField& vino = table.FieldByName("VINO");
+  TFindFilter find(text, true, true);
+  table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find.Matches(vino); };
+  table.setFiltered(true);
+  for (auto _ : state) table.RebuildVisibleList(true);
+  state.counters["passed"] = table.RecordCount();
+  table.setFiltered(false);
+  table.OnFilterRecord = nullptr;
+  table.setIndexFieldNames("");
+}
+BENCHMARK_CAPTURE(BM_KeystrokeInIndexOrder, rosso, "rosso")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeystrokeInIndexOrder, a, "a")->Unit(benchmark::kMillisecond);
 
 // Without an order the rebuild only collects the visible entries.
 void BM_RebuildInStoreOrder(benchmark::State& state) {
