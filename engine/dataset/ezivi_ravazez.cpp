@@ -118,12 +118,12 @@ void VEziviRavazez::LoadStoreWith(const std::string& password, const StoreLoader
   recordChanges_.clear();
   std::string message;
   TRuduvSession& session = Session();
-  const bool loaded =
-      load(*store_, session.Cipher(),
-           [&session](uint8_t(&block)[kCheckBlockSize], std::string& candidate) {
-             return session.ResolvePassword(block, candidate);
-           },
-           message);
+  const bool loaded = load(
+      *store_, session.Cipher(),
+      [&session](uint8_t(&block)[kCheckBlockSize], std::string& candidate) {
+        return session.ResolvePassword(block, candidate);
+      },
+      message);
   if (!loaded) {
     currentIndex_ = -1;
     FreeStore();
@@ -167,6 +167,12 @@ void VEziviRavazez::InternalClose() {
   if (DefaultFields()) DestroyFields();
   currentIndex_ = -1;
   visible_.clear();
+  // The memory kept from rebuild to rebuild goes with the view.
+  ForgetRanks();
+  ranks_.shrink_to_fit();
+  rankedOrder_.shrink_to_fit();
+  spareVisible_ = {};
+  rebuildPositions_ = {};
   opened_ = false;
   // A clone lets go of the store it shared; a table keeps its own until the
   // next open reloads it.

@@ -399,6 +399,7 @@ class VEziviRavazez : public TDataSet {
   // when the list holds every live entry. `positions` are the store positions
   // of the visible entries.
   void SortVisibleList(const std::vector<uint32_t>& positions, bool holdsEveryLiveEntry);
+  void ForgetRanks();
   void ReleaseKeyDescriptors();
   // Releases the values the window's buffers hold, before the store's layout
   // goes away.
@@ -468,6 +469,16 @@ class VEziviRavazez : public TDataSet {
   uint64_t ranksStamp_ = 0;
   std::vector<TRuduvField*> rankedFields_;
   TRuduvSortOptions rankedOptions_;
+  // The live entries in the index order, as the sort that worked out the ranks
+  // left them: sorting the same entries again gives the same list, ties
+  // included, so a rebuild that keeps every one of them (the find box
+  // cleared) takes it as it stands.
+  std::vector<TRecordEntry*> rankedOrder_;
+  // The store positions of the entries a rebuild keeps, and the list before
+  // the last rebuild: their memory is kept for the next rebuild, which would
+  // otherwise touch megabytes of fresh memory on a large table.
+  std::vector<uint32_t> rebuildPositions_;
+  std::vector<TRecordEntry*> spareVisible_;
 
   std::array<std::unique_ptr<KeyDescriptor>, 4> keys_;
   KeyDescriptor::Kind setKeyKind_ = KeyDescriptor::kIndex;

@@ -37,7 +37,7 @@ void VEziviRavazez::BuildKeyDescriptor(KeyDescriptor& key, std::string_view name
     key.storeFields[i]->rightAligned = static_cast<uint8_t>(key.datasetFields[i]->Alignment());
   key.comparedCount = static_cast<int32_t>(key.datasetFields.size());
   // The alignments just set take part in the order.
-  if (&key == keys_[KeyDescriptor::kIndex].get()) ranks_.clear();
+  if (&key == keys_[KeyDescriptor::kIndex].get()) ForgetRanks();
 }
 
 void VEziviRavazez::setIndexFieldNames(std::string value) {
@@ -58,7 +58,8 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
   if (keys_[KeyDescriptor::kIndex] == nullptr) return;
   PrepareFilter();
   TRecordEntry* remembered = nullptr;
-  std::vector<uint32_t> positions;
+  std::vector<uint32_t>& positions = rebuildPositions_;
+  positions.clear();
   size_t liveCount = 0;
   try {
     if (opened_) {
@@ -73,10 +74,13 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
     // as usual: the dataset remains as it was.
     std::vector<TRecordEntry*> previous;
     previous.swap(visible_);
+    visible_.swap(spareVisible_);
+    visible_.clear();
     try {
       if (opened_) DoBeforeScroll();
       const std::vector<TRecordEntry*>& entries = store_->Entries();
       visible_.reserve(entries.size());
+      positions.reserve(entries.size());
       TTempState filtering(*this, dsFilter);
       for (size_t k = 0; k < entries.size(); ++k) {
         // The memory of the entries tested next is on its way meanwhile:
@@ -102,6 +106,7 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
       if (opened_) EnableControls();
       throw;
     }
+    spareVisible_.swap(previous);
   } catch (...) {
     ReleaseFilterConditions();
     throw;
@@ -146,6 +151,12 @@ void VEziviRavazez::SortVisibleList(const std::vector<uint32_t>& positions,
       ranks[k] = ranks_[positions[k]];
       ranked = ranks[k] != kNoRank;
     }
+    // Every entry here was live when the ranks were worked out and there are
+    // as many: the same entries, in the same store order, as that sort had.
+    if (ranked && holdsEveryLiveEntry && positions.size() == rankedOrder_.size()) {
+      visible_.assign(rankedOrder_.begin(), rankedOrder_.end());
+      return;
+    }
     if (ranked) {
       SortEntriesByRank(visible_, ranks);
       return;
@@ -157,13 +168,19 @@ void VEziviRavazez::SortVisibleList(const std::vector<uint32_t>& positions,
   }
   // Every live entry is here: sorting them gives their ranks as well.
   std::vector<uint32_t> ranks;
-  ranks_.clear();
+  ForgetRanks();
   if (!SortEntriesRanked(visible_, context, ranks)) return;
   ranks_.assign(store_->Entries().size(), kNoRank);
   for (size_t k = 0; k < positions.size(); ++k) ranks_[positions[k]] = ranks[k];
   ranksStamp_ = store_->ChangeStamp();
   rankedFields_ = context.fields;
   rankedOptions_ = sortOptions_;
+  rankedOrder_ = visible_;
+}
+
+void VEziviRavazez::ForgetRanks() {
+  ranks_.clear();
+  rankedOrder_.clear();
 }
 
 }  // namespace ruduv

@@ -1,6 +1,6 @@
 // Filtered lists sorted by the entries' ranks in the index order: over random
-// tables with many equal keys, and random edits, insertions and deletions
-// between rebuilds, every rebuilt visible list must be the one the plain sort
+// tables with many equal keys, and random edits, insertions, deletions and
+// changes taken back between rebuilds, every rebuilt visible list must be the one the plain sort
 // of the same entries gives, ties included.
 #include <gtest/gtest.h>
 
@@ -86,9 +86,11 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
 
   void GoToSomeRecord() { table_->setRecNo(Random(1, table_->RecordCount())); }
 
-  // One random step; a rebuild is then checked against the plain sort.
+  // One random step; a rebuild is then checked against the plain sort. A
+  // change places its record without sorting the rest again, so the list is
+  // checked at the next rebuild.
   void RandomStep() {
-    switch (Random(0, 7)) {
+    switch (Random(0, 9)) {
       case 0: {
         const std::string order = kOrders[Random(0, 6)];
         // The same text rebuilds nothing.
@@ -127,6 +129,18 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
         if (table_->IsEmpty()) return;
         GoToSomeRecord();
         table_->Delete();
+        return;
+      case 8: {
+        const std::vector<TRecordEntry*> deleted = table_->DeletedRecords();
+        if (deleted.empty()) return;
+        table_->RestoreDeletedRecord(
+            deleted[static_cast<size_t>(Random(0, static_cast<int>(deleted.size()) - 1))]);
+        return;
+      }
+      case 9:
+        if (table_->IsEmpty()) return;
+        GoToSomeRecord();
+        table_->RevertRecord();
         return;
     }
     ASSERT_EQ(table_->VisibleList(), Expected())
