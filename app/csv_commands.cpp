@@ -43,6 +43,10 @@ void RepaintAfterDialog() {
   } while (waited.elapsed() < 50);
 }
 
+ruduv::csv::TCsvProgress ReportingTo(TTableProgress& progress) {
+  return [&progress](int percent) { progress.Report(percent); };
+}
+
 }  // namespace
 
 void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,
@@ -58,10 +62,8 @@ void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
     throw Refusal(QString::fromUtf8("«%1» è il file del catalogo: scegliere un altro nome.")
                       .arg(Shown(path)));
   table.CheckBrowseMode();
-  progress.Run(QString::fromUtf8("Esportazione"), [&] {
-    ruduv::csv::ExportTableCsv(table, csvPath,
-                               [&progress](int percent) { progress.Report(percent); });
-  });
+  progress.Run(QString::fromUtf8("Esportazione"),
+               [&] { ruduv::csv::ExportTableCsv(table, csvPath, ReportingTo(progress)); });
 }
 
 void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,
@@ -71,7 +73,7 @@ void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
                                   QDir(QString::fromStdString(folder)).path(), kCsvFilter);
   if (path.isEmpty()) return;
   RepaintAfterDialog();
-  const auto report = [&progress](int percent) { progress.Report(percent); };
+  const ruduv::csv::TCsvProgress report = ReportingTo(progress);
   // The text stays while the import reads it, from the check to the last row.
   std::vector<uint8_t> bytes;
   std::optional<ruduv::csv::TCsvImport> import;

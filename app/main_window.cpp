@@ -66,20 +66,21 @@ void TMain::BindHandlers() {
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-  connect(CardMenu->UndoCard, &QAction::triggered, this,
-          [this] { Guarded([this] { UndoCardClick(); }); });
-  connect(CardMenu->ShowDeleted, &QAction::triggered, this,
-          [this] { Guarded([this] { ShowDeletedClick(); }); });
-  connect(CardMenu->IgnoreAccents, &QAction::triggered, this,
-          [this] { Guarded([this] { IgnoreAccentsClick(); }); });
+  // Each command of the card menu runs its handler, an error shown as the
+  // buttons' are.
+  const auto onTriggered = [this](QAction* action, void (TMain::*handler)()) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  onTriggered(CardMenu->UndoCard, &TMain::UndoCardClick);
+  onTriggered(CardMenu->ShowDeleted, &TMain::ShowDeletedClick);
+  onTriggered(CardMenu->IgnoreAccents, &TMain::IgnoreAccentsClick);
+  onTriggered(CardMenu->Print, &TMain::PrintClick);
+  onTriggered(CardMenu->PrintCard, &TMain::PrintCardClick);
+  onTriggered(CardMenu->ExportPdf, &TMain::ExportPdfClick);
+  onTriggered(CardMenu->ExportCsv, &TMain::ExportCsvClick);
+  onTriggered(CardMenu->ImportCsv, &TMain::ImportCsvClick);
   undoCardState_ = std::make_unique<TUndoCardState>(DataSource1, Table1, *CardMenu->UndoCard);
-  connect(CardMenu->Print, &QAction::triggered, this, [this] { Guarded([this] { PrintClick(); }); });
-  connect(CardMenu->PrintCard, &QAction::triggered, this, [this] { Guarded([this] { PrintCardClick(); }); });
-  connect(CardMenu->ExportPdf, &QAction::triggered, this, [this] { Guarded([this] { ExportPdfClick(); }); });
-  connect(CardMenu->ExportCsv, &QAction::triggered, this,
-          [this] { Guarded([this] { ExportCsvClick(); }); });
-  connect(CardMenu->ImportCsv, &QAction::triggered, this,
-          [this] { Guarded([this] { ImportCsvClick(); }); });
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {
     FindEdit1->setFocus(Qt::ShortcutFocusReason);

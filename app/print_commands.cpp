@@ -93,6 +93,12 @@ void PrintThroughDialog(TMain& window, TPrintDocument& document,
   PrintDocument(printer, document, Heading(window), &progress);
 }
 
+[[noreturn]] void CannotWrite(const QSaveFile& file) {
+  throw ruduv::EGeneralError(QStringLiteral("Impossibile scrivere il file %1: %2")
+                                 .arg(file.fileName(), file.errorString())
+                                 .toStdString());
+}
+
 }  // namespace
 
 void PrintList(TMain& window) {
@@ -114,10 +120,7 @@ void ExportListPdf(TMain& window) {
   // Written beside the chosen file and put in its place when complete: a
   // cancelled or failed export leaves an existing file as it was.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw ruduv::EGeneralError(QStringLiteral("Impossibile scrivere il file %1: %2")
-                                   .arg(path, file.errorString())
-                                   .toStdString());
+  if (!file.open(QIODevice::WriteOnly)) CannotWrite(file);
   {
     QPdfWriter writer(&file);
     writer.setTitle(catalogue.fileName());
@@ -127,10 +130,7 @@ void ExportListPdf(TMain& window) {
     TPrintProgressDialog progress(&window, QStringLiteral("Esporta PDF"));
     if (!PrintDocument(writer, list, Heading(window), &progress)) return;
   }
-  if (!file.commit())
-    throw ruduv::EGeneralError(QStringLiteral("Impossibile scrivere il file %1: %2")
-                                   .arg(path, file.errorString())
-                                   .toStdString());
+  if (!file.commit()) CannotWrite(file);
 }
 
 void PrintCurrentCard(TMain& window) {

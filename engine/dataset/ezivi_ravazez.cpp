@@ -168,9 +168,8 @@ void VEziviRavazez::InternalClose() {
   currentIndex_ = -1;
   visible_.clear();
   // The memory kept from rebuild to rebuild goes with the view.
-  ForgetRanks();
-  ranks_.shrink_to_fit();
-  rankedOrder_.shrink_to_fit();
+  ranks_ = {};
+  rankedOrder_ = {};
   spareVisible_ = {};
   rebuildPositions_ = {};
   opened_ = false;

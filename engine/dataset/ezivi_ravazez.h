@@ -38,6 +38,7 @@
 #include "expr/condition.h"
 #include "format/byte_stream.h"
 #include "store/record_data.h"
+#include "store/record_sort.h"
 #include "store/record_store.h"
 #include "store/table_reader.h"
 
@@ -399,6 +400,8 @@ class VEziviRavazez : public TDataSet {
   // when the list holds every live entry. `positions` are the store positions
   // of the visible entries.
   void SortVisibleList(const std::vector<uint32_t>& positions, bool holdsEveryLiveEntry);
+  // The index order's fields, with the case and direction of SortOptions.
+  SortContext IndexSortContext();
   void ForgetRanks();
   void ReleaseKeyDescriptors();
   // Releases the values the window's buffers hold, before the store's layout

@@ -136,26 +136,33 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
   EnableControls();
 }
 
-void VEziviRavazez::SortVisibleList(const std::vector<uint32_t>& positions,
-                                    bool holdsEveryLiveEntry) {
+SortContext VEziviRavazez::IndexSortContext() {
   SortContext context;
   context.fields = Key(KeyDescriptor::kIndex).storeFields;
   context.caseInsensitive = sortOptions_.Contains(vsoCaseInsensitive);
   context.descending = sortOptions_.Contains(vsoDescendSort);
+  return context;
+}
+
+void VEziviRavazez::SortVisibleList(const std::vector<uint32_t>& positions,
+                                    bool holdsEveryLiveEntry) {
+  const SortContext context = IndexSortContext();
   const bool ranksHold = !ranks_.empty() && ranksStamp_ == store_->ChangeStamp() &&
                          rankedFields_ == context.fields && rankedOptions_ == sortOptions_;
   if (ranksHold) {
+    const auto wasRanked = [this](uint32_t position) { return ranks_[position] != kNoRank; };
+    // As many entries as were ranked, every one of them ranked: the same
+    // entries, in the same store order, as the sort that ranked them had.
+    if (holdsEveryLiveEntry && positions.size() == rankedOrder_.size() &&
+        std::all_of(positions.begin(), positions.end(), wasRanked)) {
+      visible_.assign(rankedOrder_.begin(), rankedOrder_.end());
+      return;
+    }
     std::vector<uint32_t> ranks(positions.size());
     bool ranked = true;
     for (size_t k = 0; k < positions.size() && ranked; ++k) {
       ranks[k] = ranks_[positions[k]];
-      ranked = ranks[k] != kNoRank;
-    }
-    // Every entry here was live when the ranks were worked out and there are
-    // as many: the same entries, in the same store order, as that sort had.
-    if (ranked && holdsEveryLiveEntry && positions.size() == rankedOrder_.size()) {
-      visible_.assign(rankedOrder_.begin(), rankedOrder_.end());
-      return;
+      ranked = wasRanked(positions[k]);
     }
     if (ranked) {
       SortEntriesByRank(visible_, ranks);

@@ -110,8 +110,8 @@ bool VEziviRavazez::BelongsInView(TRecordEntry& entry) {
 }
 
 size_t VEziviRavazez::PositionInOrder(const TRecordEntry& entry) {
-  const std::vector<TRuduvField*>& fields = Key(KeyDescriptor::kIndex).storeFields;
-  if (fields.empty()) {
+  const SortContext context = IndexSortContext();
+  if (context.fields.empty()) {
     // No index order: the visible list follows the store's order.
     size_t at = 0;
     for (const TRecordEntry* stored : store_->Entries()) {
@@ -120,10 +120,6 @@ size_t VEziviRavazez::PositionInOrder(const TRecordEntry& entry) {
     }
     return at;
   }
-  SortContext context;
-  context.fields = fields;
-  context.caseInsensitive = sortOptions_.Contains(vsoCaseInsensitive);
-  context.descending = sortOptions_.Contains(vsoDescendSort);
   const auto before = [&](const TRecordEntry* a, const TRecordEntry* b) {
     return CompareEntries(a, b, context) < 0;
   };

@@ -1,6 +1,5 @@
 #include "locale/text_search.h"
 
-#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
