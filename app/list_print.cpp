@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "grid_model.h"
 #include "text_convert.h"
 

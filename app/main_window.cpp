@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "base/dialogs.h"
+#include "base/errors.h"
 #include "card_menu.h"
 #include "csv_commands.h"
 #include "deleted_cards_dialog.h"
-#include "dialogs.h"
 #include "error_handler.h"
-#include "errors.h"
 #include "find_edit.h"
 #include "info_dialog.h"
 #include "print_commands.h"

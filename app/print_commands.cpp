@@ -9,11 +9,11 @@
 #include <memory>
 #include <set>
 
+#include "base/dialogs.h"
+#include "base/errors.h"
 #include "card_print.h"
 #include "db_edit.h"
 #include "db_memo.h"
-#include "dialogs.h"
-#include "errors.h"
 #include "file_choice.h"
 #include "grid_model.h"
 #include "list_print.h"

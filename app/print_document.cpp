@@ -7,7 +7,7 @@
 #include <QPrinter>
 #include <vector>
 
-#include "errors.h"
+#include "base/errors.h"
 
 namespace talvesco {
 namespace {

@@ -3,7 +3,7 @@
 // with the application's name. Texts arrive as Windows-1252 bytes.
 #pragma once
 
-#include "dialogs.h"
+#include "base/dialogs.h"
 
 namespace talvesco {
 

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QDateTime>
 
+#include "base/dialogs.h"
 #include "card_menu.h"
-#include "dialogs.h"
 #include "main_window.h"
 #include "text_convert.h"
 

@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "base/dialogs.h"
 #include "data/data_link.h"
 #include "data/dataset.h"
-#include "dialogs.h"
 #include "error_handler.h"
 #include "navigator_pictures.h"
 

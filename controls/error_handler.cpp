@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <stdexcept>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "text_convert.h"
 
 namespace talvesco {

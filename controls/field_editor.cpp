@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "base/errors.h"
 #include "error_handler.h"
-#include "errors.h"
 #include "text_convert.h"
 
 namespace talvesco {

@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "dataset/session.h"
-#include "errors.h"
 #include "format/file_io.h"
-#include "messages.h"
 #include "passwords.h"
 #include "store/table_reader.h"
 #include "store/table_writer.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/messages.h"
 #include "locale/cp1252.h"
-#include "messages.h"
 #include "passwords.h"
 
 namespace ruduv::tool {

@@ -4,7 +4,7 @@
 // (passwords.h); warnings and errors go to standard error.
 #pragma once
 
-#include "dialogs.h"
+#include "base/dialogs.h"
 
 namespace ruduv::tool {
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "format/file_lock.h"
 #include "locale/cp1252.h"
 

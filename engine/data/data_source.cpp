@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "data/data_link.h"
 #include "data/dataset.h"
-#include "errors.h"
-#include "messages.h"
 
 namespace ruduv {
 

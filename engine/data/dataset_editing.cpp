@@ -3,9 +3,9 @@
 // operation, the state change, the window refilled, then the After-events.
 #include <algorithm>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "data/dataset.h"
-#include "errors.h"
-#include "messages.h"
 
 namespace ruduv {
 

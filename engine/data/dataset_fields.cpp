@@ -2,11 +2,11 @@
 // by name, and the calculated and lookup fields.
 #include <algorithm>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "data/dataset.h"
 #include "data/field_names.h"
-#include "errors.h"
 #include "locale/locale.h"
-#include "messages.h"
 
 namespace ruduv {
 namespace {

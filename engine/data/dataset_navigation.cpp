@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "data/data_link.h"
 #include "data/data_source.h"
 #include "data/dataset.h"
-#include "errors.h"
-#include "messages.h"
 
 namespace ruduv {
 

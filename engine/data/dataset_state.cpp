@@ -2,12 +2,12 @@
 // that reach data sources and links.
 #include <algorithm>
 
+#include "base/dialogs.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "data/data_link.h"
 #include "data/data_source.h"
 #include "data/dataset.h"
-#include "dialogs.h"
-#include "errors.h"
-#include "messages.h"
 
 namespace ruduv {
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "data/dataset.h"
-#include "errors.h"
-#include "messages.h"
 
 namespace ruduv {
 namespace {

@@ -1,8 +1,8 @@
 #include "data/field_data_link.h"
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "data/dataset.h"
-#include "errors.h"
-#include "messages.h"
 
 namespace ruduv {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <memory>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "data/value_text.h"
-#include "errors.h"
 #include "locale/ascii_case.h"
 #include "locale/calendar.h"
 #include "locale/locale.h"
-#include "messages.h"
 
 namespace ruduv {
 namespace {

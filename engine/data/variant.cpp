@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "data/value_text.h"
-#include "errors.h"
 #include "locale/ascii_case.h"
 #include "locale/locale.h"
-#include "messages.h"
 
 namespace ruduv {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "base/dialogs.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "dataset/database.h"
 #include "dataset/session.h"
-#include "dialogs.h"
-#include "errors.h"
-#include "messages.h"
 #include "store/table_reader.h"
 
 namespace ruduv {

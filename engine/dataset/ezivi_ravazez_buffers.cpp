@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "dataset/ezivi_ravazez.h"
-#include "errors.h"
-#include "messages.h"
 
 namespace ruduv {
 namespace {

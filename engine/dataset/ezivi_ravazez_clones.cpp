@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "dataset/ezivi_ravazez.h"
-#include "errors.h"
-#include "messages.h"
 
 namespace ruduv {
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "dataset/database.h"
 #include "dataset/ezivi_ravazez.h"
 #include "dataset/unique_code.h"
-#include "errors.h"
 #include "locale/calendar.h"
-#include "messages.h"
 
 namespace ruduv {
 

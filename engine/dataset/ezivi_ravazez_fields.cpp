@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "dataset/ezivi_ravazez.h"
-#include "errors.h"
-#include "messages.h"
 #include "store/record_data.h"
 
 namespace ruduv {

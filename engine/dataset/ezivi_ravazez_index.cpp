@@ -2,10 +2,10 @@
 // visible list.
 #include <algorithm>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "dataset/ezivi_ravazez.h"
-#include "errors.h"
 #include "expr/evaluation.h"
-#include "messages.h"
 #include "store/record_sort.h"
 
 namespace ruduv {

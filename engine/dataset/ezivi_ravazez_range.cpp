@@ -9,11 +9,11 @@
 // store's field descriptors, and the bounds are filled again from them.
 #include <algorithm>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "data/data_source.h"
 #include "data/field_names.h"
 #include "dataset/ezivi_ravazez.h"
-#include "errors.h"
-#include "messages.h"
 #include "store/field_compare.h"
 
 namespace ruduv {

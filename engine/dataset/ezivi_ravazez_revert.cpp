@@ -5,9 +5,9 @@
 // leaves the count, and the notifications, as if its changes were never made.
 #include <algorithm>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "dataset/ezivi_ravazez.h"
-#include "errors.h"
-#include "messages.h"
 #include "store/record_sort.h"
 
 namespace ruduv {

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <new>
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "dataset/database.h"
 #include "dataset/session.h"
-#include "errors.h"
 #include "format/file_io.h"
 #include "format/new_table.h"
-#include "messages.h"
 
 namespace ruduv {
 

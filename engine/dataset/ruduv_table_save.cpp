@@ -9,10 +9,10 @@
 // WriteLock the file's lock is taken first (ETableLocked when another holds it).
 #include "dataset/ruduv_table.h"
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "dataset/session.h"
-#include "errors.h"
 #include "format/file_io.h"
-#include "messages.h"
 #include "store/table_writer.h"
 
 namespace ruduv {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "dialogs.h"
+#include "base/dialogs.h"
+#include "base/messages.h"
 #include "locale/locale.h"
-#include "messages.h"
 
 namespace ruduv {
 namespace {

@@ -1,8 +1,8 @@
 #include "expr/binding.h"
 
-#include "errors.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "expr/token.h"
-#include "messages.h"
 
 namespace ruduv {
 namespace {

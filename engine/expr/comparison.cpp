@@ -1,8 +1,8 @@
 #include "expr/comparison.h"
 
-#include "errors.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "expr/text_conversion.h"
-#include "messages.h"
 #include "store/field_compare.h"
 
 namespace ruduv {

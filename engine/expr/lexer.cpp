@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
-#include "errors.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "expr/parser.h"
 #include "locale/ascii_case.h"
 #include "locale/locale.h"
-#include "messages.h"
 
 namespace ruduv {
 namespace {

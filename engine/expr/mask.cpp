@@ -21,9 +21,9 @@
 //   mask "*%*"     ->  *(end)
 #include "expr/mask.h"
 
-#include "errors.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "locale/locale.h"
-#include "messages.h"
 
 namespace ruduv {
 

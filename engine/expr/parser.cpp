@@ -20,9 +20,9 @@
 // condition under way.
 #include <string_view>
 
-#include "errors.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "expr/parser.h"
-#include "messages.h"
 
 namespace ruduv {
 namespace {

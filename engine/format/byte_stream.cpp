@@ -1,4 +1,4 @@
-#include "byte_stream.h"
+#include "format/byte_stream.h"
 
 #include <algorithm>
 #include <cstring>

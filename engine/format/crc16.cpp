@@ -1,4 +1,4 @@
-#include "crc16.h"
+#include "format/crc16.h"
 
 namespace ruduv {
 

@@ -1,4 +1,4 @@
-#include "field_def.h"
+#include "format/field_def.h"
 
 #include "locale/ascii_case.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "field_type.h"
+#include "format/field_type.h"
 
 namespace ruduv {
 

@@ -1,4 +1,4 @@
-#include "field_type.h"
+#include "format/field_type.h"
 
 #include "locale/ascii_case.h"
 

@@ -1,4 +1,4 @@
-#include "guid.h"
+#include "format/guid.h"
 
 #include <sys/random.h>
 

@@ -1,4 +1,4 @@
-#include "new_table.h"
+#include "format/new_table.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "field_def.h"
+#include "format/field_def.h"
 
 namespace ruduv {
 

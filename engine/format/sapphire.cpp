@@ -1,4 +1,4 @@
-#include "sapphire.h"
+#include "format/sapphire.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "calendar.h"
+#include "locale/calendar.h"
 
 #include <chrono>
 #include <ctime>

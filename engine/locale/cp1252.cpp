@@ -1,4 +1,4 @@
-#include "cp1252.h"
+#include "locale/cp1252.h"
 
 namespace ruduv {
 namespace {

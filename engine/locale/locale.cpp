@@ -1,4 +1,4 @@
-#include "locale.h"
+#include "locale/locale.h"
 
 #include <unicode/coll.h>
 #include <unicode/datefmt.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cp1252.h"
+#include "locale/cp1252.h"
 
 namespace ruduv {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ascii_case.h"
-#include "calendar.h"
-#include "locale.h"
-#include "number_text.h"
+#include "locale/ascii_case.h"
+#include "locale/calendar.h"
+#include "locale/locale.h"
+#include "locale/number_text.h"
 
 namespace ruduv {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "base/messages.h"
 #include "locale/locale.h"
-#include "messages.h"
 #include "store/entry_pool.h"
 #include "store/field_compare.h"
 #include "store/record_data.h"

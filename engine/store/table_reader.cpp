@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "errors.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "format/file_io.h"
 #include "format/new_table.h"
-#include "messages.h"
 #include "store/progress.h"
 #include "store/record_data.h"
 

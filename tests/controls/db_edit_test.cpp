@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "base/errors.h"
 #include "db_edit.h"
 #include "db_memo.h"
-#include "errors.h"
 #include "user_input.h"
 #include "wine_table.h"
 

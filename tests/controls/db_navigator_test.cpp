@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "base/errors.h"
 #include "db_edit.h"
 #include "db_navigator.h"
-#include "errors.h"
 #include "wine_table.h"
 
 namespace talvesco::testing {

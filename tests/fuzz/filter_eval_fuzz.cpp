@@ -12,14 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "errors.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "expr/binding.h"
 #include "expr/evaluation.h"
 #include "expr/parser.h"
 #include "expr/text_conversion.h"
 #include "fuzz_support.h"
 #include "locale/locale.h"
-#include "messages.h"
 #include "store/record_data.h"
 #include "support/store_test_util.h"
 

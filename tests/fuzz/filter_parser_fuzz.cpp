@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "errors.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "expr/parser.h"
 #include "fuzz_support.h"
 #include "locale/locale.h"
-#include "messages.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "errors.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "expr/mask.h"
 #include "fuzz_support.h"
 #include "locale/locale.h"
-#include "messages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.h"
+#include "base/dialogs.h"
 
 namespace ruduv::testing {
 

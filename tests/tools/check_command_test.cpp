@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "format/file_io.h"
-#include "messages.h"
 #include "tool_fixture.h"
 
 namespace ruduv::tool {

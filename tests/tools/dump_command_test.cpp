@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "format/file_io.h"
-#include "messages.h"
 #include "support/store_test_util.h"
 #include "tool_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "format/file_io.h"
-#include "messages.h"
 #include "passwords.h"
 #include "support/store_test_util.h"
 #include "tool_fixture.h"

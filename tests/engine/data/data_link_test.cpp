@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "base/errors.h"
 #include "data/data_source.h"
 #include "data/detail_data_link.h"
 #include "data/field_data_link.h"
-#include "errors.h"
 #include "memory_dataset.h"
 #include "support/test_support.h"
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
+#include "base/errors.h"
 #include "data/data_link.h"
 #include "data/data_source.h"
-#include "errors.h"
 #include "memory_dataset.h"
 #include "support/dataset_events.h"
 #include "support/raised_text.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "memory_dataset.h"
 #include "support/raised_text.h"
 #include "support/test_support.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "data/data_link.h"
 #include "data/data_source.h"
-#include "errors.h"
 #include "memory_dataset.h"
 #include "support/dataset_events.h"
 #include "support/test_support.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "locale/calendar.h"
 #include "memory_dataset.h"
 #include "support/test_support.h"

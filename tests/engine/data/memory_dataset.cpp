@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "errors.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "locale/calendar.h"
-#include "messages.h"
 
 namespace ruduv::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "dataset/database.h"
-#include "errors.h"
 #include "support/dataset_events.h"
 #include "support/test_support.h"
 #include "table_streams.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "dataset/ezivi_ravazez.h"
-#include "errors.h"
 #include "support/raised_text.h"
 #include "support/test_support.h"
 #include "table_streams.h"

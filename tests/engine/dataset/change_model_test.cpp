@@ -11,10 +11,10 @@
 #include <optional>
 #include <random>
 
+#include "base/errors.h"
 #include "dataset/database.h"
 #include "dataset/ruduv_table.h"
 #include "dataset/session.h"
-#include "errors.h"
 #include "format/file_io.h"
 #include "store/record_data.h"
 #include "support/scratch_dir.h"

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <memory>
 
+#include "base/errors.h"
 #include "dataset/database.h"
 #include "dataset/unique_code.h"
-#include "errors.h"
 #include "locale/calendar.h"
+#include "noted_cards.h"
 #include "support/raised_text.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
-#include "noted_cards.h"
 #include "table_streams.h"
 #include "test_table.h"
 

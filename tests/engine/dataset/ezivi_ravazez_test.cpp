@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/errors.h"
 #include "dataset/database.h"
-#include "errors.h"
 #include "locale/calendar.h"
 #include "store/record_data.h"
 #include "support/raised_text.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "locale/locale.h"
 #include "store/record_data.h"
 #include "support/test_support.h"

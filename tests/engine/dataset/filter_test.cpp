@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "data/find_filter.h"
-#include "errors.h"
 #include "store/record_data.h"
 #include "support/raised_text.h"
 #include "support/test_support.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "locale/calendar.h"
 #include "locale/locale.h"
 #include "store/record_data.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "data/data_link.h"
 #include "data/data_source.h"
-#include "errors.h"
 #include "locale/locale.h"
 #include "store/record_data.h"
 #include "support/test_support.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "data/data_source.h"
 #include "engine/data/memory_dataset.h"
-#include "errors.h"
 #include "store/record_data.h"
 #include "support/test_support.h"
 #include "table_streams.h"

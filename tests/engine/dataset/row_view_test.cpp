@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "data/data_link.h"
 #include "data/data_source.h"
-#include "errors.h"
 #include "support/test_support.h"
 #include "table_streams.h"
 #include "test_table.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <new>
 
+#include "base/errors.h"
 #include "dataset/database.h"
 #include "dataset/session.h"
-#include "errors.h"
 #include "format/file_io.h"
 #include "support/raised_text.h"
 #include "support/scratch_dir.h"

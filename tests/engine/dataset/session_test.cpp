@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "base/messages.h"
 #include "dataset/database.h"
-#include "messages.h"
 #include "support/test_support.h"
 
 namespace ruduv {

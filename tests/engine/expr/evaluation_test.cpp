@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "expr/binding.h"
 #include "expr/parser.h"
 #include "locale/calendar.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "messages.h"
+#include "base/messages.h"
 #include "store/record_data.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <new>
 
+#include "base/messages.h"
 #include "format/password_check.h"
-#include "messages.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
 
