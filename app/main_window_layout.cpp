@@ -27,24 +27,24 @@ constexpr int kDetailHeight = 237;
 struct FieldDeclaration {
   const char* component;
   const char* name;
-  ruduv::DataType type;
+  ruduv::TDataType type;
   int size;
   const char* label;
 };
 
 // The wine card, in the order the window declares its fields.
 const FieldDeclaration kWineFields[] = {
-    {"Table1VINO", "VINO", ruduv::DataType::String, 50, "Vino"},
-    {"Table1TIPOLOGIA", "TIPOLOGIA", ruduv::DataType::String, 100, "Esame visivo"},
-    {"Table1FLAG", "FLAG", ruduv::DataType::String, 3, "*"},
-    {"Table1NOZIONI", "NOZIONI", ruduv::DataType::Memo, 0, "Note"},
-    {"Table1VITIGNO", "VITIGNO", ruduv::DataType::String, 100, "Vitigno"},
-    {"Table1PROVINCIA", "PROVINCIA", ruduv::DataType::String, 100, "Provincia"},
-    {"Table1ANNI_DI_IN", "ANNI_DI_IN", ruduv::DataType::String, 100, "Invecchiamento"},
-    {"Table1PROFUMO", "PROFUMO", ruduv::DataType::String, 100, "Esame olfattivo"},
-    {"Table1SAPORE", "SAPORE", ruduv::DataType::String, 100, "Esame gustativo"},
-    {"Table1TENORE_ALC", "TENORE_ALC", ruduv::DataType::String, 80, "Tenore alcoolico"},
-    {"Table1TEMPERATUR", "TEMPERATUR", ruduv::DataType::String, 80, "Temperatura di servizio"},
+    {"Table1VINO", "VINO", ruduv::TDataType::String, 50, "Vino"},
+    {"Table1TIPOLOGIA", "TIPOLOGIA", ruduv::TDataType::String, 100, "Esame visivo"},
+    {"Table1FLAG", "FLAG", ruduv::TDataType::String, 3, "*"},
+    {"Table1NOZIONI", "NOZIONI", ruduv::TDataType::Memo, 0, "Note"},
+    {"Table1VITIGNO", "VITIGNO", ruduv::TDataType::String, 100, "Vitigno"},
+    {"Table1PROVINCIA", "PROVINCIA", ruduv::TDataType::String, 100, "Provincia"},
+    {"Table1ANNI_DI_IN", "ANNI_DI_IN", ruduv::TDataType::String, 100, "Invecchiamento"},
+    {"Table1PROFUMO", "PROFUMO", ruduv::TDataType::String, 100, "Esame olfattivo"},
+    {"Table1SAPORE", "SAPORE", ruduv::TDataType::String, 100, "Esame gustativo"},
+    {"Table1TENORE_ALC", "TENORE_ALC", ruduv::TDataType::String, 80, "Tenore alcoolico"},
+    {"Table1TEMPERATUR", "TEMPERATUR", ruduv::TDataType::String, 80, "Temperatura di servizio"},
 };
 
 struct DetailRow {

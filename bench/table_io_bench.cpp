@@ -107,7 +107,7 @@ void BM_SortByText(benchmark::State& state) {
   const auto cards = static_cast<size_t>(state.range(0));
   TRuduvCursor store;
   Load(PlainStream(cards), store, "");
-  SortContext context;
+  TSortContext context;
   context.fields = store.DescriptorList("VITIGNO");
   context.caseInsensitive = state.range(1) != 0;
   for (auto _ : state) {

@@ -194,14 +194,14 @@ void PutInt32(std::vector<uint8_t>& out, int32_t value) {
 }  // namespace
 
 const std::vector<ruduv::TFieldDef>& WineFieldDefs() {
-  using ruduv::DataType;
+  using ruduv::TDataType;
   static const std::vector<ruduv::TFieldDef> defs = {
-      {"VINO", DataType::String, 50},        {"TIPOLOGIA", DataType::String, 100},
-      {"FLAG", DataType::String, 3},         {"NOZIONI", DataType::Memo, 0},
-      {"VITIGNO", DataType::String, 100},    {"PROVINCIA", DataType::String, 100},
-      {"ANNI_DI_IN", DataType::String, 100}, {"PROFUMO", DataType::String, 100},
-      {"SAPORE", DataType::String, 100},     {"TENORE_ALC", DataType::String, 80},
-      {"TEMPERATUR", DataType::String, 80}};
+      {"VINO", TDataType::String, 50},        {"TIPOLOGIA", TDataType::String, 100},
+      {"FLAG", TDataType::String, 3},         {"NOZIONI", TDataType::Memo, 0},
+      {"VITIGNO", TDataType::String, 100},    {"PROVINCIA", TDataType::String, 100},
+      {"ANNI_DI_IN", TDataType::String, 100}, {"PROFUMO", TDataType::String, 100},
+      {"SAPORE", TDataType::String, 100},     {"TENORE_ALC", TDataType::String, 80},
+      {"TEMPERATUR", TDataType::String, 80}};
   return defs;
 }
 
@@ -257,7 +257,7 @@ WineCard WineCardGenerator::Next() {
 std::vector<uint8_t> WineTableStream(uint64_t seed, size_t count) {
   const auto& defs = WineFieldDefs();
   std::string section;
-  std::vector<ruduv::FieldType> types;
+  std::vector<ruduv::TFieldType> types;
   for (const auto& def : defs) {
     types.push_back(ruduv::EngineTypeOf(def.Type, def.Size));
     section += ruduv::DescriptionEntry(def.Name, types.back(), def.Size);
@@ -283,7 +283,7 @@ std::vector<uint8_t> WineTableStream(uint64_t seed, size_t count) {
       const std::string& value = card.values[f];
       if (value.empty()) {
         out[lengths + f] = 0;
-      } else if (types[f] == ruduv::FieldType::SmallStr) {
+      } else if (types[f] == ruduv::TFieldType::SmallStr) {
         out[lengths + f] = static_cast<uint8_t>(value.size());
         out.insert(out.end(), value.begin(), value.end());
       } else {

@@ -32,7 +32,7 @@ TDBEdit::TDBEdit(QWidget* parent) : TFieldControl(parent) {
 
 void TDBEdit::ShowField(const ruduv::TField* field) {
   const bool textField =
-      field != nullptr && field->DataType() == ruduv::DataType::String && field->Size() > 0;
+      field != nullptr && field->DataType() == ruduv::TDataType::String && field->Size() > 0;
   // Setting the length sets the text again, which puts the cursor at its end.
   const int length = textField ? field->Size() : kNoMaxLength;
   if (length != maxLength()) setMaxLength(length);

@@ -47,7 +47,7 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
   editor->setFrame(false);
   editor->setValidator(new TCp1252Validator(editor));
   const ruduv::TField* field = model.ColumnField(index.column());
-  if (field->DataType() == ruduv::DataType::String) editor->setMaxLength(field->Size());
+  if (field->DataType() == ruduv::TDataType::String) editor->setMaxLength(field->Size());
   // The first change puts the record in edit state; when it cannot be edited
   // (an abort in BeforeEdit, a read-only table), the change is undone.
   connect(editor, &QLineEdit::textEdited, editor, [&model, editor, index] {

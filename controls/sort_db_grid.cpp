@@ -97,7 +97,7 @@ int TSortDBGrid::DefaultColumnWidth(int column) const {
   // Room for as many digits as the field holds characters, and for the title.
   const QFontMetrics metrics = fontMetrics();
   const ruduv::TField* field = ColumnField(column);
-  const int characters = field != nullptr && field->DataType() == ruduv::DataType::String
+  const int characters = field != nullptr && field->DataType() == ruduv::TDataType::String
                              ? std::min(field->Size(), 40)
                              : 10;
   const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -9,28 +9,28 @@
 namespace ruduv::csv {
 namespace {
 
-void SetValue(TField& field, FieldType type, const ParsedValue& value) {
+void SetValue(TField& field, TFieldType type, const ParsedValue& value) {
   if (value.null) {
     field.Clear();
     return;
   }
   switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Boolean: {
+    case TFieldType::SmallInt:
+    case TFieldType::Boolean: {
       const auto native = static_cast<int16_t>(value.integer);
       field.SetData(&native);
       return;
     }
-    case FieldType::Integer:
-    case FieldType::Date:
-    case FieldType::Time: {
+    case TFieldType::Integer:
+    case TFieldType::Date:
+    case TFieldType::Time: {
       const auto native = static_cast<int32_t>(value.integer);
       field.SetData(&native);
       return;
     }
-    case FieldType::Double:
-    case FieldType::Currency:
-    case FieldType::DateTime:
+    case TFieldType::Double:
+    case TFieldType::Currency:
+    case TFieldType::DateTime:
       field.SetData(&value.real);
       return;
     default:
@@ -93,7 +93,7 @@ void TCsvImport::Check(VEziviRavazez& dataset, const TProgress& progress) {
       throw ECsvProblem(std::move(problem));
     }
     for (size_t c = 0; c < columns_.size(); ++c) {
-      if (columns_[c].descriptor->type == FieldType::AutoInc) continue;
+      if (columns_[c].descriptor->type == TFieldType::AutoInc) continue;
       if (!ParseValue(*columns_[c].descriptor, record.fields[c], value, problem)) {
         problem.column = static_cast<int>(c) + 1;
         problem.columnName = names_[c];
@@ -120,8 +120,8 @@ void TCsvImport::Append(const TProgress& progress) {
       dataset.Append();
       try {
         for (size_t c = 0; c < columns_.size(); ++c) {
-          const FieldType type = columns_[c].descriptor->type;
-          if (type == FieldType::AutoInc) continue;
+          const TFieldType type = columns_[c].descriptor->type;
+          if (type == TFieldType::AutoInc) continue;
           ParseValue(*columns_[c].descriptor, record.fields[c], value, unused);
           SetValue(*columns_[c].field, type, value);
         }

@@ -91,12 +91,12 @@ bool ParseValue(const TRuduvField& field, std::string_view utf8, ParsedValue& va
     return false;
   };
   switch (field.type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc: {
+    case TFieldType::SmallInt:
+    case TFieldType::Integer:
+    case TFieldType::AutoInc: {
       if (!WholeNumber(utf8, value.integer)) return fail(TCsvFault::NotWholeNumber);
-      const int64_t low = field.type == FieldType::SmallInt ? INT16_MIN : INT32_MIN;
-      const int64_t high = field.type == FieldType::SmallInt ? INT16_MAX : INT32_MAX;
+      const int64_t low = field.type == TFieldType::SmallInt ? INT16_MIN : INT32_MIN;
+      const int64_t high = field.type == TFieldType::SmallInt ? INT16_MAX : INT32_MAX;
       if (value.integer < low || value.integer > high) {
         problem.low = low;
         problem.high = high;
@@ -104,33 +104,33 @@ bool ParseValue(const TRuduvField& field, std::string_view utf8, ParsedValue& va
       }
       return true;
     }
-    case FieldType::Boolean:
+    case TFieldType::Boolean:
       if (utf8 == "true" || utf8 == "false") {
         value.integer = utf8 == "true" ? -1 : 0;
         return true;
       }
       return fail(TCsvFault::NotBoolean);
-    case FieldType::Double:
-    case FieldType::Currency: {
+    case TFieldType::Double:
+    case TFieldType::Currency: {
       const auto result = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value.real);
       if (result.ec != std::errc() || result.ptr != utf8.data() + utf8.size() ||
           !std::isfinite(value.real))
         return fail(TCsvFault::NotNumber);
       return true;
     }
-    case FieldType::Date: {
+    case TFieldType::Date: {
       int32_t day = 0;
       if (!DateValue(utf8, day)) return fail(TCsvFault::NotDate);
       value.integer = day;
       return true;
     }
-    case FieldType::Time: {
+    case TFieldType::Time: {
       int32_t ms = 0;
       if (!TimeValue(utf8, ms)) return fail(TCsvFault::NotTime);
       value.integer = ms;
       return true;
     }
-    case FieldType::DateTime: {
+    case TFieldType::DateTime: {
       int32_t day = 0;
       int32_t ms = 0;
       const size_t t = utf8.find('T');
@@ -140,20 +140,20 @@ bool ParseValue(const TRuduvField& field, std::string_view utf8, ParsedValue& va
       value.real = double(day) * kMsPerDay + ms;
       return true;
     }
-    case FieldType::SmallStr:
-    case FieldType::String:
-    case FieldType::Memo:
-    case FieldType::FmtMemo: {
+    case TFieldType::SmallStr:
+    case TFieldType::String:
+    case TFieldType::Memo:
+    case TFieldType::FmtMemo: {
       size_t bad = 0;
       if (!Utf8ToCp1252(utf8, value.bytes, &bad)) {
         problem.byte = bad + 1;
         return fail(TCsvFault::BadCharacter);
       }
-      if (field.type == FieldType::SmallStr || field.type == FieldType::String) {
+      if (field.type == TFieldType::SmallStr || field.type == TFieldType::String) {
         // A text ends at a NUL; longer texts would be cut, and a String never
         // holds more than a file can.
         if (value.bytes.find('\0') != std::string::npos) return fail(TCsvFault::NulCharacter);
-        const size_t limit = field.type == FieldType::String
+        const size_t limit = field.type == TFieldType::String
                                  ? std::min<size_t>(field.declaredSize, kMaxStringLength)
                                  : static_cast<size_t>(field.declaredSize);
         if (value.bytes.size() > limit) {
@@ -163,11 +163,11 @@ bool ParseValue(const TRuduvField& field, std::string_view utf8, ParsedValue& va
       }
       return true;
     }
-    case FieldType::Blob:
-    case FieldType::Graphic:
+    case TFieldType::Blob:
+    case TFieldType::Graphic:
       if (!DecodeBase64(utf8, value.bytes)) return fail(TCsvFault::NotBase64);
       return true;
-    case FieldType::Unknown:
+    case TFieldType::Unknown:
       break;
   }
   return fail(TCsvFault::NoValues);

@@ -27,7 +27,7 @@ PrintedValue Real(double value) {
 }
 
 bool DateText(int32_t dayNumber, std::string& text) {
-  CivilDate date;
+  TCivilDate date;
   if (!DecodeDayNumber(dayNumber, date)) return false;
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year, date.month, date.day);
@@ -36,7 +36,7 @@ bool DateText(int32_t dayNumber, std::string& text) {
 }
 
 bool TimeText(int32_t ms, std::string& text) {
-  ClockTime time;
+  TClockTime time;
   if (!DecodeTime(ms, time)) return false;
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d.%03d", time.hour, time.minute, time.second,
@@ -61,56 +61,56 @@ PrintedValue DateTimeValue(double value) {
 PrintedValue PrintValue(const TRuduvField& field, const uint8_t* data) {
   const uint8_t* slot = data + field.offset;
   switch (field.type) {
-    case FieldType::SmallInt:
+    case TFieldType::SmallInt:
       return Number(std::to_string(LoadSlot<int16_t>(slot)));
-    case FieldType::Integer:
-    case FieldType::AutoInc:
+    case TFieldType::Integer:
+    case TFieldType::AutoInc:
       return Number(std::to_string(LoadSlot<int32_t>(slot)));
-    case FieldType::Boolean:
+    case TFieldType::Boolean:
       return {PrintedValue::kBoolean, LoadSlot<uint16_t>(slot) != 0 ? "true" : "false"};
-    case FieldType::Double:
-    case FieldType::Currency:
+    case TFieldType::Double:
+    case TFieldType::Currency:
       return Real(LoadSlot<double>(slot));
-    case FieldType::Date: {
+    case TFieldType::Date: {
       std::string text;
       if (!DateText(LoadSlot<int32_t>(slot), text)) return {};
       return Text(text);
     }
-    case FieldType::Time: {
+    case TFieldType::Time: {
       std::string text;
       if (!TimeText(LoadSlot<int32_t>(slot), text)) return {};
       return Text(text);
     }
-    case FieldType::DateTime: {
+    case TFieldType::DateTime: {
       const double value = LoadSlot<double>(slot);
       if (value == 0) return {};
       return DateTimeValue(value);
     }
-    case FieldType::SmallStr: {
+    case TFieldType::SmallStr: {
       const auto* chars = reinterpret_cast<const char*>(slot);
       const size_t length = strnlen(chars, field.slotSize);
       if (length == 0) return {};
       return Text(Cp1252ToUtf8(std::string_view(chars, length)));
     }
-    case FieldType::String: {
+    case TFieldType::String: {
       const char* text = LoadText(slot);
       if (!text || !*text) return {};
       return Text(Cp1252ToUtf8(text));
     }
-    case FieldType::Memo:
-    case FieldType::FmtMemo: {
-      const BlobValue blob = LoadBlob(slot);
-      if (blob.empty()) return {};
+    case TFieldType::Memo:
+    case TFieldType::FmtMemo: {
+      const TBlobValue blob = LoadBlob(slot);
+      if (blob.Empty()) return {};
       return Text(Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(blob.data),
                                                 static_cast<size_t>(blob.length))));
     }
-    case FieldType::Blob:
-    case FieldType::Graphic: {
-      const BlobValue blob = LoadBlob(slot);
-      if (blob.empty()) return {};
+    case TFieldType::Blob:
+    case TFieldType::Graphic: {
+      const TBlobValue blob = LoadBlob(slot);
+      if (blob.Empty()) return {};
       return Text(Base64(blob.data, static_cast<size_t>(blob.length)));
     }
-    case FieldType::Unknown:
+    case TFieldType::Unknown:
       break;
   }
   return {};

@@ -34,8 +34,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 // The framework's data type that makes a field of the engine type.
-DataType DataTypeFor(FieldType type) {
-  return type == FieldType::SmallStr ? DataType::String : DataTypeOf(type);
+TDataType DataTypeFor(TFieldType type) {
+  return type == TFieldType::SmallStr ? TDataType::String : DataTypeOf(type);
 }
 
 // One definition "NAME:TYPE[:SIZE]".
@@ -56,18 +56,18 @@ TFieldDef ParseDefinition(std::string_view text) {
     if (static_cast<unsigned char>(c) <= ' ' || c == ';' || c == 0x7F)
       throw InputError("field name '" + std::string(parts[0]) +
                        "' holds a blank or a control character");
-  FieldType type = FieldType::Unknown;
-  if (!FieldTypeFromName(parts[1], type) || type == FieldType::Unknown)
+  TFieldType type = TFieldType::Unknown;
+  if (!FieldTypeFromName(parts[1], type) || type == TFieldType::Unknown)
     throw InputError("field " + quoted + ": unknown type '" + std::string(parts[1]) + "'");
   def.Type = DataTypeFor(type);
-  if (type != FieldType::SmallStr && type != FieldType::String) {
+  if (type != TFieldType::SmallStr && type != TFieldType::String) {
     if (parts.size() == 3)
       throw InputError("field " + quoted + ": a " + std::string(FieldTypeName(type)) +
                        " takes no size");
     return def;
   }
-  const int low = type == FieldType::SmallStr ? 1 : kShortStringLimit + 1;
-  const int high = type == FieldType::SmallStr ? kShortStringLimit : kMaxStringLength;
+  const int low = type == TFieldType::SmallStr ? 1 : kShortStringLimit + 1;
+  const int high = type == TFieldType::SmallStr ? kShortStringLimit : kMaxStringLength;
   const std::string range = std::to_string(low) + " to " + std::to_string(high);
   if (parts.size() != 3)
     throw InputError("field " + quoted + ": a " + std::string(FieldTypeName(type)) +
@@ -100,7 +100,7 @@ std::vector<TFieldDef> ParseDefinitions(std::string_view text) {
       if (CurrentLocale().EqualUpperCased(other.Name, def.Name))
         throw InputError("field name '" + Cp1252ToUtf8(def.Name) + "' is given twice");
     // Only a table's first AutoInc field is numbered.
-    if (def.Type == DataType::AutoInc && std::exchange(autoInc, true))
+    if (def.Type == TDataType::AutoInc && std::exchange(autoInc, true))
       throw InputError("a table has at most one AutoInc field");
     defs.push_back(std::move(def));
   }

@@ -330,12 +330,12 @@ class TDataSet : public TComponent {
   int BookmarkSize() const { return bookmarkSize_; }
   void setBookmarkSize(int size) { bookmarkSize_ = size; }
 
-  void SetState(TDataSetState state);
+  void setState(TDataSetState state);
   // Closes without the close events (a destructor must not let an abort out):
   // for the destructor of a derived dataset.
   void CloseForDestroy();
-  void SetModified(bool value) { modified_ = value; }
-  void SetFound(bool value) { found_ = value; }
+  void setModified(bool value) { modified_ = value; }
+  void setFound(bool value) { found_ = value; }
   // Tells the data sources and their links (unless controls are disabled).
   void DataEvent(TDataEvent event, intptr_t info);
   // Runs `work` with the controls disabled, then tells the links once that the
@@ -386,12 +386,12 @@ class TDataSet : public TComponent {
 
   // The window of buffers.
   void UpdateBufferCount();
-  void SetBufferCount(int count);
+  void setBufferCount(int count);
   void FreeBuffers();
   void MoveBuffer(int from, int to);
   void ClearBuffers();
   void ActivateBuffers();
-  void SetCurrentRecord(int index);
+  void setCurrentRecord(int index);
   bool GetNextRecord();
   bool GetPriorRecord();
   int GetNextRecords();

@@ -49,7 +49,7 @@ void TDataSet::Edit() {
   UpdateCursorPos();
   InternalEdit();
   GetCalcFields(ActiveBuffer());
-  SetState(dsEdit);
+  setState(dsEdit);
   DataEvent(deRecordChange, 0);
   DoAfterEdit();
 }
@@ -70,13 +70,13 @@ TDataSet::TInsertOrigin TDataSet::BeginInsertAppend() {
 
 void TDataSet::EndInsertAppend(const TInsertOrigin& origin, int newRow) {
   newRecordRow_ = std::max(newRow, 0);
-  SetState(dsInsert);
+  setState(dsInsert);
   try {
     DoOnNewRecord();
   } catch (...) {
     // The new record never was: the record that was current comes back to the
     // row it was on. The implementation hears no cancel, as nothing began.
-    SetState(dsBrowse);
+    setState(dsBrowse);
     UpdateCursorPos();
     if (!origin.bookmark.empty()) InternalGotoBookmark(origin.bookmark.data());
     activeRecord_ = origin.activeRecord;
@@ -133,7 +133,7 @@ void TDataSet::Post() {
   CheckRequiredFields();
   UpdateCursorPos();
   InternalPost();
-  SetState(dsBrowse);
+  setState(dsBrowse);
   Resync(0);
   DoAfterPost();
 }
@@ -146,7 +146,7 @@ void TDataSet::Cancel() {
   if (scrolls) DoBeforeScroll();
   UpdateCursorPos();
   InternalCancel();
-  SetState(dsBrowse);
+  setState(dsBrowse);
   Resync(0);
   DoAfterCancel();
   if (scrolls) DoAfterScroll();
@@ -164,7 +164,7 @@ void TDataSet::Delete() {
   DoBeforeScroll();
   UpdateCursorPos();
   InternalDelete();
-  SetState(dsBrowse);
+  setState(dsBrowse);
   Resync(0);
   DoAfterDelete();
   DoAfterScroll();
@@ -187,7 +187,7 @@ void TDataSet::AddRecord(const std::vector<Variant>& values, bool append) {
     Cancel();
     throw;
   }
-  SetState(dsBrowse);
+  setState(dsBrowse);
   Resync(0);
   DoAfterPost();
 }

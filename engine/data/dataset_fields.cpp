@@ -12,8 +12,8 @@ namespace ruduv {
 namespace {
 
 // Types that a default field can hold.
-bool HasFieldForm(DataType type) {
-  return type != DataType::Unknown && type != DataType::Bytes;
+bool HasFieldForm(TDataType type) {
+  return type != TDataType::Unknown && type != TDataType::Bytes;
 }
 
 }  // namespace

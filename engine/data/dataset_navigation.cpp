@@ -22,10 +22,10 @@ void TDataSet::UpdateBufferCount() {
   int count = 1;
   for (const TDataSource* source : dataSources_)
     for (const TDataLink* link : source->DataLinks()) count = std::max(count, link->BufferCount());
-  SetBufferCount(count);
+  setBufferCount(count);
 }
 
-void TDataSet::SetBufferCount(int count) {
+void TDataSet::setBufferCount(int count) {
   count = std::max(count, 1);
   if (count == bufferCount_) return;
   const auto wanted = static_cast<size_t>(count) + 1;
@@ -98,7 +98,7 @@ void TDataSet::ActivateBuffers() {
   eof_ = false;
 }
 
-void TDataSet::SetCurrentRecord(int index) {
+void TDataSet::setCurrentRecord(int index) {
   if (currentRecord_ == index) return;
   const TRecordBuffer buffer = buffers_[static_cast<size_t>(index)];
   switch (GetBookmarkFlag(buffer)) {
@@ -119,7 +119,7 @@ void TDataSet::SetCurrentRecord(int index) {
 bool TDataSet::GetNextRecord() {
   TGetMode mode = gmNext;
   if (recordCount_ > 0) {
-    SetCurrentRecord(recordCount_ - 1);
+    setCurrentRecord(recordCount_ - 1);
     // A new record in the last row stands before the record its bookmark
     // names, where the cursor now is: that record comes next.
     if (state_ == dsInsert && currentRecord_ == activeRecord_ &&
@@ -148,7 +148,7 @@ bool TDataSet::GetNextRecord() {
 }
 
 bool TDataSet::GetPriorRecord() {
-  if (recordCount_ > 0) SetCurrentRecord(0);
+  if (recordCount_ > 0) setCurrentRecord(0);
   bool ok = false;
   try {
     ok = GetRecord(buffers_[static_cast<size_t>(recordCount_)], gmPrior, true) == grOK;
@@ -190,7 +190,7 @@ int TDataSet::GetPriorRecords() {
 }
 
 void TDataSet::UpdateCursorPos() {
-  if (recordCount_ > 0) SetCurrentRecord(activeRecord_);
+  if (recordCount_ > 0) setCurrentRecord(activeRecord_);
 }
 
 void TDataSet::Resync(TResyncMode mode) {

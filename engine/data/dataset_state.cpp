@@ -25,12 +25,12 @@ void TDataSet::setActive(bool value) {
   if (value) {
     DoBeforeOpen();
     OpenCursor();
-    SetState(dsBrowse);
+    setState(dsBrowse);
     DoAfterOpen();
     if (!IsEmpty()) DoAfterScroll();
   } else {
     DoBeforeClose();
-    SetState(dsInactive);
+    setState(dsInactive);
     CloseCursor();
     DoAfterClose();
   }
@@ -59,7 +59,7 @@ void TDataSet::OpenCursor() {
 
 void TDataSet::CloseForDestroy() {
   if (!Active()) return;
-  SetState(dsInactive);
+  setState(dsInactive);
   CloseCursor();
 }
 
@@ -74,7 +74,7 @@ void TDataSet::CheckActive() const {
   if (!Active()) RaiseError(Name(), msg::kDatasetClosed);
 }
 
-void TDataSet::SetState(TDataSetState state) {
+void TDataSet::setState(TDataSetState state) {
   if (state_ == state) return;
   state_ = state;
   if (state != dsInsert) newRecordRow_ = 0;

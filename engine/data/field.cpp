@@ -10,15 +10,15 @@
 namespace ruduv {
 namespace {
 
-bool IsNumericType(DataType type) {
+bool IsNumericType(TDataType type) {
   switch (type) {
-    case DataType::SmallInt:
-    case DataType::Word:
-    case DataType::Integer:
-    case DataType::LargeInt:
-    case DataType::Float:
-    case DataType::Currency:
-    case DataType::AutoInc:
+    case TDataType::SmallInt:
+    case TDataType::Word:
+    case TDataType::Integer:
+    case TDataType::LargeInt:
+    case TDataType::Float:
+    case TDataType::Currency:
+    case TDataType::AutoInc:
       return true;
     default:
       return false;
@@ -27,7 +27,7 @@ bool IsNumericType(DataType type) {
 
 }  // namespace
 
-TField::TField(std::string fieldName, ruduv::DataType dataType, int size, TFieldKind fieldKind)
+TField::TField(std::string fieldName, ruduv::TDataType dataType, int size, TFieldKind fieldKind)
     : fieldName_(std::move(fieldName)),
       dataType_(dataType),
       fieldKind_(fieldKind),
@@ -36,23 +36,23 @@ TField::TField(std::string fieldName, ruduv::DataType dataType, int size, TField
 
 int TField::DataSize() const {
   switch (dataType_) {
-    case DataType::String:
+    case TDataType::String:
       return size_ + 1;
-    case DataType::SmallInt:
-    case DataType::Word:
-    case DataType::Boolean:
+    case TDataType::SmallInt:
+    case TDataType::Word:
+    case TDataType::Boolean:
       return 2;
-    case DataType::Integer:
-    case DataType::AutoInc:
-    case DataType::Date:
-    case DataType::Time:
+    case TDataType::Integer:
+    case TDataType::AutoInc:
+    case TDataType::Date:
+    case TDataType::Time:
       return 4;
-    case DataType::LargeInt:
-    case DataType::Float:
-    case DataType::Currency:
-    case DataType::DateTime:
+    case TDataType::LargeInt:
+    case TDataType::Float:
+    case TDataType::Currency:
+    case TDataType::DateTime:
       return 8;
-    case DataType::Bytes:
+    case TDataType::Bytes:
       return size_;
     default:
       return 0;
@@ -60,8 +60,8 @@ int TField::DataSize() const {
 }
 
 bool TField::IsBlob() const {
-  return dataType_ == DataType::Blob || dataType_ == DataType::Memo ||
-         dataType_ == DataType::Graphic || dataType_ == DataType::FmtMemo;
+  return dataType_ == TDataType::Blob || dataType_ == TDataType::Memo ||
+         dataType_ == TDataType::Graphic || dataType_ == TDataType::FmtMemo;
 }
 
 const std::string& TField::DisplayLabel() const {

@@ -38,7 +38,7 @@ class TField : public TComponent {
  public:
   // A field named `fieldName` of the given type; Size counts the characters of
   // String fields and is 0 for most others. Numeric fields are right-justified.
-  TField(std::string fieldName, ruduv::DataType dataType, int size = 0,
+  TField(std::string fieldName, ruduv::TDataType dataType, int size = 0,
          TFieldKind fieldKind = fkData);
 
   TDataSet* DataSet() const { return dataset_; }
@@ -46,7 +46,7 @@ class TField : public TComponent {
   // Data fields: the 1-based position of the bound definition; calculated and
   // lookup fields: -1; 0 while unbound.
   int FieldNo() const { return fieldNo_; }
-  ruduv::DataType DataType() const { return dataType_; }
+  ruduv::TDataType DataType() const { return dataType_; }
   TFieldKind FieldKind() const { return fieldKind_; }
   int Size() const { return size_; }
   int DataSize() const;
@@ -137,7 +137,7 @@ class TField : public TComponent {
   void Change();
   std::string GetText(bool display) const;
   std::string BlobText() const;
-  void SetBlobText(std::string_view text);
+  void setBlobText(std::string_view text);
   void CheckRange(int64_t value, int64_t low, int64_t high) const;
   void SetNumber(int64_t value);
   void SetDateTimeValue(double value);
@@ -145,7 +145,7 @@ class TField : public TComponent {
 
   TDataSet* dataset_ = nullptr;
   std::string fieldName_;
-  ruduv::DataType dataType_;
+  ruduv::TDataType dataType_;
   TFieldKind fieldKind_;
   int size_;
   int fieldNo_ = 0;

@@ -23,20 +23,20 @@ bool TFieldDataLink::Edit() {
 
 void TFieldDataLink::UpdateField() {
   if (!Active() || fieldName_.empty()) {
-    SetField(nullptr);
+    setField(nullptr);
     return;
   }
   TField* field = DataSet()->FindField(fieldName_);
   if (field == nullptr) {
-    SetField(nullptr);
+    setField(nullptr);
     const std::string text = Format(msg::kFieldNotFound, {fieldName_});
     if (control_ != nullptr) RaiseError(control_->Name(), text);
     RaiseError(DataSet()->Name(), text);
   }
-  SetField(field);
+  setField(field);
 }
 
-void TFieldDataLink::SetField(TField* field) {
+void TFieldDataLink::setField(TField* field) {
   if (field == field_) return;
   field_ = field;
   EditingChanged();

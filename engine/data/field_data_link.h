@@ -56,7 +56,7 @@ class TFieldDataLink : public TDataLink {
 
  private:
   void UpdateField();
-  void SetField(TField* field);
+  void setField(TField* field);
 
   std::string fieldName_;
   TField* field_ = nullptr;

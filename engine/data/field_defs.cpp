@@ -4,7 +4,7 @@
 
 namespace ruduv {
 
-void TFieldDefs::Add(std::string name, DataType type, int size, bool required) {
+void TFieldDefs::Add(std::string name, TDataType type, int size, bool required) {
   items_.push_back(TFieldDef{std::move(name), type, size, required});
   Changed();
 }

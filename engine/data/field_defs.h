@@ -14,7 +14,7 @@ namespace ruduv {
 
 class TFieldDefs {
  public:
-  void Add(std::string name, DataType type, int size = 0, bool required = false);
+  void Add(std::string name, TDataType type, int size = 0, bool required = false);
   void Clear();
 
   int Count() const { return static_cast<int>(items_.size()); }

@@ -70,30 +70,30 @@ Variant TField::Value() const {
   const uint8_t* data = buffer.data();
   if (!GetData(buffer.data())) return Variant::Null();
   switch (dataType_) {
-    case DataType::String:
+    case TDataType::String:
       return Variant(
           std::string(reinterpret_cast<const char*>(data),
                       strnlen(reinterpret_cast<const char*>(data), static_cast<size_t>(size_))));
-    case DataType::SmallInt:
+    case TDataType::SmallInt:
       return Variant(int64_t{Load<int16_t>(data)});
-    case DataType::Boolean:
+    case TDataType::Boolean:
       return Variant(Load<int16_t>(data) != 0);
-    case DataType::Word:
+    case TDataType::Word:
       return Variant(int64_t{Load<uint16_t>(data)});
-    case DataType::Integer:
-    case DataType::AutoInc:
+    case TDataType::Integer:
+    case TDataType::AutoInc:
       return Variant(int64_t{Load<int32_t>(data)});
-    case DataType::LargeInt:
+    case TDataType::LargeInt:
       return Variant(Load<int64_t>(data));
-    case DataType::Float:
+    case TDataType::Float:
       return Variant(Load<double>(data));
-    case DataType::Currency:
+    case TDataType::Currency:
       return Variant::Currency(Load<double>(data));
-    case DataType::Date:
+    case TDataType::Date:
       return Variant::DateTime(static_cast<double>(Load<int32_t>(data)) * kMsPerDay);
-    case DataType::Time:
+    case TDataType::Time:
       return Variant::DateTime(static_cast<double>(kDay18991230) * kMsPerDay + Load<int32_t>(data));
-    case DataType::DateTime:
+    case TDataType::DateTime:
       return Variant::DateTime(Load<double>(data));
     default:
       return Variant::Null();
@@ -104,18 +104,18 @@ std::string TField::AsString() const {
   const Variant value = Value();
   if (value.IsNull()) return {};
   // Dates and times alone show only their own part.
-  if (dataType_ == DataType::Date || dataType_ == DataType::Time) {
+  if (dataType_ == TDataType::Date || dataType_ == TDataType::Time) {
     int32_t day = 0;
     int32_t ms = 0;
     SplitDateTime(value.ToDateTime(), day, ms);
-    return dataType_ == DataType::Date ? CurrentLocale().DateToText(day)
+    return dataType_ == TDataType::Date ? CurrentLocale().DateToText(day)
                                        : CurrentLocale().TimeToText(ms);
   }
   return value.ToString();
 }
 
 void TField::ReadAsString(std::string& text) const {
-  if (dataType_ != DataType::String) {
+  if (dataType_ != TDataType::String) {
     text = AsString();
     return;
   }
@@ -166,41 +166,41 @@ void TField::setValue(const Variant& value) {
     return;
   }
   // A text goes through the field's own reading of texts, with its messages.
-  if (value.Type() == varString && dataType_ != DataType::String && !IsBlob()) {
+  if (value.Type() == varString && dataType_ != TDataType::String && !IsBlob()) {
     setAsString(value.ToString());
     return;
   }
   switch (dataType_) {
-    case DataType::String:
+    case TDataType::String:
       SetTextValue(value.ToString());
       return;
-    case DataType::Blob:
-    case DataType::Memo:
-    case DataType::Graphic:
-    case DataType::FmtMemo:
-      SetBlobText(value.ToString());
+    case TDataType::Blob:
+    case TDataType::Memo:
+    case TDataType::Graphic:
+    case TDataType::FmtMemo:
+      setBlobText(value.ToString());
       return;
-    case DataType::SmallInt:
-    case DataType::Word:
-    case DataType::Integer:
-    case DataType::LargeInt:
-    case DataType::AutoInc:
+    case TDataType::SmallInt:
+    case TDataType::Word:
+    case TDataType::Integer:
+    case TDataType::LargeInt:
+    case TDataType::AutoInc:
       SetNumber(value.ToInteger());
       return;
-    case DataType::Boolean: {
+    case TDataType::Boolean: {
       const int16_t native = value.ToBoolean() ? int16_t{-1} : int16_t{0};
       SetData(&native);
       return;
     }
-    case DataType::Float:
-    case DataType::Currency: {
+    case TDataType::Float:
+    case TDataType::Currency: {
       const double native = value.ToDouble();
       SetData(&native);
       return;
     }
-    case DataType::Date:
-    case DataType::Time:
-    case DataType::DateTime:
+    case TDataType::Date:
+    case TDataType::Time:
+    case TDataType::DateTime:
       SetDateTimeValue(value.ToDateTime());
       return;
     default:
@@ -209,12 +209,12 @@ void TField::setValue(const Variant& value) {
 }
 
 void TField::setAsString(std::string_view text) {
-  if (dataType_ == DataType::String) {
+  if (dataType_ == TDataType::String) {
     SetTextValue(text);
     return;
   }
   if (IsBlob()) {
-    SetBlobText(text);
+    setBlobText(text);
     return;
   }
   if (text.empty()) {
@@ -223,17 +223,17 @@ void TField::setAsString(std::string_view text) {
   }
   const TLocale& locale = CurrentLocale();
   switch (dataType_) {
-    case DataType::SmallInt:
-    case DataType::Word:
-    case DataType::Integer:
-    case DataType::LargeInt:
-    case DataType::AutoInc: {
+    case TDataType::SmallInt:
+    case TDataType::Word:
+    case TDataType::Integer:
+    case TDataType::LargeInt:
+    case TDataType::AutoInc: {
       int64_t value = 0;
       if (!TextToInteger(text, value)) ConvertError(msg::kInvalidInteger, text);
       SetNumber(value);
       return;
     }
-    case DataType::Boolean:
+    case TDataType::Boolean:
       if (IsPrefixOfIgnoringCase(text, "TRUE"))
         setValue(Variant(true));
       else if (IsPrefixOfIgnoringCase(text, "FALSE"))
@@ -241,26 +241,26 @@ void TField::setAsString(std::string_view text) {
       else
         ConvertError(msg::kInvalidBoolean, text, fieldName_);
       return;
-    case DataType::Float:
-    case DataType::Currency: {
+    case TDataType::Float:
+    case TDataType::Currency: {
       double value = 0;
       if (!locale.TextToFloat(text, value)) ConvertError(msg::kInvalidFloat, text);
       SetData(&value);
       return;
     }
-    case DataType::Date: {
+    case TDataType::Date: {
       int32_t day = 0;
       if (!locale.TextToDate(text, day)) ConvertError(msg::kInvalidDate, text);
       SetData(&day);
       return;
     }
-    case DataType::Time: {
+    case TDataType::Time: {
       int32_t ms = 0;
       if (!locale.TextToTime(text, ms)) ConvertError(msg::kInvalidTime, text);
       SetData(&ms);
       return;
     }
-    case DataType::DateTime: {
+    case TDataType::DateTime: {
       double value = 0;
       if (!locale.TextToDateTime(text, value)) ConvertError(msg::kInvalidDateTime, text);
       SetData(&value);
@@ -278,20 +278,20 @@ void TField::CheckRange(int64_t value, int64_t low, int64_t high) const {
 
 void TField::SetNumber(int64_t value) {
   switch (dataType_) {
-    case DataType::SmallInt: {
+    case TDataType::SmallInt: {
       CheckRange(value, INT16_MIN, INT16_MAX);
       const auto native = static_cast<int16_t>(value);
       SetData(&native);
       return;
     }
-    case DataType::Word: {
+    case TDataType::Word: {
       CheckRange(value, 0, UINT16_MAX);
       const auto native = static_cast<uint16_t>(value);
       SetData(&native);
       return;
     }
-    case DataType::Integer:
-    case DataType::AutoInc: {
+    case TDataType::Integer:
+    case TDataType::AutoInc: {
       CheckRange(value, INT32_MIN, INT32_MAX);
       const auto native = static_cast<int32_t>(value);
       SetData(&native);
@@ -307,11 +307,11 @@ void TField::SetDateTimeValue(double value) {
   int32_t day = 0;
   int32_t ms = 0;
   switch (dataType_) {
-    case DataType::Date:
+    case TDataType::Date:
       SplitDateTime(value, day, ms);
       SetData(&day);
       return;
-    case DataType::Time:
+    case TDataType::Time:
       SplitDateTime(value, day, ms);
       SetData(&ms);
       return;
@@ -338,7 +338,7 @@ std::string TField::BlobText() const {
   return text;
 }
 
-void TField::SetBlobText(std::string_view text) {
+void TField::setBlobText(std::string_view text) {
   std::unique_ptr<TStream> stream = CheckDataSet().CreateBlobStream(*this, bmWrite);
   if (!stream) throw EGeneralError(msg::kInvalidVariantConversion);
   stream->Write(text.data(), text.size());
@@ -358,19 +358,19 @@ std::string TField::GetText(bool display) const {
   if (!display) return AsString();
   if (IsNull()) return {};
   switch (dataType_) {
-    case DataType::SmallInt:
-    case DataType::Word:
-    case DataType::Integer:
-    case DataType::LargeInt:
-    case DataType::AutoInc:
-    case DataType::Float:
+    case TDataType::SmallInt:
+    case TDataType::Word:
+    case TDataType::Integer:
+    case TDataType::LargeInt:
+    case TDataType::AutoInc:
+    case TDataType::Float:
       return displayFormat_.empty() ? AsString() : FormatFloat(displayFormat_, AsFloat());
-    case DataType::Currency:
+    case TDataType::Currency:
       // Without a format of its own a currency shows two decimals.
       return FormatFloat(displayFormat_.empty() ? "0.00" : displayFormat_, AsFloat());
-    case DataType::Date:
-    case DataType::Time:
-    case DataType::DateTime: {
+    case TDataType::Date:
+    case TDataType::Time:
+    case TDataType::DateTime: {
       if (displayFormat_.empty()) return AsString();
       int32_t day = 0;
       int32_t ms = 0;

@@ -66,13 +66,13 @@ class Variant {
   bool operator==(const Variant& other) const;
 
  private:
-  using Value =
+  using TValue =
       std::variant<std::monostate, bool, int64_t, double, std::string, std::vector<Variant>>;
-  Variant(TVarType type, Value value) : type_(type), value_(std::move(value)) {}
+  Variant(TVarType type, TValue value) : type_(type), value_(std::move(value)) {}
   const std::vector<Variant>& Items() const;
 
   TVarType type_ = varEmpty;
-  Value value_;
+  TValue value_;
 };
 
 // The value as text, with Null and Empty as "".

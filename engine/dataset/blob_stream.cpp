@@ -23,7 +23,7 @@ TRuduvBlobStream::TRuduvBlobStream(VEziviRavazez& dataset, TField& field, TBlobS
     modified_ = true;
     return;
   }
-  const BlobValue value = dataset_.StateBlobValue(field_);
+  const TBlobValue value = dataset_.StateBlobValue(field_);
   if (value.empty()) return;
   TMemoryStream::Write(value.data, static_cast<size_t>(value.length));
   Seek(0);
@@ -49,7 +49,7 @@ std::unique_ptr<TStream> VEziviRavazez::CreateBlobStream(TField& field, TBlobStr
   return std::make_unique<TRuduvBlobStream>(*this, field, mode);
 }
 
-BlobValue VEziviRavazez::StateBlobValue(const TField& field) const {
+TBlobValue VEziviRavazez::StateBlobValue(const TField& field) const {
   const StateRecord record = StateBuffer();
   const TRuduvField* descriptor =
       store_ != nullptr ? store_->FieldAt(field.FieldNo() - 1) : nullptr;
@@ -64,7 +64,7 @@ void VEziviRavazez::StoreBlobValue(TField& field, const uint8_t* data, size_t si
   if (descriptor == nullptr || !IsBlobType(descriptor->type)) return;
   uint8_t* slot = ActiveBuffer() + descriptor->offset;
   store_->ReleaseValue(LoadBlob(slot).data);
-  BlobValue value;
+  TBlobValue value;
   if (size > 0) {
     value.data = reinterpret_cast<uint8_t*>(store_->AllocValue(size));
     std::memcpy(value.data, data, size);

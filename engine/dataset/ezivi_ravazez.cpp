@@ -78,7 +78,7 @@ void VEziviRavazez::LoadStore() {
 
 void VEziviRavazez::LoadStoreFromStream(TMemoryStream& stream, const std::string& password) {
   LoadStoreWith(password, [&stream](TRuduvCursor& store, TSapphire& cipher,
-                                    const PasswordResolver& resolve, std::string& message) {
+                                    const TPasswordResolver& resolve, std::string& message) {
     return LoadTableStream(stream, store, cipher, resolve, message);
   });
 }
@@ -86,16 +86,16 @@ void VEziviRavazez::LoadStoreFromStream(TMemoryStream& stream, const std::string
 TFileIdentity VEziviRavazez::LoadStoreFromFile(const std::string& path,
                                                const std::string& password) {
   // A file that cannot be read leaves the store as it was.
-  TableFileBytes file = ReadTableFile(path);
+  TTableFileBytes file = ReadTableFile(path);
   const TFileIdentity identity = file.identity;
   LoadStoreWith(password, [&file](TRuduvCursor& store, TSapphire& cipher,
-                                  const PasswordResolver& resolve, std::string& message) {
+                                  const TPasswordResolver& resolve, std::string& message) {
     return LoadTableFile(std::move(file), store, cipher, resolve, message);
   });
   return identity;
 }
 
-void VEziviRavazez::LoadStoreWith(const std::string& password, const StoreLoader& load) {
+void VEziviRavazez::LoadStoreWith(const std::string& password, const TStoreLoader& load) {
   // Clones hold pointers into the store.
   if (!openClones_.empty()) RaiseError(Name(), msg::kClonesStillOpen);
   if (ownedStore_ != nullptr) {
@@ -103,12 +103,12 @@ void VEziviRavazez::LoadStoreWith(const std::string& password, const StoreLoader
   } else {
     ownedStore_ = std::make_unique<TRuduvCursor>();
     ownedStore_->password = password;
-    ownedStore_->destroyHook = [this](void*& recordData) {
+    ownedStore_->OnDestroyRecordData = [this](void*& recordData) {
       if (OnDestroyRecordData) OnDestroyRecordData(*this, recordData);
     };
     // Only a handler set by now hears the progress of this store.
     if (OnCallback)
-      ownedStore_->progressHook = [this](int percent) {
+      ownedStore_->OnProgress = [this](int percent) {
         if (OnCallback) OnCallback(*this, percent);
       };
   }
@@ -148,7 +148,7 @@ void VEziviRavazez::InternalOpen() {
   CreateKeyDescriptors();
   PrepareRange(true);
   for (TField* field : Fields())
-    if (field->DataType() == DataType::Float && field->DisplayFormat().empty())
+    if (field->DataType() == TDataType::Float && field->DisplayFormat().empty())
       field->setDisplayFormat("0.######");
   trailerOffset_ = recordSize_ + CalcFieldsSize();
   trailerOffset_ += (alignof(TBufferTrailer) - trailerOffset_ % alignof(TBufferTrailer)) %
@@ -195,10 +195,10 @@ void VEziviRavazez::InternalInitFieldDefs() {
 }
 
 void VEziviRavazez::CreateKeyDescriptors() {
-  for (auto kind : {KeyDescriptor::kIndex, KeyDescriptor::kSearch, KeyDescriptor::kRangeStart,
-                    KeyDescriptor::kRangeEnd})
-    keys_[kind] = std::make_unique<KeyDescriptor>(*store_, kind);
-  BuildKeyDescriptor(*keys_[KeyDescriptor::kIndex], indexFieldNames_);
+  for (auto kind : {kkIndex, kkSearch, kkRangeStart,
+                    kkRangeEnd})
+    keys_[kind] = std::make_unique<TKeyDescriptor>(*store_, kind);
+  BuildKeyDescriptor(*keys_[kkIndex], indexFieldNames_);
 }
 
 void VEziviRavazez::ReleaseKeyDescriptors() {
@@ -228,7 +228,7 @@ void VEziviRavazez::InternalRefresh() {
   ReleaseBufferValues();
   ReleaseKeyDescriptors();
   LoadStore();
-  std::vector<std::pair<FieldType, uint16_t>> layout;
+  std::vector<std::pair<TFieldType, uint16_t>> layout;
   for (int i = 0; i < store_->FieldCount(); ++i)
     layout.emplace_back(store_->FieldAt(i)->type, store_->FieldAt(i)->slotSize);
   // The buffers and the bound fields were laid out at open; a table whose

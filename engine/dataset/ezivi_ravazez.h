@@ -315,13 +315,13 @@ class VEziviRavazez : public TDataSet {
   void DoBeforeClose() override;
 
   // The key descriptor of a kind (open datasets only).
-  KeyDescriptor& Key(KeyDescriptor::Kind kind) { return *keys_[kind]; }
+  TKeyDescriptor& Key(TKeyKind kind) { return *keys_[kind]; }
   // Builds a key descriptor over the named fields: "Field '%s' not found",
   // "There are calc or BLOB fields in list of key fields". A failed build
   // leaves it without fields.
-  void BuildKeyDescriptor(KeyDescriptor& key, std::string_view names);
+  void BuildKeyDescriptor(TKeyDescriptor& key, std::string_view names);
   // The key descriptor whose buffer the set-key state reads and writes.
-  void setSetKeyDescriptor(KeyDescriptor::Kind kind) { setKeyKind_ = kind; }
+  void setSetKeyDescriptor(TKeyKind kind) { setKeyKind_ = kind; }
 
   TRecordBuffer AllocRecordBuffer() override;
   void FreeRecordBuffer(TRecordBuffer& buffer) override;
@@ -392,16 +392,16 @@ class VEziviRavazez : public TDataSet {
   int BufferSize() const;
   void CreateKeyDescriptors();
   // The load step over a reader of the table stream.
-  using StoreLoader = std::function<bool(TRuduvCursor& store, TSapphire& cipher,
-                                         const PasswordResolver& resolve, std::string& message)>;
-  void LoadStoreWith(const std::string& password, const StoreLoader& load);
+  using TStoreLoader = std::function<bool(TRuduvCursor& store, TSapphire& cipher,
+                                         const TPasswordResolver& resolve, std::string& message)>;
+  void LoadStoreWith(const std::string& password, const TStoreLoader& load);
   // Sorts the visible list in index order (ezivi_ravazez_index.cpp): by the
   // entries' ranks while they hold, else by their keys, working the ranks out
   // when the list holds every live entry. `positions` are the store positions
   // of the visible entries.
   void SortVisibleList(const std::vector<uint32_t>& positions, bool holdsEveryLiveEntry);
   // The index order's fields, with the case and direction of SortOptions.
-  SortContext IndexSortContext();
+  TSortContext IndexSortContext();
   void ForgetRanks();
   void ReleaseKeyDescriptors();
   // Releases the values the window's buffers hold, before the store's layout
@@ -436,7 +436,7 @@ class VEziviRavazez : public TDataSet {
   void ShowViewChange();
   // BLOB streams: the value the current state shows, and the value a closed
   // stream puts into the active buffer.
-  BlobValue StateBlobValue(const TField& field) const;
+  TBlobValue StateBlobValue(const TField& field) const;
   void StoreBlobValue(TField& field, const uint8_t* data, size_t size);
   // Clones: datasets sharing a store drop the entries that another one's
   // changes purged from their visible lists.
@@ -456,7 +456,7 @@ class VEziviRavazez : public TDataSet {
   TMemoryStream* loadStream_ = nullptr;
   std::string loadPassword_;
   // The field types and slot sizes the open dataset laid its buffers out for.
-  std::vector<std::pair<FieldType, uint16_t>> layout_;
+  std::vector<std::pair<TFieldType, uint16_t>> layout_;
 
   TRuduvDatabase* database_ = nullptr;
   bool readOnly_ = false;
@@ -483,8 +483,8 @@ class VEziviRavazez : public TDataSet {
   std::vector<uint32_t> rebuildPositions_;
   std::vector<TRecordEntry*> spareVisible_;
 
-  std::array<std::unique_ptr<KeyDescriptor>, 4> keys_;
-  KeyDescriptor::Kind setKeyKind_ = KeyDescriptor::kIndex;
+  std::array<std::unique_ptr<TKeyDescriptor>, 4> keys_;
+  TKeyKind setKeyKind_ = kkIndex;
   // The entry that the filter state reads.
   TRecordEntry* filterEntry_ = nullptr;
   // The entry that a row view shows, and its record number.

@@ -75,19 +75,19 @@ void VEziviRavazez::DoBeforeDelete() {
 
 void VEziviRavazez::ApplyDefault(TField& field) {
   const std::string& expression = field.DefaultExpression();
-  const DataType type = field.DataType();
-  if (expression == "TODAY" && type == DataType::Date) {
+  const TDataType type = field.DataType();
+  if (expression == "TODAY" && type == TDataType::Date) {
     const int32_t day = TodayDayNumber();
     field.SetData(&day);
   } else if (expression == "NOW" &&
-             (type == DataType::DateTime || type == DataType::Date || type == DataType::Time)) {
+             (type == TDataType::DateTime || type == TDataType::Date || type == TDataType::Time)) {
     int32_t day = 0;
-    ClockTime time;
+    TClockTime time;
     Now(day, time);
     // Each type keeps its part of the moment.
     field.setAsDateTime(double(day) * kMsPerDay +
                         TimeMs(time.hour, time.minute, time.second, time.millisecond));
-  } else if (expression == "UNICOD" && type == DataType::String) {
+  } else if (expression == "UNICOD" && type == TDataType::String) {
     field.setAsString(NewUniqueCode());
   } else {
     field.setAsString(expression);

@@ -39,7 +39,7 @@ VEziviRavazez::StateRecord VEziviRavazez::StateBuffer() const {
     case dsNewValue:
       return {ActiveBuffer(), ActiveBuffer() + recordSize_};
     case dsSetKey:
-      return {keys_[setKeyKind_]->keyBuffer(), nullptr};
+      return {keys_[setKeyKind_]->KeyBuffer(), nullptr};
     case dsCalcFields:
       return {CalcBuffer(), CalcBuffer() + recordSize_};
     case dsFilter:
@@ -72,24 +72,24 @@ bool VEziviRavazez::GetFieldData(const TField& field, void* buffer) {
   if (descriptor == nullptr) return false;
   if (State() == dsFilter) NoteFilterRead(*descriptor);
   const uint8_t* slot = record.data + descriptor->offset;
-  if (IsBlobType(descriptor->type)) return !LoadBlob(slot).empty();
+  if (IsBlobType(descriptor->type)) return !LoadBlob(slot).Empty();
   // Texts are cut to the declared size, and to the size of the field, which a
   // persistent field may declare smaller.
   const auto textLimit =
       std::min<size_t>(static_cast<size_t>(descriptor->declaredSize), dataSize - 1);
-  if (descriptor->type == FieldType::String) {
+  if (descriptor->type == TFieldType::String) {
     const char* text = LoadText(slot);
     if (text == nullptr) return false;
     if (out != nullptr) std::memcpy(out, text, strnlen(text, textLimit));
     return true;
   }
   if (AllZero(slot, descriptor->slotSize)) {
-    const FieldType type = descriptor->type;
-    if (type == FieldType::SmallStr || type == FieldType::Date || type == FieldType::DateTime)
+    const TFieldType type = descriptor->type;
+    if (type == TFieldType::SmallStr || type == TFieldType::Date || type == TFieldType::DateTime)
       return false;
   }
   if (out != nullptr) {
-    if (descriptor->type == FieldType::SmallStr)
+    if (descriptor->type == TFieldType::SmallStr)
       std::memcpy(out, slot, strnlen(reinterpret_cast<const char*>(slot), textLimit));
     else
       std::memcpy(out, slot, std::min<size_t>(descriptor->slotSize, dataSize));
@@ -99,11 +99,11 @@ bool VEziviRavazez::GetFieldData(const TField& field, void* buffer) {
 
 bool VEziviRavazez::ReadStoredText(const TField& field, std::string_view& text) {
   text = {};
-  if (store_ == nullptr || field.FieldNo() <= 0 || field.DataType() != DataType::String)
+  if (store_ == nullptr || field.FieldNo() <= 0 || field.DataType() != TDataType::String)
     return false;
   const TRuduvField* descriptor = store_->FieldAt(field.FieldNo() - 1);
   if (descriptor == nullptr ||
-      (descriptor->type != FieldType::String && descriptor->type != FieldType::SmallStr))
+      (descriptor->type != TFieldType::String && descriptor->type != TFieldType::SmallStr))
     return false;
   const StateRecord record = StateBuffer();
   if (record.data == nullptr) return true;
@@ -140,12 +140,12 @@ void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
     RaiseError(Name(), Format(msg::kFieldReadOnly, {field.DisplayName()}));
   const TRuduvField* descriptor = store_->FieldAt(field.FieldNo() - 1);
   if (descriptor == nullptr) return;
-  if (descriptor->type == FieldType::AutoInc && !keyOrFilter) return;
+  if (descriptor->type == TFieldType::AutoInc && !keyOrFilter) return;
   field.Validate(buffer);
   uint8_t* slot = record.data + descriptor->offset;
-  const FieldType type = descriptor->type;
+  const TFieldType type = descriptor->type;
   const auto declared = static_cast<size_t>(descriptor->declaredSize);
-  if (type == FieldType::String) {
+  if (type == TFieldType::String) {
     store_->ReleaseValue(LoadText(slot));
     StoreText(slot, nullptr);
     // A text is kept to the declared size, and to the longest text a table
@@ -164,12 +164,12 @@ void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
     // no bytes for one and can only clear it, releasing its block.
     if (value == nullptr) {
       store_->ReleaseValue(LoadBlob(slot).data);
-      StoreBlob(slot, BlobValue{});
+      StoreBlob(slot, TBlobValue{});
     }
   } else {
     std::memset(slot, 0, descriptor->slotSize);
     if (value != nullptr) {
-      if (type == FieldType::SmallStr)
+      if (type == TFieldType::SmallStr)
         std::memcpy(slot, value, strnlen(reinterpret_cast<const char*>(value), declared));
       else
         std::memcpy(slot, value, std::min<size_t>(descriptor->slotSize, dataSize));

@@ -52,7 +52,7 @@ void VEziviRavazez::ReleaseFilterConditions() noexcept {
 }
 
 void VEziviRavazez::NoteFilterRead(const TRuduvField& field) {
-  if (field.type != FieldType::String && !IsBlobType(field.type)) return;
+  if (field.type != TFieldType::String && !IsBlobType(field.type)) return;
   if (std::find(filterReads_.begin(), filterReads_.end(), &field) == filterReads_.end())
     filterReads_.push_back(&field);
 }

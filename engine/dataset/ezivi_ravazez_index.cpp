@@ -18,7 +18,7 @@ constexpr uint32_t kNoRank = UINT32_MAX;
 
 }  // namespace
 
-void VEziviRavazez::BuildKeyDescriptor(KeyDescriptor& key, std::string_view names) {
+void VEziviRavazez::BuildKeyDescriptor(TKeyDescriptor& key, std::string_view names) {
   key.Clear();
   if (names.empty() || store_ == nullptr) return;
   try {
@@ -37,14 +37,14 @@ void VEziviRavazez::BuildKeyDescriptor(KeyDescriptor& key, std::string_view name
     key.storeFields[i]->rightAligned = static_cast<uint8_t>(key.datasetFields[i]->Alignment());
   key.comparedCount = static_cast<int32_t>(key.datasetFields.size());
   // The alignments just set take part in the order.
-  if (&key == keys_[KeyDescriptor::kIndex].get()) ForgetRanks();
+  if (&key == keys_[kkIndex].get()) ForgetRanks();
 }
 
 void VEziviRavazez::setIndexFieldNames(std::string value) {
   if (value == indexFieldNames_) return;
   indexFieldNames_ = std::move(value);
   if (!Active()) return;
-  BuildKeyDescriptor(Key(KeyDescriptor::kIndex), indexFieldNames_);
+  BuildKeyDescriptor(Key(kkIndex), indexFieldNames_);
   RebuildVisibleList(true);
 }
 
@@ -55,7 +55,7 @@ void VEziviRavazez::setSortOptions(TRuduvSortOptions value) {
 
 void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
   // Only an open dataset (or one opening) has key descriptors and a view.
-  if (keys_[KeyDescriptor::kIndex] == nullptr) return;
+  if (keys_[kkIndex] == nullptr) return;
   PrepareFilter();
   TRecordEntry* remembered = nullptr;
   std::vector<uint32_t>& positions = rebuildPositions_;
@@ -114,7 +114,7 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
   // The bound conditions go before anything (an AfterScroll handler
   // refreshing the store) can replace the descriptors they refer to.
   ReleaseFilterConditions();
-  if (!Key(KeyDescriptor::kIndex).storeFields.empty()) {
+  if (!Key(kkIndex).storeFields.empty()) {
     SortVisibleList(positions, visible_.size() == liveCount);
     viewSorted_ = true;
   }
@@ -136,9 +136,9 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
   EnableControls();
 }
 
-SortContext VEziviRavazez::IndexSortContext() {
-  SortContext context;
-  context.fields = Key(KeyDescriptor::kIndex).storeFields;
+TSortContext VEziviRavazez::IndexSortContext() {
+  TSortContext context;
+  context.fields = Key(kkIndex).storeFields;
   context.caseInsensitive = sortOptions_.Contains(vsoCaseInsensitive);
   context.descending = sortOptions_.Contains(vsoDescendSort);
   return context;
@@ -146,7 +146,7 @@ SortContext VEziviRavazez::IndexSortContext() {
 
 void VEziviRavazez::SortVisibleList(const std::vector<uint32_t>& positions,
                                     bool holdsEveryLiveEntry) {
-  const SortContext context = IndexSortContext();
+  const TSortContext context = IndexSortContext();
   const bool ranksHold = !ranks_.empty() && ranksStamp_ == store_->ChangeStamp() &&
                          rankedFields_ == context.fields && rankedOptions_ == sortOptions_;
   if (ranksHold) {

@@ -71,7 +71,7 @@ struct StoredText {
 // stored texts match the key texts, whole or at their start, with or without
 // regard to case; -1 when none does. False when a key field or value is not a
 // text: the variants decide then.
-bool ScanKeyTexts(const std::vector<TRecordEntry*>& visible, const KeyDescriptor& key,
+bool ScanKeyTexts(const std::vector<TRecordEntry*>& visible, const TKeyDescriptor& key,
                   const Variant& keyValues, bool caseInsensitive, bool partial, int& found) {
   std::vector<StoredText> fields;
   std::vector<TTextFinder> finders;
@@ -82,8 +82,8 @@ bool ScanKeyTexts(const std::vector<TRecordEntry*>& visible, const KeyDescriptor
     // A missing value is an error only where a record gets that far.
     if (keyValues.IsArray() && static_cast<int>(i) > keyValues.HighBound()) return false;
     const Variant& value = keyValues.IsArray() ? keyValues[static_cast<int>(i)] : keyValues;
-    if (field.DataType() != DataType::String || value.Type() != varString) return false;
-    if (descriptor->type != FieldType::String && descriptor->type != FieldType::SmallStr)
+    if (field.DataType() != TDataType::String || value.Type() != varString) return false;
+    if (descriptor->type != TFieldType::String && descriptor->type != TFieldType::SmallStr)
       return false;
     const auto limit = static_cast<size_t>(std::min<int>(descriptor->declaredSize, field.Size()));
     fields.push_back({descriptor, limit});
@@ -121,17 +121,17 @@ bool VEziviRavazez::BinarySearchAllowed(std::string_view keyFields,
 bool VEziviRavazez::KeySearchMayBeBinary(std::string_view keyFields) const {
   // A list sorted before the index order failed to build is in no order the
   // index names: only an index that built counts as sorting the list.
-  const bool sorted = viewSorted_ && !keys_[KeyDescriptor::kIndex]->storeFields.empty();
+  const bool sorted = viewSorted_ && !keys_[kkIndex]->storeFields.empty();
   return BinarySearchAllowed(keyFields, indexFieldNames_, sortOptions_, sorted);
 }
 
 int VEziviRavazez::SearchKey(int start, bool binaryAllowed) const {
-  const KeyDescriptor& key = *keys_[KeyDescriptor::kSearch];
+  const TKeyDescriptor& key = *keys_[kkSearch];
   const int count = static_cast<int>(visible_.size());
   const auto data = [this](int position) { return visible_[static_cast<size_t>(position)]->data; };
   if (!binaryAllowed) {
     for (int position = start; position < count; ++position)
-      if (CompareKeys(key.keyBuffer(), data(position), key.storeFields, key.comparedCount) == 0)
+      if (CompareKeys(key.KeyBuffer(), data(position), key.storeFields, key.comparedCount) == 0)
         return position;
     return -1;
   }
@@ -143,7 +143,7 @@ int VEziviRavazez::SearchKey(int start, bool binaryAllowed) const {
   int found = -1;
   while (low <= high) {
     const int mid = low + (high - low) / 2;
-    const int r = CompareKeys(data(mid), key.keyBuffer(), key.storeFields, key.comparedCount);
+    const int r = CompareKeys(data(mid), key.KeyBuffer(), key.storeFields, key.comparedCount);
     if (descending ? r > 0 : r < 0) {
       low = mid + 1;
     } else {
@@ -161,7 +161,7 @@ bool VEziviRavazez::LocateRecord(std::string_view keyFields, const Variant& keyV
   CheckBrowseMode();
   CursorPosChanged();
   if (visible_.empty() || keyFields.empty() || IsNullOrEmpty(keyValues)) return false;
-  KeyDescriptor& key = Key(KeyDescriptor::kSearch);
+  TKeyDescriptor& key = Key(kkSearch);
   BuildKeyDescriptor(key, keyFields);
   int found = -1;
   if (options == 0) {
@@ -186,7 +186,7 @@ bool VEziviRavazez::LocateRecord(std::string_view keyFields, const Variant& keyV
 }
 
 int VEziviRavazez::ScanKeyValues(const Variant& keyValues, TLocateOptions options) {
-  const KeyDescriptor& key = Key(KeyDescriptor::kSearch);
+  const TKeyDescriptor& key = Key(kkSearch);
   const bool caseInsensitive = (options & loCaseInsensitive) != 0;
   const bool partial = (options & loPartialKey) != 0;
   int found = -1;
@@ -208,7 +208,7 @@ int VEziviRavazez::ScanKeyValues(const Variant& keyValues, TLocateOptions option
       }
       const Variant value = fieldValue.ConvertTo(keyValue.Type());
       // The options apply to text fields only.
-      if (field.DataType() == DataType::String)
+      if (field.DataType() == TDataType::String)
         matches = TextMatches(value.ToString(), keyValue.ToString(), caseInsensitive, partial);
       else
         matches = value == keyValue;
@@ -249,7 +249,7 @@ Variant VEziviRavazez::Lookup(std::string_view keyFields, const Variant& keyValu
 bool VEziviRavazez::FindRecord(bool restart, bool goForward) {
   CheckBrowseMode();
   DoBeforeScroll();
-  SetFound(false);
+  setFound(false);
   UpdateCursorPos();
   CursorPosChanged();
   if (Filtered()) {
@@ -267,7 +267,7 @@ bool VEziviRavazez::FindRecord(bool restart, bool goForward) {
       UpdateCursorPos();
       Resync(rmExact | rmCenter);
     }
-    SetFound(found);
+    setFound(found);
   } else {
     PrepareFilterConditions();
     const ScopeExit release([this] { ReleaseFilterConditions(); });
@@ -289,7 +289,7 @@ bool VEziviRavazez::FindRecord(bool restart, bool goForward) {
     if (found >= 0) {
       currentIndex_ = found;
       Resync(rmExact | rmCenter);
-      SetFound(true);
+      setFound(true);
     }
   }
   if (Found()) DoAfterScroll();
@@ -305,7 +305,7 @@ std::string VEziviRavazez::CurrentKeyText() const {
 
 void VEziviRavazez::RelocateByKeyText(std::string_view keyText) {
   if (keyText.empty()) return;
-  KeyDescriptor& key = Key(KeyDescriptor::kSearch);
+  TKeyDescriptor& key = Key(kkSearch);
   BuildKeyDescriptor(key, uniqueFieldNames_);
   key.SetKeyText(keyText);
   currentIndex_ = SearchKey(0, KeySearchMayBeBinary(uniqueFieldNames_));

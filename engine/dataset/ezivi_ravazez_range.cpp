@@ -29,19 +29,19 @@ std::unique_ptr<TRuduvMasterLink> VEziviRavazez::MakeMasterLink() {
 
 bool VEziviRavazez::InRange(const TRecordEntry& entry) const {
   if (!rangeActive_) return true;
-  const KeyDescriptor& start = *keys_[KeyDescriptor::kRangeStart];
-  const KeyDescriptor& end = *keys_[KeyDescriptor::kRangeEnd];
-  return CompareKeys(entry.data, start.keyBuffer(), start.storeFields, start.comparedCount) >= 0 &&
-         CompareKeys(entry.data, end.keyBuffer(), end.storeFields, end.comparedCount) <= 0;
+  const TKeyDescriptor& start = *keys_[kkRangeStart];
+  const TKeyDescriptor& end = *keys_[kkRangeEnd];
+  return CompareKeys(entry.data, start.KeyBuffer(), start.storeFields, start.comparedCount) >= 0 &&
+         CompareKeys(entry.data, end.KeyBuffer(), end.storeFields, end.comparedCount) <= 0;
 }
 
 // --- Bounds ----------------------------------------------------------------------------
 
 void VEziviRavazez::FillRangeBounds(std::string_view startKeyText, std::string_view endKeyText) {
   std::string texts[] = {std::string(startKeyText), std::string(endKeyText)};
-  const KeyDescriptor::Kind kinds[] = {KeyDescriptor::kRangeStart, KeyDescriptor::kRangeEnd};
+  const TKeyKind kinds[] = {kkRangeStart, kkRangeEnd};
   for (int i = 0; i < 2; ++i) {
-    KeyDescriptor& bound = Key(kinds[i]);
+    TKeyDescriptor& bound = Key(kinds[i]);
     BuildKeyDescriptor(bound, rangeFieldNames_);
     bound.comparedCount = std::min(bound.comparedCount, bound.SetKeyText(texts[i]));
   }
@@ -67,14 +67,14 @@ void VEziviRavazez::PrepareRange(bool opening) {
 
 void VEziviRavazez::setRangeFieldNames(std::string value) {
   rangeFieldNames_ = std::move(value);
-  if (keys_[KeyDescriptor::kRangeStart] == nullptr) return;
+  if (keys_[kkRangeStart] == nullptr) return;
   ResetRangeBounds();
   if (LinkedToMaster()) ApplyMasterValues();
 }
 
 void VEziviRavazez::SetRangeBounds(std::string_view startKeyText, std::string_view endKeyText) {
   // A closed dataset has no bounds to fill; they are made at the next open.
-  if (store_ == nullptr || keys_[KeyDescriptor::kRangeStart] == nullptr) return;
+  if (store_ == nullptr || keys_[kkRangeStart] == nullptr) return;
   FillRangeBounds(startKeyText, endKeyText);
   ApplyRangeBounds();
 }

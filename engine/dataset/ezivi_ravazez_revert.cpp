@@ -110,7 +110,7 @@ bool VEziviRavazez::BelongsInView(TRecordEntry& entry) {
 }
 
 size_t VEziviRavazez::PositionInOrder(const TRecordEntry& entry) {
-  const SortContext context = IndexSortContext();
+  const TSortContext context = IndexSortContext();
   if (context.fields.empty()) {
     // No index order: the visible list follows the store's order.
     size_t at = 0;

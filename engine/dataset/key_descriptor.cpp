@@ -8,14 +8,14 @@
 
 namespace ruduv {
 
-KeyDescriptor::KeyDescriptor(const TRuduvCursor& store, Kind kind)
+TKeyDescriptor::TKeyDescriptor(const TRuduvCursor& store, TKeyKind kind)
     : store_(store), keyBuffer_(store.NewRecordData()), kind_(kind) {}
 
-KeyDescriptor::~KeyDescriptor() {
+TKeyDescriptor::~TKeyDescriptor() {
   store_.DeleteRecordData(keyBuffer_);
 }
 
-void KeyDescriptor::Clear() {
+void TKeyDescriptor::Clear() {
   store_.FreeRecordData(keyBuffer_);
   std::memset(keyBuffer_, 0, static_cast<size_t>(store_.RecordSize()));
   storeFields.clear();
@@ -23,12 +23,12 @@ void KeyDescriptor::Clear() {
   comparedCount = 0;
 }
 
-void KeyDescriptor::SetValueText(size_t index, std::string_view text) {
+void TKeyDescriptor::SetValueText(size_t index, std::string_view text) {
   const TRuduvField& field = *storeFields[index];
   TextToFieldValue(keyBuffer_ + field.offset, text, field, store_);
 }
 
-int KeyDescriptor::SetKeyText(std::string_view keyText) {
+int TKeyDescriptor::SetKeyText(std::string_view keyText) {
   size_t reached = 0;
   while (reached < storeFields.size() && !keyText.empty()) {
     const size_t tab = std::min(keyText.find('\t'), keyText.size());

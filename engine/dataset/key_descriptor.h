@@ -1,4 +1,4 @@
-// KeyDescriptor: a list of key fields with a buffer of key values in the
+// TKeyDescriptor: a list of key fields with a buffer of key values in the
 // record store's record layout. A dataset keeps four while it is open: the
 // index order (kind 0), the search key (kind 1) and the range bounds (kinds 2
 // and 3).
@@ -15,22 +15,22 @@ namespace ruduv {
 
 class TField;
 
-class KeyDescriptor {
- public:
-  enum Kind : uint8_t { kIndex = 0, kSearch = 1, kRangeStart = 2, kRangeEnd = 3 };
+enum TKeyKind : uint8_t { kkIndex = 0, kkSearch = 1, kkRangeStart = 2, kkRangeEnd = 3 };
 
+class TKeyDescriptor {
+ public:
   // A zero-filled key buffer of the store's record size. The store must
   // outlive the descriptor with its field descriptors unchanged.
-  KeyDescriptor(const TRuduvCursor& store, Kind kind);
-  ~KeyDescriptor();
-  KeyDescriptor(const KeyDescriptor&) = delete;
-  KeyDescriptor& operator=(const KeyDescriptor&) = delete;
+  TKeyDescriptor(const TRuduvCursor& store, TKeyKind kind);
+  ~TKeyDescriptor();
+  TKeyDescriptor(const TKeyDescriptor&) = delete;
+  TKeyDescriptor& operator=(const TKeyDescriptor&) = delete;
 
   // Releases the key values and empties both field lists.
   void Clear();
 
-  Kind kind() const { return kind_; }
-  uint8_t* keyBuffer() const { return keyBuffer_; }
+  TKeyKind Kind() const { return kind_; }
+  uint8_t* KeyBuffer() const { return keyBuffer_; }
 
   // Stores the text of a key value into the slot of key field `index` (the
   // text-to-value conversion of key texts: a text that does not read as the
@@ -52,7 +52,7 @@ class KeyDescriptor {
  private:
   const TRuduvCursor& store_;
   uint8_t* keyBuffer_;
-  Kind kind_;
+  TKeyKind kind_;
 };
 
 // Key values as one text: the text of each field's value, each followed by a

@@ -21,7 +21,7 @@ class TRuduvSession {
  public:
   // Answers a password prompt: `password` holds the text to show and receives
   // the answer; false when the user cancelled.
-  using PasswordPrompt = std::function<bool(std::string& password)>;
+  using TPasswordPrompt = std::function<bool(std::string& password)>;
 
   TRuduvSession() = default;
   ~TRuduvSession();
@@ -48,17 +48,17 @@ class TRuduvSession {
   // The prompt hook when set, else the password dialog.
   bool PromptForPassword(std::string& password);
 
-  void SetPasswordPrompt(PasswordPrompt prompt) { prompt_ = std::move(prompt); }
+  void SetPasswordPrompt(TPasswordPrompt prompt) { prompt_ = std::move(prompt); }
   // Below 1 counts as 3.
   int PromptAttempts() const { return promptAttempts_ < 1 ? 3 : promptAttempts_; }
-  void SetPromptAttempts(int attempts) { promptAttempts_ = attempts; }
+  void setPromptAttempts(int attempts) { promptAttempts_ = attempts; }
 
   TSapphire& Cipher() { return cipher_; }
 
  private:
   std::vector<TRuduvDatabase*> databases_;
   std::vector<std::string> passwords_;
-  PasswordPrompt prompt_;
+  TPasswordPrompt prompt_;
   int promptAttempts_ = 3;
   TSapphire cipher_;
 };

@@ -18,7 +18,7 @@ void AppendDigits(std::string& out, int64_t value, int count) {
 
 }  // namespace
 
-std::string UniqueCode(int32_t dayNumber, const ClockTime& time, int sequence) {
+std::string UniqueCode(int32_t dayNumber, const TClockTime& time, int sequence) {
   const int64_t days = int64_t{dayNumber} - DayNumber(2000, 11, 1);
   std::string code;
   code.reserve(8);
@@ -28,7 +28,7 @@ std::string UniqueCode(int32_t dayNumber, const ClockTime& time, int sequence) {
   return code;
 }
 
-int NextUniqueCodeSequence(const ClockTime& time) {
+int NextUniqueCodeSequence(const TClockTime& time) {
   static int sequence = -1;
   sequence = sequence < 0 ? time.hour * 60 + time.minute : sequence + 1;
   if (sequence >= kTwoDigits) sequence = 0;
@@ -37,7 +37,7 @@ int NextUniqueCodeSequence(const ClockTime& time) {
 
 std::string NewUniqueCode() {
   int32_t day = 0;
-  ClockTime time;
+  TClockTime time;
   Now(day, time);
   return UniqueCode(day, time, NextUniqueCodeSequence(time));
 }

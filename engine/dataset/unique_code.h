@@ -18,10 +18,10 @@ namespace ruduv {
 std::string NewUniqueCode();
 
 // The code of a day number, a time of day and a sequence number (0..3843).
-std::string UniqueCode(int32_t dayNumber, const ClockTime& time, int sequence);
+std::string UniqueCode(int32_t dayNumber, const TClockTime& time, int sequence);
 
 // The process-wide sequence: hour * 60 + minute at its first use, one more at
 // every later use, back to 0 when it reaches 3844.
-int NextUniqueCodeSequence(const ClockTime& time);
+int NextUniqueCodeSequence(const TClockTime& time);
 
 }  // namespace ruduv

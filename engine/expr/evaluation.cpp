@@ -22,7 +22,7 @@ bool AcceptRecord(const TBoundConditions& bound, const TRecordEntry* entry, bool
 void PrefetchValue(const TRuduvField* field, const uint8_t* data) {
   if (field == nullptr) return;
   const uint8_t* slot = data + field->offset;
-  if (field->type == FieldType::String)
+  if (field->type == TFieldType::String)
     __builtin_prefetch(LoadText(slot));
   else if (IsBlobType(field->type))
     __builtin_prefetch(LoadBlob(slot).data);

@@ -58,7 +58,7 @@ void TextToFieldValue(uint8_t* slot, std::string_view text, const TRuduvField& f
                       const TRuduvCursor& store) {
   // Every heap-held value is released, BLOB and Graphic included: the slot is
   // overwritten whatever its type.
-  if (field.type == FieldType::String)
+  if (field.type == TFieldType::String)
     store.ReleaseValue(LoadText(slot));
   else if (IsBlobType(field.type))
     store.ReleaseValue(LoadBlob(slot).data);
@@ -67,48 +67,48 @@ void TextToFieldValue(uint8_t* slot, std::string_view text, const TRuduvField& f
 
   const TLocale& locale = CurrentLocale();
   switch (field.type) {
-    case FieldType::SmallInt: {
+    case TFieldType::SmallInt: {
       int32_t value = 0;
       if (ReadWholeNumber(text, value)) StoreSlot(slot, static_cast<int16_t>(value & 0xFFFF));
       break;
     }
-    case FieldType::Integer:
-    case FieldType::AutoInc: {
+    case TFieldType::Integer:
+    case TFieldType::AutoInc: {
       int32_t value = 0;
       if (ReadWholeNumber(text, value)) StoreSlot(slot, value);
       break;
     }
-    case FieldType::Boolean:
+    case TFieldType::Boolean:
       StoreSlot(slot, static_cast<int16_t>(IsTrueText(text) ? -1 : 0));
       break;
-    case FieldType::Double:
-    case FieldType::Currency: {
+    case TFieldType::Double:
+    case TFieldType::Currency: {
       double value = 0;
       if (locale.TextToFloat(text, value)) StoreSlot(slot, value);
       break;
     }
-    case FieldType::Date: {
+    case TFieldType::Date: {
       int32_t day = 0;
       if (locale.TextToDate(text, day)) StoreSlot(slot, day);
       break;
     }
-    case FieldType::Time: {
+    case TFieldType::Time: {
       int32_t ms = 0;
       if (locale.TextToTime(text, ms)) StoreSlot(slot, ms);
       break;
     }
-    case FieldType::DateTime: {
+    case TFieldType::DateTime: {
       double value = 0;
       if (locale.TextToDateTime(text, value)) StoreSlot(slot, value);
       break;
     }
-    case FieldType::SmallStr: {
+    case TFieldType::SmallStr: {
       // The slot keeps room for the terminator whatever the declared size says.
       const int room = std::min<int>(field.declaredSize, field.slotSize - 1);
       std::memcpy(slot, text.data(), KeptLength(text, room));
       break;
     }
-    case FieldType::String: {
+    case TFieldType::String: {
       const auto declared = static_cast<size_t>(std::max<int>(field.declaredSize, 0));
       char* copy = store.AllocValue(declared + 1);
       std::memset(copy, 0, declared + 1);
@@ -116,38 +116,38 @@ void TextToFieldValue(uint8_t* slot, std::string_view text, const TRuduvField& f
       StoreText(slot, copy);
       break;
     }
-    case FieldType::Memo:
-    case FieldType::FmtMemo: {
+    case TFieldType::Memo:
+    case TFieldType::FmtMemo: {
       const size_t n = KeptLength(text, field.declaredSize);
       char* copy = store.AllocValue(n + 1);
       std::memcpy(copy, text.data(), n);
       copy[n] = '\0';
-      StoreBlob(slot, BlobValue{reinterpret_cast<uint8_t*>(copy), static_cast<int32_t>(n)});
+      StoreBlob(slot, TBlobValue{reinterpret_cast<uint8_t*>(copy), static_cast<int32_t>(n)});
       break;
     }
-    case FieldType::Unknown:
-    case FieldType::Blob:
-    case FieldType::Graphic:
+    case TFieldType::Unknown:
+    case TFieldType::Blob:
+    case TFieldType::Graphic:
       break;
   }
 }
 
 bool StoredText(const TRuduvField& field, const uint8_t* slot, std::string_view& text) {
   switch (field.type) {
-    case FieldType::SmallStr: {
+    case TFieldType::SmallStr: {
       const auto* chars = reinterpret_cast<const char*>(slot);
       text = std::string_view(chars, strnlen(chars, field.slotSize));
       return true;
     }
-    case FieldType::String: {
+    case TFieldType::String: {
       const char* chars = LoadText(slot);
       text = chars == nullptr ? std::string_view() : std::string_view(chars);
       return true;
     }
-    case FieldType::Memo:
-    case FieldType::FmtMemo: {
-      const BlobValue value = LoadBlob(slot);
-      text = value.empty() ? std::string_view()
+    case TFieldType::Memo:
+    case TFieldType::FmtMemo: {
+      const TBlobValue value = LoadBlob(slot);
+      text = value.Empty() ? std::string_view()
                            : std::string_view(reinterpret_cast<const char*>(value.data),
                                               static_cast<size_t>(value.length));
       return true;
@@ -162,25 +162,25 @@ std::string FieldValueText(const TRuduvField& field, const uint8_t* slot) {
   if (StoredText(field, slot, stored)) return std::string(stored);
   const TLocale& locale = CurrentLocale();
   switch (field.type) {
-    case FieldType::SmallInt:
+    case TFieldType::SmallInt:
       return std::to_string(LoadSlot<int16_t>(slot));
-    case FieldType::Integer:
-    case FieldType::AutoInc:
+    case TFieldType::Integer:
+    case TFieldType::AutoInc:
       return std::to_string(LoadSlot<int32_t>(slot));
-    case FieldType::Boolean:
+    case TFieldType::Boolean:
       return LoadSlot<int16_t>(slot) != 0 ? "Yes" : "No";
-    case FieldType::Double:
-    case FieldType::Currency:
+    case TFieldType::Double:
+    case TFieldType::Currency:
       return locale.FloatToText(LoadSlot<double>(slot));
-    case FieldType::Date: {
+    case TFieldType::Date: {
       const auto day = LoadSlot<int32_t>(slot);
       return day > 0 ? locale.DateToText(day) : std::string();
     }
-    case FieldType::Time: {
+    case TFieldType::Time: {
       const auto ms = LoadSlot<int32_t>(slot);
       return ms > 0 ? locale.TimeToText(ms) : std::string();
     }
-    case FieldType::DateTime:
+    case TFieldType::DateTime:
       return locale.DateTimeToText(LoadSlot<double>(slot));
     default:
       return "Not Found";

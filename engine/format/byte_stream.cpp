@@ -25,7 +25,7 @@ void TMemoryStream::Write(const void* buffer, size_t count) {
   position_ += count;
 }
 
-void TMemoryStream::SetSize(size_t size) {
+void TMemoryStream::setSize(size_t size) {
   bytes_.resize(size);
   position_ = std::min(position_, size);
 }

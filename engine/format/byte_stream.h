@@ -36,7 +36,7 @@ class TMemoryStream : public TStream {
   // Makes room for `capacity` bytes without changing the size.
   void Reserve(size_t capacity) { bytes_.reserve(capacity); }
   // Sets the size; new bytes are zero. The position is kept within the size.
-  void SetSize(size_t size);
+  void setSize(size_t size);
   void Clear();
 
   uint8_t* Data() { return bytes_.data(); }

@@ -13,91 +13,91 @@ constexpr int kCount = static_cast<int>(std::size(kNames));
 
 }  // namespace
 
-std::string_view DataTypeName(DataType type) {
+std::string_view DataTypeName(TDataType type) {
   const auto code = static_cast<int>(type);
   return code < kCount ? kNames[code] : kNames[0];
 }
 
-bool DataTypeFromName(std::string_view name, DataType& type) {
+bool DataTypeFromName(std::string_view name, TDataType& type) {
   for (int code = 0; code < kCount; ++code) {
     if (EqualsAsciiIgnoringCase(name, kNames[code])) {
-      type = static_cast<DataType>(code);
+      type = static_cast<TDataType>(code);
       return true;
     }
   }
   return false;
 }
 
-DataType DataTypeOf(FieldType type) {
+TDataType DataTypeOf(TFieldType type) {
   switch (type) {
-    case FieldType::SmallInt:
-      return DataType::SmallInt;
-    case FieldType::Integer:
-      return DataType::Integer;
-    case FieldType::Boolean:
-      return DataType::Boolean;
-    case FieldType::Double:
-      return DataType::Float;
-    case FieldType::Currency:
-      return DataType::Currency;
-    case FieldType::Date:
-      return DataType::Date;
-    case FieldType::Time:
-      return DataType::Time;
-    case FieldType::DateTime:
-      return DataType::DateTime;
-    case FieldType::AutoInc:
-      return DataType::AutoInc;
-    case FieldType::SmallStr:
-    case FieldType::String:
-      return DataType::String;
-    case FieldType::Blob:
-      return DataType::Blob;
-    case FieldType::Memo:
-      return DataType::Memo;
-    case FieldType::FmtMemo:
-      return DataType::FmtMemo;
-    case FieldType::Graphic:
-      return DataType::Graphic;
-    case FieldType::Unknown:
+    case TFieldType::SmallInt:
+      return TDataType::SmallInt;
+    case TFieldType::Integer:
+      return TDataType::Integer;
+    case TFieldType::Boolean:
+      return TDataType::Boolean;
+    case TFieldType::Double:
+      return TDataType::Float;
+    case TFieldType::Currency:
+      return TDataType::Currency;
+    case TFieldType::Date:
+      return TDataType::Date;
+    case TFieldType::Time:
+      return TDataType::Time;
+    case TFieldType::DateTime:
+      return TDataType::DateTime;
+    case TFieldType::AutoInc:
+      return TDataType::AutoInc;
+    case TFieldType::SmallStr:
+    case TFieldType::String:
+      return TDataType::String;
+    case TFieldType::Blob:
+      return TDataType::Blob;
+    case TFieldType::Memo:
+      return TDataType::Memo;
+    case TFieldType::FmtMemo:
+      return TDataType::FmtMemo;
+    case TFieldType::Graphic:
+      return TDataType::Graphic;
+    case TFieldType::Unknown:
       break;
   }
-  return DataType::Unknown;
+  return TDataType::Unknown;
 }
 
-FieldType EngineTypeOf(DataType type, int size) {
+TFieldType EngineTypeOf(TDataType type, int size) {
   switch (type) {
-    case DataType::String:
-      return size <= kShortStringLimit ? FieldType::SmallStr : FieldType::String;
-    case DataType::SmallInt:
-    case DataType::Word:
-      return FieldType::SmallInt;
-    case DataType::Integer:
-      return FieldType::Integer;
-    case DataType::Boolean:
-      return FieldType::Boolean;
-    case DataType::Float:
-      return FieldType::Double;
-    case DataType::Currency:
-      return FieldType::Currency;
-    case DataType::Date:
-      return FieldType::Date;
-    case DataType::Time:
-      return FieldType::Time;
-    case DataType::DateTime:
-      return FieldType::DateTime;
-    case DataType::AutoInc:
-      return FieldType::AutoInc;
-    case DataType::Blob:
-      return FieldType::Blob;
-    case DataType::Memo:
-      return FieldType::Memo;
-    case DataType::Graphic:
-      return FieldType::Graphic;
-    case DataType::FmtMemo:
-      return FieldType::FmtMemo;
+    case TDataType::String:
+      return size <= kShortStringLimit ? TFieldType::SmallStr : TFieldType::String;
+    case TDataType::SmallInt:
+    case TDataType::Word:
+      return TFieldType::SmallInt;
+    case TDataType::Integer:
+      return TFieldType::Integer;
+    case TDataType::Boolean:
+      return TFieldType::Boolean;
+    case TDataType::Float:
+      return TFieldType::Double;
+    case TDataType::Currency:
+      return TFieldType::Currency;
+    case TDataType::Date:
+      return TFieldType::Date;
+    case TDataType::Time:
+      return TFieldType::Time;
+    case TDataType::DateTime:
+      return TFieldType::DateTime;
+    case TDataType::AutoInc:
+      return TFieldType::AutoInc;
+    case TDataType::Blob:
+      return TFieldType::Blob;
+    case TDataType::Memo:
+      return TFieldType::Memo;
+    case TDataType::Graphic:
+      return TFieldType::Graphic;
+    case TDataType::FmtMemo:
+      return TFieldType::FmtMemo;
     default:
-      return FieldType::Unknown;
+      return TFieldType::Unknown;
   }
 }
 

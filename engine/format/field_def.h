@@ -12,7 +12,7 @@ namespace ruduv {
 
 // The framework's data types of fields. Types the engine cannot store become
 // Unknown fields.
-enum class DataType : uint8_t {
+enum class TDataType : uint8_t {
   Unknown,
   String,
   SmallInt,
@@ -34,18 +34,18 @@ enum class DataType : uint8_t {
 };
 
 // The framework's name of a data type ("String", "Memo", ...).
-std::string_view DataTypeName(DataType type);
-bool DataTypeFromName(std::string_view name, DataType& type);
+std::string_view DataTypeName(TDataType type);
+bool DataTypeFromName(std::string_view name, TDataType& type);
 
 // The data type under which the dataset offers a field of an engine type.
-DataType DataTypeOf(FieldType type);
+TDataType DataTypeOf(TFieldType type);
 // The engine type that stores a data type: strings up to 35 characters are
 // SmallStr, longer ones String; Word is SmallInt; unmapped types are Unknown.
-FieldType EngineTypeOf(DataType type, int size);
+TFieldType EngineTypeOf(TDataType type, int size);
 
 struct TFieldDef {
   std::string Name;
-  DataType Type = DataType::Unknown;
+  TDataType Type = TDataType::Unknown;
   int Size = 0;
   bool Required = false;
 };

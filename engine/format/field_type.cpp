@@ -31,34 +31,34 @@ constexpr int kSlotSizes[kFieldTypeCount] = {0,
 
 }  // namespace
 
-std::string_view FieldTypeName(FieldType type) {
+std::string_view FieldTypeName(TFieldType type) {
   const auto code = static_cast<int>(type);
   return code < kFieldTypeCount ? kNames[code] : kNames[0];
 }
 
-bool FieldTypeFromName(std::string_view name, FieldType& type) {
+bool FieldTypeFromName(std::string_view name, TFieldType& type) {
   for (int code = 0; code < kFieldTypeCount; ++code) {
     if (EqualsAsciiIgnoringCase(name, kNames[code])) {
-      type = static_cast<FieldType>(code);
+      type = static_cast<TFieldType>(code);
       return true;
     }
   }
   return false;
 }
 
-bool IsRightAlignedType(FieldType t) {
-  return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::Double ||
-         t == FieldType::Currency || t == FieldType::AutoInc;
+bool IsRightAlignedType(TFieldType t) {
+  return t == TFieldType::SmallInt || t == TFieldType::Integer || t == TFieldType::Double ||
+         t == TFieldType::Currency || t == TFieldType::AutoInc;
 }
 
-int SlotSize(FieldType type, int declaredSize) {
-  if (type == FieldType::SmallStr) return declaredSize + 1;
+int SlotSize(TFieldType type, int declaredSize) {
+  if (type == TFieldType::SmallStr) return declaredSize + 1;
   const auto code = static_cast<int>(type);
   return code < kFieldTypeCount ? kSlotSizes[code] : 0;
 }
 
-char TypeLetter(FieldType type, int declaredSize) {
-  if (type == FieldType::SmallStr) {
+char TypeLetter(TFieldType type, int declaredSize) {
+  if (type == TFieldType::SmallStr) {
     if (declaredSize < 0 || declaredSize > kShortStringLimit) return '0';
     return static_cast<char>(declaredSize < 10 ? '0' + declaredSize : 'A' + declaredSize - 10);
   }

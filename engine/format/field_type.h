@@ -13,7 +13,7 @@
 
 namespace ruduv {
 
-enum class FieldType : uint8_t {
+enum class TFieldType : uint8_t {
   Unknown = 0,
   SmallInt = 1,
   Integer = 2,
@@ -46,25 +46,25 @@ inline constexpr int kStringSlotSize = kPointerSize;
 inline constexpr int kBlobSlotSize = kPointerSize + 4;
 
 // The engine's name of a type: "Unknown", "SmallInt", ..., "Graphic".
-std::string_view FieldTypeName(FieldType type);
+std::string_view FieldTypeName(TFieldType type);
 // The type of an engine type name, ignoring case; false when there is none.
-bool FieldTypeFromName(std::string_view name, FieldType& type);
+bool FieldTypeFromName(std::string_view name, TFieldType& type);
 
 // String, BLOB, Memo, FmtMemo, Graphic: values held outside the record.
-inline bool IsHeapType(FieldType t) {
-  return t >= FieldType::String;
+inline bool IsHeapType(TFieldType t) {
+  return t >= TFieldType::String;
 }
 // BLOB, Memo, FmtMemo, Graphic: a pointer and a length.
-inline bool IsBlobType(FieldType t) {
-  return t >= FieldType::Blob;
+inline bool IsBlobType(TFieldType t) {
+  return t >= TFieldType::Blob;
 }
 // SmallInt, Integer, Double, Currency, AutoInc compare as right-aligned.
-bool IsRightAlignedType(FieldType t);
+bool IsRightAlignedType(TFieldType t);
 
 // The slot size of a type; for SmallStr the declared size + 1.
-int SlotSize(FieldType type, int declaredSize);
+int SlotSize(TFieldType type, int declaredSize);
 // The letter of the description section: SmallStr's is the base-36 digit of
 // its declared size (0..35), Unknown is written as "s".
-char TypeLetter(FieldType type, int declaredSize);
+char TypeLetter(TFieldType type, int declaredSize);
 
 }  // namespace ruduv

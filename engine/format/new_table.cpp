@@ -12,13 +12,13 @@ void PutInt32(std::vector<uint8_t>& out, int32_t value) {
 
 }  // namespace
 
-std::string DescriptionEntry(const std::string& name, FieldType type, int declaredSize) {
+std::string DescriptionEntry(const std::string& name, TFieldType type, int declaredSize) {
   std::string entry = kQualifier;
   entry += '.';
   for (char c : name) entry += c == ' ' ? '_' : c;
   entry += ' ';
   entry += TypeLetter(type, declaredSize);
-  if (type == FieldType::String) entry += std::to_string(declaredSize);
+  if (type == TFieldType::String) entry += std::to_string(declaredSize);
   return entry;
 }
 

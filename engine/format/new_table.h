@@ -17,7 +17,7 @@ inline constexpr uint8_t kEntrySeparator = 0x12;
 inline constexpr uint8_t kSectionEnd = 0x14;
 
 // The description entry of one field, without its separator.
-std::string DescriptionEntry(const std::string& name, FieldType type, int declaredSize);
+std::string DescriptionEntry(const std::string& name, TFieldType type, int declaredSize);
 
 std::vector<uint8_t> BuildNewTableStream(const std::vector<TFieldDef>& definitions);
 

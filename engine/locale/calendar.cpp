@@ -23,7 +23,7 @@ int32_t DayNumber(int year, int month, int day) {
   return days + day;
 }
 
-bool DecodeDayNumber(int32_t dayNumber, CivilDate& date) {
+bool DecodeDayNumber(int32_t dayNumber, TCivilDate& date) {
   if (dayNumber < 1 || dayNumber > DayNumber(9999, 12, 31)) return false;
   int32_t d = dayNumber - 1;
   const int32_t n400 = d / 146097;
@@ -46,7 +46,7 @@ bool DecodeDayNumber(int32_t dayNumber, CivilDate& date) {
   return true;
 }
 
-bool DecodeTime(int32_t ms, ClockTime& time) {
+bool DecodeTime(int32_t ms, TClockTime& time) {
   if (ms < 0 || ms >= kMsPerDay) return false;
   time.hour = ms / 3'600'000;
   time.minute = ms / 60'000 % 60;
@@ -59,26 +59,26 @@ int32_t TimeMs(int hour, int minute, int second, int millisecond) {
   return ((hour * 60 + minute) * 60 + second) * 1000 + millisecond;
 }
 
-void Now(int32_t& dayNumber, ClockTime& time) {
+void Now(int32_t& dayNumber, TClockTime& time) {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
   std::tm local{};
   localtime_r(&seconds, &local);
   dayNumber = DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  time = ClockTime{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms.count() % 1000)};
+  time = TClockTime{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms.count() % 1000)};
 }
 
 int32_t TodayDayNumber() {
   int32_t day = 0;
-  ClockTime time;
+  TClockTime time;
   Now(day, time);
   return day;
 }
 
-ClockTime TimeOfDayNow() {
+TClockTime TimeOfDayNow() {
   int32_t day = 0;
-  ClockTime time;
+  TClockTime time;
   Now(day, time);
   return time;
 }

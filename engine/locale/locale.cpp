@@ -15,7 +15,7 @@
 
 namespace ruduv {
 
-struct TLocale::Collation {
+struct TLocale::TCollation {
   std::unique_ptr<icu::Collator> collator;
 };
 
@@ -52,7 +52,7 @@ std::string Pattern(icu::DateFormat* format) {
 
 // Turns an ICU date pattern ("dd/MM/yy", "M/d/yy", "y-MM-dd") into the short
 // date format with a four-digit year, and finds its separator.
-void DeriveDateFormat(const std::string& pattern, LocaleFormats& formats) {
+void DeriveDateFormat(const std::string& pattern, TLocaleFormats& formats) {
   std::string out;
   char separator = 0;
   for (size_t i = 0; i < pattern.size();) {
@@ -106,7 +106,7 @@ std::string DeriveTimeFormat(const std::string& pattern, char& separator, bool& 
   return out;
 }
 
-void DeriveFormats(const icu::Locale& locale, LocaleFormats& formats) {
+void DeriveFormats(const icu::Locale& locale, TLocaleFormats& formats) {
   UErrorCode status = U_ZERO_ERROR;
   icu::DecimalFormatSymbols symbols(locale, status);
   if (U_SUCCESS(status)) {
@@ -172,13 +172,13 @@ std::shared_ptr<const TLocale>& Current() {
 }  // namespace
 
 std::shared_ptr<const TLocale> TLocale::Create(const std::string& name) {
-  LocaleFormats formats;
+  TLocaleFormats formats;
   DeriveFormats(icu::Locale(IcuName(name).c_str()), formats);
   return Create(name, formats);
 }
 
 std::shared_ptr<const TLocale> TLocale::Create(const std::string& name,
-                                               const LocaleFormats& formats) {
+                                               const TLocaleFormats& formats) {
   std::shared_ptr<TLocale> locale(new TLocale());
   locale->name_ = IcuName(name);
   locale->formats_ = formats;
@@ -192,7 +192,7 @@ std::shared_ptr<const TLocale> TLocale::Create(const std::string& name,
     locale->upper_[c] = byte;
   }
   UErrorCode status = U_ZERO_ERROR;
-  locale->collation_ = std::make_unique<Collation>();
+  locale->collation_ = std::make_unique<TCollation>();
   locale->collation_->collator.reset(icu::Collator::createInstance(icuLocale, status));
   if (U_FAILURE(status) || !locale->collation_->collator) {
     status = U_ZERO_ERROR;

@@ -16,7 +16,7 @@
 
 namespace ruduv {
 
-struct LocaleFormats {
+struct TLocaleFormats {
   char decimalSeparator = '.';
   char dateSeparator = '/';
   std::string shortDateFormat = "dd/mm/yyyy";
@@ -35,7 +35,7 @@ class TLocale {
   static std::shared_ptr<const TLocale> Create(const std::string& name);
   // The same collation and upper-casing, with the given formats.
   static std::shared_ptr<const TLocale> Create(const std::string& name,
-                                               const LocaleFormats& formats);
+                                               const TLocaleFormats& formats);
   // The locale of the environment: LC_ALL, then LC_COLLATE, then LANG; "en_US"
   // when none names one.
   static std::shared_ptr<const TLocale> FromEnvironment();
@@ -45,7 +45,7 @@ class TLocale {
   TLocale& operator=(const TLocale&) = delete;
 
   const std::string& Name() const { return name_; }
-  const LocaleFormats& Formats() const { return formats_; }
+  const TLocaleFormats& Formats() const { return formats_; }
   char DecimalSeparator() const { return formats_.decimalSeparator; }
 
   uint8_t UpperChar(uint8_t c) const { return upper_[c]; }
@@ -84,12 +84,12 @@ class TLocale {
 
  private:
   TLocale() = default;
-  struct Collation;
+  struct TCollation;
 
   std::string name_;
-  LocaleFormats formats_;
+  TLocaleFormats formats_;
   uint8_t upper_[256] = {};
-  std::unique_ptr<Collation> collation_;
+  std::unique_ptr<TCollation> collation_;
 };
 
 // The current locale of the process.

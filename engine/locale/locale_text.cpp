@@ -56,7 +56,7 @@ std::string DateOrder(const std::string& format) {
 
 int ExpandYear(int year, size_t digits) {
   if (digits > 2) return year;
-  CivilDate today;
+  TCivilDate today;
   DecodeDayNumber(TodayDayNumber(), today);
   const int pivot = today.year - 50;
   int full = pivot / 100 * 100 + year;
@@ -66,7 +66,7 @@ int ExpandYear(int year, size_t digits) {
 
 // Reads a date at `pos`, leaving `pos` after it.
 bool ReadDate(const TLocale& locale, std::string_view text, size_t& pos, int32_t& dayNumber) {
-  const LocaleFormats& formats = locale.Formats();
+  const TLocaleFormats& formats = locale.Formats();
   int numbers[3] = {0, 0, 0};
   size_t digits[3] = {0, 0, 0};
   int count = 0;
@@ -92,7 +92,7 @@ bool ReadDate(const TLocale& locale, std::string_view text, size_t& pos, int32_t
       if (order[i] == 'y') year = ExpandYear(numbers[i], digits[i]);
     }
   } else {
-    CivilDate today;
+    TCivilDate today;
     DecodeDayNumber(TodayDayNumber(), today);
     year = today.year;
     const bool dayFirst = order.find('d') < order.find('m');
@@ -104,7 +104,7 @@ bool ReadDate(const TLocale& locale, std::string_view text, size_t& pos, int32_t
 }
 
 bool ReadTime(const TLocale& locale, std::string_view text, size_t& pos, int32_t& ms) {
-  const LocaleFormats& formats = locale.Formats();
+  const TLocaleFormats& formats = locale.Formats();
   int parts[3] = {0, 0, 0};
   int count = 0;
   int millisecond = 0;
@@ -263,7 +263,7 @@ std::string TLocale::DateTimeToText(double value) const {
   if (std::isfinite(value)) {
     const double days = std::floor(value / kMsPerDay);
     const double ms = value - days * kMsPerDay;
-    CivilDate date;
+    TCivilDate date;
     if (days >= 1 && days <= 3'652'059 && DecodeDayNumber(static_cast<int32_t>(days), date)) {
       day = static_cast<int32_t>(days);
       time = static_cast<int32_t>(ms);
@@ -278,9 +278,9 @@ std::string TLocale::DateTimeToText(double value) const {
 }
 
 std::string TLocale::FormatDateTime(std::string_view format, int32_t dayNumber, int32_t ms) const {
-  CivilDate date;
+  TCivilDate date;
   DecodeDayNumber(dayNumber, date);
-  ClockTime time;
+  TClockTime time;
   DecodeTime(ms, time);
   const bool twelveHour = format.find("ampm") != std::string_view::npos;
   std::string out;

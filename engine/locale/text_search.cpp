@@ -17,7 +17,7 @@ TTextFinder::TTextFinder(std::string_view needle, bool ignoreCase, const TLocale
   for (size_t i = 0; i + 1 < needle_.size(); ++i)
     skip_[static_cast<uint8_t>(needle_[i])] = needle_.size() - 1 - i;
   if (needle_.empty()) return;
-  const auto spellings = [&](uint8_t folded, Spellings& into) {
+  const auto spellings = [&](uint8_t folded, TSpellings& into) {
     for (int c = 0; c < 256; ++c) {
       if (fold_[c] != folded) continue;
       if (into.count == kMaxSpellings) return false;
@@ -67,8 +67,8 @@ bool TTextFinder::OccursByHorspool(std::string_view text) const {
 namespace {
 
 // A bit for each of the sixteen bytes from `at` that is one of `spellings`.
-template <class Spellings>
-unsigned SpelledAt(const uint8_t* at, const Spellings& spellings) {
+template <class TSpellings>
+unsigned SpelledAt(const uint8_t* at, const TSpellings& spellings) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   __m128i equal = _mm_setzero_si128();
   for (int k = 0; k < spellings.count; ++k)

@@ -38,7 +38,7 @@ class TTextFinder {
 
   // The characters whose comparison form is one character's.
   static constexpr int kMaxSpellings = 4;
-  struct Spellings {
+  struct TSpellings {
     uint8_t bytes[kMaxSpellings] = {};
     int count = 0;
   };
@@ -50,8 +50,8 @@ class TTextFinder {
   // By the comparison form of the text's character under the needle's last
   // one: how far the needle may move on.
   size_t skip_[256];
-  Spellings first_;    // of the needle's first character
-  Spellings last_;     // of its last
+  TSpellings first_;    // of the needle's first character
+  TSpellings last_;     // of its last
   bool wide_ = false;  // both have few enough spellings to be tested sixteen at a time
 };
 

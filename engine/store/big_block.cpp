@@ -23,7 +23,7 @@ size_t RoundUpToPage(size_t bytes) {
 
 }  // namespace
 
-BigBlock::BigBlock(size_t bytes) : size_(bytes) {
+TBigBlock::TBigBlock(size_t bytes) : size_(bytes) {
   if (bytes >= kMapThreshold) {
     const size_t length = RoundUpToPage(bytes);
     void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -37,16 +37,16 @@ BigBlock::BigBlock(size_t bytes) : size_(bytes) {
   if (data_ == nullptr) throw std::bad_alloc();
 }
 
-BigBlock::~BigBlock() {
+TBigBlock::~TBigBlock() {
   Release();
 }
 
-BigBlock::BigBlock(BigBlock&& other) noexcept
+TBigBlock::TBigBlock(TBigBlock&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       mapped_(std::exchange(other.mapped_, 0)) {}
 
-BigBlock& BigBlock::operator=(BigBlock&& other) noexcept {
+TBigBlock& TBigBlock::operator=(TBigBlock&& other) noexcept {
   if (this != &other) {
     Release();
     data_ = std::exchange(other.data_, nullptr);
@@ -56,7 +56,7 @@ BigBlock& BigBlock::operator=(BigBlock&& other) noexcept {
   return *this;
 }
 
-void BigBlock::Shrink(size_t bytes) {
+void TBigBlock::Shrink(size_t bytes) {
   if (bytes >= size_) return;
   size_ = bytes;
   if (mapped_ == 0) return;
@@ -64,7 +64,7 @@ void BigBlock::Shrink(size_t bytes) {
   if (keep < mapped_ && munmap(data_ + keep, mapped_ - keep) == 0) mapped_ = keep;
 }
 
-void BigBlock::Release() {
+void TBigBlock::Release() {
   if (data_ == nullptr) return;
   if (mapped_ != 0) {
     munmap(data_, mapped_);

@@ -13,19 +13,19 @@
 
 namespace ruduv {
 
-class BigBlock {
+class TBigBlock {
  public:
-  BigBlock() = default;
+  TBigBlock() = default;
   // `bytes` of uninitialised memory; throws std::bad_alloc when there is none.
-  explicit BigBlock(size_t bytes);
-  ~BigBlock();
-  BigBlock(BigBlock&& other) noexcept;
-  BigBlock& operator=(BigBlock&& other) noexcept;
-  BigBlock(const BigBlock&) = delete;
-  BigBlock& operator=(const BigBlock&) = delete;
+  explicit TBigBlock(size_t bytes);
+  ~TBigBlock();
+  TBigBlock(TBigBlock&& other) noexcept;
+  TBigBlock& operator=(TBigBlock&& other) noexcept;
+  TBigBlock(const TBigBlock&) = delete;
+  TBigBlock& operator=(const TBigBlock&) = delete;
 
-  uint8_t* data() const { return data_; }
-  size_t size() const { return size_; }
+  uint8_t* Data() const { return data_; }
+  size_t Size() const { return size_; }
   // Gives back what lies beyond the first `bytes` where the system allows it;
   // the memory does not move.
   void Shrink(size_t bytes);

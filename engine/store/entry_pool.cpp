@@ -15,30 +15,30 @@ size_t RoundUp(size_t value, size_t step) {
 
 }  // namespace
 
-EntryPool::EntryPool(size_t recordSize)
+TEntryPool::TEntryPool(size_t recordSize)
     : stride_(RoundUp(sizeof(TRecordEntry) + recordSize, alignof(TRecordEntry))) {}
 
-void EntryPool::AddChunk(size_t capacity) {
-  Chunk chunk;
-  chunk.block = BigBlock(capacity * stride_);
+void TEntryPool::AddChunk(size_t capacity) {
+  TChunk chunk;
+  chunk.block = TBigBlock(capacity * stride_);
   chunk.capacity = capacity;
   chunks_.push_back(std::move(chunk));
 }
 
-void EntryPool::Reserve(size_t count) {
+void TEntryPool::Reserve(size_t count) {
   if (count == 0) return;
   if (!chunks_.empty()) {
-    const Chunk& last = chunks_.back();
+    const TChunk& last = chunks_.back();
     if (last.capacity - last.used >= count) return;
   }
   AddChunk(count);
 }
 
-TRecordEntry* EntryPool::New() {
+TRecordEntry* TEntryPool::New() {
   if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity)
     AddChunk(std::max(kMinChunk, handedOut_));  // doubling keeps the chunks few
-  Chunk& chunk = chunks_.back();
-  uint8_t* slot = chunk.block.data() + chunk.used * stride_;
+  TChunk& chunk = chunks_.back();
+  uint8_t* slot = chunk.block.Data() + chunk.used * stride_;
   ++chunk.used;
   ++handedOut_;
   auto* entry = new (slot) TRecordEntry;
@@ -46,10 +46,10 @@ TRecordEntry* EntryPool::New() {
   return entry;
 }
 
-bool EntryPool::Owns(const TRecordEntry* entry) const {
+bool TEntryPool::Owns(const TRecordEntry* entry) const {
   const std::less<const void*> before;
-  for (const Chunk& chunk : chunks_) {
-    const uint8_t* begin = chunk.block.data();
+  for (const TChunk& chunk : chunks_) {
+    const uint8_t* begin = chunk.block.Data();
     const uint8_t* end = begin + chunk.used * stride_;
     if (before(entry, begin) || !before(entry, end)) continue;
     const auto distance = reinterpret_cast<uintptr_t>(entry) - reinterpret_cast<uintptr_t>(begin);
@@ -58,9 +58,9 @@ bool EntryPool::Owns(const TRecordEntry* entry) const {
   return false;
 }
 
-void EntryPool::Trim() {
+void TEntryPool::Trim() {
   if (chunks_.empty()) return;
-  Chunk& last = chunks_.back();
+  TChunk& last = chunks_.back();
   last.block.Shrink(last.used * stride_);
   last.capacity = last.used;
 }

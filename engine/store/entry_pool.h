@@ -12,9 +12,9 @@
 
 namespace ruduv {
 
-class EntryPool {
+class TEntryPool {
  public:
-  explicit EntryPool(size_t recordSize);
+  explicit TEntryPool(size_t recordSize);
 
   // Makes room for `count` more entries in one chunk (a load knows how many it
   // may read).
@@ -29,8 +29,8 @@ class EntryPool {
   void Trim();
 
  private:
-  struct Chunk {
-    BigBlock block;
+  struct TChunk {
+    TBigBlock block;
     size_t capacity = 0;
     size_t used = 0;
   };
@@ -39,7 +39,7 @@ class EntryPool {
 
   size_t stride_;
   size_t handedOut_ = 0;
-  std::vector<Chunk> chunks_;
+  std::vector<TChunk> chunks_;
 };
 
 }  // namespace ruduv

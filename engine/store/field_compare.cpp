@@ -33,27 +33,27 @@ int CompareText(const char* a, size_t la, const char* b, size_t lb, bool caseIns
 int CompareFieldValues(const uint8_t* a, const uint8_t* b, const TRuduvField& field,
                        bool caseInsensitive) {
   switch (field.type) {
-    case FieldType::SmallInt:
+    case TFieldType::SmallInt:
       return Sign(LoadSlot<int16_t>(a), LoadSlot<int16_t>(b));
-    case FieldType::Integer:
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::AutoInc:
+    case TFieldType::Integer:
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::AutoInc:
       return Sign(LoadSlot<int32_t>(a), LoadSlot<int32_t>(b));
-    case FieldType::Boolean: {
+    case TFieldType::Boolean: {
       const bool ta = LoadSlot<int16_t>(a) != 0;
       const bool tb = LoadSlot<int16_t>(b) != 0;
       return Sign(tb, ta);  // true sorts first
     }
-    case FieldType::Double:
-    case FieldType::Currency:
-    case FieldType::DateTime: {
+    case TFieldType::Double:
+    case TFieldType::Currency:
+    case TFieldType::DateTime: {
       const double da = LoadSlot<double>(a);
       const double db = LoadSlot<double>(b);
       if (da > db) return 1;
       return da == db ? 0 : -1;  // a NaN compares as smaller either way
     }
-    case FieldType::SmallStr: {
+    case TFieldType::SmallStr: {
       const auto* ta = reinterpret_cast<const char*>(a);
       const auto* tb = reinterpret_cast<const char*>(b);
       const size_t la = strnlen(ta, field.slotSize);
@@ -61,16 +61,16 @@ int CompareFieldValues(const uint8_t* a, const uint8_t* b, const TRuduvField& fi
       if (field.rightAligned == 1 && la != lb) return CompareLengths(la, lb);
       return CompareText(ta, la, tb, lb, caseInsensitive);
     }
-    case FieldType::String: {
+    case TFieldType::String: {
       const char* ta = LoadText(a);
       const char* tb = LoadText(b);
       if (ta == nullptr || tb == nullptr) return Sign(ta != nullptr, tb != nullptr);
       return CompareText(ta, std::strlen(ta), tb, std::strlen(tb), caseInsensitive);
     }
-    case FieldType::Memo:
-    case FieldType::FmtMemo: {
-      const BlobValue va = LoadBlob(a);
-      const BlobValue vb = LoadBlob(b);
+    case TFieldType::Memo:
+    case TFieldType::FmtMemo: {
+      const TBlobValue va = LoadBlob(a);
+      const TBlobValue vb = LoadBlob(b);
       if (va.data == nullptr || vb.data == nullptr)
         return Sign(va.data != nullptr, vb.data != nullptr);
       const auto la = static_cast<size_t>(va.length > 0 ? va.length : 0);
@@ -78,9 +78,9 @@ int CompareFieldValues(const uint8_t* a, const uint8_t* b, const TRuduvField& fi
       return CompareText(reinterpret_cast<const char*>(va.data), la,
                          reinterpret_cast<const char*>(vb.data), lb, caseInsensitive);
     }
-    case FieldType::Unknown:
-    case FieldType::Blob:
-    case FieldType::Graphic:
+    case TFieldType::Unknown:
+    case TFieldType::Blob:
+    case TFieldType::Graphic:
       break;
   }
   return 0;

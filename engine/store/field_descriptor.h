@@ -16,7 +16,7 @@ struct TRuduvField {
   int16_t declaredSize = 0;  // characters of SmallStr and String fields, else 0
   int32_t offset = 0;        // position of the slot in a record data block
   std::string reserved;      // always empty
-  FieldType type = FieldType::Unknown;
+  TFieldType type = TFieldType::Unknown;
   // 1 when the field compares as right-aligned. Loading sets it by type; every
   // key descriptor that names the field overwrites it with the bound dataset
   // field's alignment (0 left, 1 right, 2 centre).

@@ -18,9 +18,9 @@ inline int RoundedPercent(int64_t part, int64_t whole) {
   return static_cast<int>(percent);
 }
 
-class ProgressReporter {
+class TProgressReporter {
  public:
-  explicit ProgressReporter(const TRuduvCursor::ProgressHook& hook) : hook_(hook) {}
+  explicit TProgressReporter(const TRuduvCursor::TProgressEvent& hook) : hook_(hook) {}
 
   void Report(int64_t part, int64_t whole) {
     if (!hook_) return;
@@ -31,7 +31,7 @@ class ProgressReporter {
   }
 
  private:
-  const TRuduvCursor::ProgressHook& hook_;
+  const TRuduvCursor::TProgressEvent& hook_;
   int last_ = 0;  // the first report is compared against 0
 };
 

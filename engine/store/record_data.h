@@ -42,18 +42,18 @@ inline void StoreText(uint8_t* slot, char* text) {
   StoreSlot(slot, text);
 }
 
-struct BlobValue {
+struct TBlobValue {
   uint8_t* data = nullptr;
   int32_t length = 0;
   // A BLOB-family value is empty without a block or with a length of 0 or less.
-  bool empty() const { return data == nullptr || length <= 0; }
+  bool Empty() const { return data == nullptr || length <= 0; }
 };
 
-inline BlobValue LoadBlob(const uint8_t* slot) {
-  return BlobValue{LoadSlot<uint8_t*>(slot), LoadSlot<int32_t>(slot + sizeof(uint8_t*))};
+inline TBlobValue LoadBlob(const uint8_t* slot) {
+  return TBlobValue{LoadSlot<uint8_t*>(slot), LoadSlot<int32_t>(slot + sizeof(uint8_t*))};
 }
 
-inline void StoreBlob(uint8_t* slot, BlobValue value) {
+inline void StoreBlob(uint8_t* slot, TBlobValue value) {
   StoreSlot(slot, value.data);
   StoreSlot(slot + sizeof(uint8_t*), value.length);
 }
@@ -62,7 +62,7 @@ inline void StoreBlob(uint8_t* slot, BlobValue value) {
 // a null value: a String without text, a SmallStr of zero bytes only.
 inline const char* StoredChars(const TRuduvField& field, const uint8_t* data) {
   const uint8_t* slot = data + field.offset;
-  if (field.type == FieldType::String) return LoadText(slot);
+  if (field.type == TFieldType::String) return LoadText(slot);
   const bool zero = std::all_of(slot, slot + field.slotSize, [](uint8_t b) { return b == 0; });
   return zero ? nullptr : reinterpret_cast<const char*>(slot);
 }

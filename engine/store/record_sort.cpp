@@ -15,7 +15,7 @@
 namespace ruduv {
 namespace {
 
-const uint8_t* DataOf(const TRecordEntry* entry, const SortContext& context) {
+const uint8_t* DataOf(const TRecordEntry* entry, const TSortContext& context) {
   return entry->data != nullptr ? entry->data : context.emptyData;
 }
 
@@ -167,8 +167,8 @@ void RankSorted(const std::vector<Item>& items, const Compare& compare,
   }
 }
 
-bool IsFloatType(FieldType type) {
-  return type == FieldType::Double || type == FieldType::Currency || type == FieldType::DateTime;
+bool IsFloatType(TFieldType type) {
+  return type == TFieldType::Double || type == TFieldType::Currency || type == TFieldType::DateTime;
 }
 
 constexpr uint64_t kSignBit = uint64_t{1} << 63;
@@ -194,21 +194,21 @@ SortKey TextKey(const void* text, size_t length) {
 bool KeyOf(const uint8_t* slot, const TRuduvField& field, bool caseInsensitive, SortKey& key,
            const char*& chars, uint32_t& length) {
   switch (field.type) {
-    case FieldType::SmallInt:
+    case TFieldType::SmallInt:
       key = {SignedKey(LoadSlot<int16_t>(slot)), 0, true};
       return true;
-    case FieldType::Integer:
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::AutoInc:
+    case TFieldType::Integer:
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::AutoInc:
       key = {SignedKey(LoadSlot<int32_t>(slot)), 0, true};
       return true;
-    case FieldType::Boolean:
+    case TFieldType::Boolean:
       key = {LoadSlot<int16_t>(slot) != 0 ? 0u : 1u, 0, true};
       return true;
-    case FieldType::Double:
-    case FieldType::Currency:
-    case FieldType::DateTime: {
+    case TFieldType::Double:
+    case TFieldType::Currency:
+    case TFieldType::DateTime: {
       double value = LoadSlot<double>(slot);
       if (std::isnan(value)) return false;
       if (value == 0.0) value = 0.0;  // -0.0 equals 0.0
@@ -216,14 +216,14 @@ bool KeyOf(const uint8_t* slot, const TRuduvField& field, bool caseInsensitive, 
       key = {(bits & kSignBit) != 0 ? ~bits : bits | kSignBit, 0, true};
       return true;
     }
-    case FieldType::SmallStr: {
+    case TFieldType::SmallStr: {
       if (caseInsensitive || field.rightAligned == 1) return false;
       chars = reinterpret_cast<const char*>(slot);
       length = static_cast<uint32_t>(strnlen(chars, field.slotSize));
       key = TextKey(chars, length);
       return true;
     }
-    case FieldType::String: {
+    case TFieldType::String: {
       if (caseInsensitive) return false;
       const char* text = LoadText(slot);
       chars = text;
@@ -239,19 +239,19 @@ bool KeyOf(const uint8_t* slot, const TRuduvField& field, bool caseInsensitive, 
       return true;
       return true;
     }
-    case FieldType::Memo:
-    case FieldType::FmtMemo: {
+    case TFieldType::Memo:
+    case TFieldType::FmtMemo: {
       if (caseInsensitive) return false;
-      const BlobValue value = LoadBlob(slot);
+      const TBlobValue value = LoadBlob(slot);
       key = value.data == nullptr
                 ? SortKey{}
                 : TextKey(value.data, static_cast<size_t>(value.length > 0 ? value.length : 0));
       key.whole = false;  // NUL bytes inside would look like the padding
       return true;
     }
-    case FieldType::Unknown:
-    case FieldType::Blob:
-    case FieldType::Graphic:
+    case TFieldType::Unknown:
+    case TFieldType::Blob:
+    case TFieldType::Graphic:
       break;
   }
   return false;
@@ -259,7 +259,7 @@ bool KeyOf(const uint8_t* slot, const TRuduvField& field, bool caseInsensitive, 
 
 // Sorts with keyed items when the first field allows it, and gives the ranks
 // when asked for them; false otherwise.
-bool SortByKeys(std::vector<TRecordEntry*>& list, const SortContext& context,
+bool SortByKeys(std::vector<TRecordEntry*>& list, const TSortContext& context,
                 std::vector<uint32_t>* ranks) {
   if (context.fields.empty()) return false;
   const TRuduvField& first = *context.fields.front();
@@ -272,8 +272,8 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const SortContext& context,
       return false;
   }
   const bool descending = context.descending;
-  const bool smallStr = first.type == FieldType::SmallStr;
-  const bool string = first.type == FieldType::String;
+  const bool smallStr = first.type == TFieldType::SmallStr;
+  const bool string = first.type == TFieldType::String;
   // The first field's comparison of two items whose numbers are equal.
   const auto tie = [&](const KeyedEntry& a, const KeyedEntry& b) {
     if (a.key.whole && b.key.whole) return 0;
@@ -299,7 +299,7 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const SortContext& context,
 
 }  // namespace
 
-int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortContext& context,
+int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const TSortContext& context,
                    size_t firstField) {
   if (firstField >= context.fields.size()) return 0;
   const uint8_t* dataA = DataOf(a, context);
@@ -313,7 +313,7 @@ int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortConte
   return 0;
 }
 
-void SortEntries(std::vector<TRecordEntry*>& list, const SortContext& context) {
+void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context) {
   if (list.size() < 2 || SortByKeys(list, context, nullptr)) return;
   QuickSort(list.data(), 0, static_cast<ptrdiff_t>(list.size()) - 1,
             [&context](const TRecordEntry* a, const TRecordEntry* b) {
@@ -321,7 +321,7 @@ void SortEntries(std::vector<TRecordEntry*>& list, const SortContext& context) {
             });
 }
 
-bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const SortContext& context,
+bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& context,
                        std::vector<uint32_t>& ranks) {
   ranks.clear();
   bool consistent = !context.caseInsensitive;

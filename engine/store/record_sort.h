@@ -12,7 +12,7 @@
 
 namespace ruduv {
 
-struct SortContext {
+struct TSortContext {
   std::vector<TRuduvField*> fields;
   bool caseInsensitive = false;
   // Reverses every field of the order, not only the first.
@@ -24,7 +24,7 @@ struct SortContext {
 
 // Walks the context's fields from `firstField` on, comparing the entries' data
 // with CompareFieldValues, negated when descending; the first non-zero result.
-int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortContext& context,
+int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const TSortContext& context,
                    size_t firstField = 0);
 
 // Sorts `list` in place:
@@ -36,7 +36,7 @@ int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const SortConte
 //                      if L < j: sort(L, j);
 //                      L := i; if i >= R: stop }
 // The scans never run past L..R, even when NaNs make the comparison inconsistent.
-void SortEntries(std::vector<TRecordEntry*>& list, const SortContext& context);
+void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context);
 
 // Ranks stand for the entries' keys in one order: equal keys have equal ranks,
 // and a smaller rank sorts first. The quicksort above orders by ranks exactly
@@ -47,7 +47,7 @@ void SortEntries(std::vector<TRecordEntry*>& list, const SortContext& context);
 // ranks[k] for the entry that was at list[k]. False, with no ranks, when the
 // order has no consistent ranks: ignoring case compares by the locale's
 // collation, and NaNs compare as smaller than anything.
-bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const SortContext& context,
+bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& context,
                        std::vector<uint32_t>& ranks);
 // Sorts `list` by `ranks` (one per entry, in list order) with the quicksort.
 void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks);

@@ -53,7 +53,7 @@ void TRuduvCursor::AddField(TRuduvField field) {
   fields_.push_back(std::make_unique<TRuduvField>(std::move(field)));
   TRuduvField* added = fields_.back().get();
   if (IsHeapType(added->type)) heapFields_.push_back(added);
-  if (added->type == FieldType::AutoInc && autoIncField_ == nullptr) autoIncField_ = added;
+  if (added->type == TFieldType::AutoInc && autoIncField_ == nullptr) autoIncField_ = added;
 }
 
 TRuduvField* TRuduvCursor::FieldAt(int position) {
@@ -101,7 +101,7 @@ void TRuduvCursor::MakeRoomForEntry() {
 }
 
 TRecordEntry* TRuduvCursor::NewEntry() {
-  if (pool_ == nullptr) pool_ = std::make_unique<EntryPool>(static_cast<size_t>(recordSize_));
+  if (pool_ == nullptr) pool_ = std::make_unique<TEntryPool>(static_cast<size_t>(recordSize_));
   return pool_->New();
 }
 
@@ -137,7 +137,7 @@ void TRuduvCursor::CopyValue(const TRuduvField& field, const uint8_t* source,
 }
 
 void TRuduvCursor::DuplicateHeapValue(const TRuduvField& field, uint8_t* slot) const {
-  if (field.type == FieldType::String) {
+  if (field.type == TFieldType::String) {
     const char* text = LoadText(slot);
     char* copy = nullptr;
     if (text != nullptr && text[0] != '\0') {
@@ -147,9 +147,9 @@ void TRuduvCursor::DuplicateHeapValue(const TRuduvField& field, uint8_t* slot) c
     }
     StoreText(slot, copy);
   } else {
-    const BlobValue value = LoadBlob(slot);
-    BlobValue copy;
-    if (!value.empty()) {
+    const TBlobValue value = LoadBlob(slot);
+    TBlobValue copy;
+    if (!value.Empty()) {
       copy.data = reinterpret_cast<uint8_t*>(AllocValue(static_cast<size_t>(value.length)));
       copy.length = value.length;
       std::memcpy(copy.data, value.data, static_cast<size_t>(value.length));
@@ -159,12 +159,12 @@ void TRuduvCursor::DuplicateHeapValue(const TRuduvField& field, uint8_t* slot) c
 }
 
 void TRuduvCursor::ReleaseHeapValue(const TRuduvField& field, uint8_t* slot) const {
-  if (field.type == FieldType::String) {
+  if (field.type == TFieldType::String) {
     ReleaseValue(LoadText(slot));
     StoreText(slot, nullptr);
   } else {
     ReleaseValue(LoadBlob(slot).data);
-    StoreBlob(slot, BlobValue{});
+    StoreBlob(slot, TBlobValue{});
   }
 }
 
@@ -263,7 +263,7 @@ void TRuduvCursor::DropValues(TRecordEntry* entry) {
 }
 
 void TRuduvCursor::CallDestroyHook(TRecordEntry* entry) {
-  if (destroyHook) destroyHook(entry->RecordData);
+  if (OnDestroyRecordData) OnDestroyRecordData(entry->RecordData);
   entry->RecordData = nullptr;
 }
 
@@ -329,7 +329,7 @@ bool TRuduvCursor::HasKeyViolation(const uint8_t* buffer, const TRecordEntry* ig
 }
 
 void TRuduvCursor::SortStore(std::string_view names, bool caseInsensitive) {
-  SortContext context;
+  TSortContext context;
   context.fields = DescriptorList(names);
   // Without fields every record compares equal, and the quicksort would still
   // move them: no fields leave the order as it is.
@@ -346,7 +346,7 @@ void TRuduvCursor::StartAutoInc() {
   autoIncCounter_ = 0;
   if (entries_.empty()) return;
   try {
-    SortContext context;
+    TSortContext context;
     context.fields = {autoIncField_};
     const std::vector<uint8_t> empty(static_cast<size_t>(recordSize_), 0);
     context.emptyData = empty.data();
@@ -364,14 +364,14 @@ void TRuduvCursor::StartAutoInc() {
 
 void TRuduvCursor::BeginLoad(size_t records, size_t valueBytes) {
   entries_.reserve(entries_.size() + records);
-  if (pool_ == nullptr) pool_ = std::make_unique<EntryPool>(static_cast<size_t>(recordSize_));
+  if (pool_ == nullptr) pool_ = std::make_unique<TEntryPool>(static_cast<size_t>(recordSize_));
   pool_->Reserve(records);
-  if (arena_ == nullptr) arena_ = std::make_unique<ValueArena>(valueBytes);
+  if (arena_ == nullptr) arena_ = std::make_unique<TValueArena>(valueBytes);
 }
 
-void TRuduvCursor::BeginLoadInPlace(size_t records, BigBlock block) {
+void TRuduvCursor::BeginLoadInPlace(size_t records, TBigBlock block) {
   BeginLoad(records, 0);
-  arena_ = std::make_unique<ValueArena>(std::move(block));
+  arena_ = std::make_unique<TValueArena>(std::move(block));
 }
 
 char* TRuduvCursor::AllocLoadedValue(size_t bytes) {

@@ -25,9 +25,9 @@
 
 namespace ruduv {
 
-class BigBlock;
-class EntryPool;
-class ValueArena;
+class TBigBlock;
+class TEntryPool;
+class TValueArena;
 
 enum TEntryStatus : uint8_t {
   esUnmodified = 0,  // as loaded or as last saved
@@ -48,10 +48,10 @@ class TRuduvCursor {
  public:
   // Called with an entry's RecordData whenever the store drops the entry's
   // values or frees the entry; the store clears the pointer afterwards.
-  using DestroyHook = std::function<void(void*& recordData)>;
+  using TDestroyRecordDataEvent = std::function<void(void*& recordData)>;
   // Called by the reader with the values of each record read; false drops it.
-  using AcceptHook = std::function<bool(const TRuduvCursor& store, const uint8_t* data)>;
-  using ProgressHook = std::function<void(int percent)>;
+  using TAcceptRecordEvent = std::function<bool(const TRuduvCursor& store, const uint8_t* data)>;
+  using TProgressEvent = std::function<void(int percent)>;
 
   TRuduvCursor();
   ~TRuduvCursor();  // ClearStore(true)
@@ -130,7 +130,7 @@ class TRuduvCursor {
   void RevertAll();
   // The current state becomes the saved state.
   void AcceptAll();
-  // Frees every entry (last first, calling the destroy hook) and resets the
+  // Frees every entry (last first, telling OnDestroyRecordData) and resets the
   // AutoInc counter; with `dropDescriptors` also the field descriptors, the
   // description section and the comment.
   void ClearStore(bool dropDescriptors);
@@ -153,7 +153,7 @@ class TRuduvCursor {
   void BeginLoad(size_t records, size_t valueBytes);
   // The same for a stream held in `block`, which becomes the memory of the
   // loaded values: they overwrite the bytes they were read from.
-  void BeginLoadInPlace(size_t records, BigBlock block);
+  void BeginLoadInPlace(size_t records, TBigBlock block);
   // Memory for a value being loaded: from the arena, or from the heap once
   // the arena has no room.
   char* AllocLoadedValue(size_t bytes);
@@ -170,9 +170,9 @@ class TRuduvCursor {
   std::string comment;
   std::string password;
   bool partialOpen = false;
-  DestroyHook destroyHook;
-  AcceptHook acceptHook;
-  ProgressHook progressHook;
+  TDestroyRecordDataEvent OnDestroyRecordData;
+  TAcceptRecordEvent OnAcceptRecord;
+  TProgressEvent OnProgress;
 
  private:
   void Changed();
@@ -181,7 +181,8 @@ class TRuduvCursor {
   // False with "Record is not found" or "Record has been deleted" for an entry
   // that is not this store's or is deleted or purged.
   bool IsLiveEntryOfThis(const TRecordEntry* entry, std::string& reason) const;
-  // Status esPurged, saved copy and data released, destroy hook, RecordData cleared.
+  // Status esPurged, saved copy and data released, OnDestroyRecordData told,
+  // RecordData cleared.
   void DropValues(TRecordEntry* entry);
   void CallDestroyHook(TRecordEntry* entry);
   // The heap value in `slot` (a copy of another block's reference) is replaced
@@ -196,8 +197,8 @@ class TRuduvCursor {
   int32_t autoIncCounter_ = 0;
   uint64_t changeStamp_;
   std::vector<TRecordEntry*> entries_;
-  std::unique_ptr<EntryPool> pool_;
-  std::unique_ptr<ValueArena> arena_;
+  std::unique_ptr<TEntryPool> pool_;
+  std::unique_ptr<TValueArena> arena_;
 };
 
 }  // namespace ruduv

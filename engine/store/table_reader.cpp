@@ -48,38 +48,38 @@ LoadFailure SectionError() {
   return LoadFailure{msg::kDescriptionSection};
 }
 
-FieldType TypeOfLetter(uint8_t letter) {
+TFieldType TypeOfLetter(uint8_t letter) {
   switch (letter) {
     case 'a':
-      return FieldType::AutoInc;
+      return TFieldType::AutoInc;
     case 'b':
-      return FieldType::Boolean;
+      return TFieldType::Boolean;
     case 'c':
-      return FieldType::Currency;
+      return TFieldType::Currency;
     case 'd':
-      return FieldType::Date;
+      return TFieldType::Date;
     case 'f':
-      return FieldType::Double;
+      return TFieldType::Double;
     case 'g':
-      return FieldType::Graphic;
+      return TFieldType::Graphic;
     case 'i':
-      return FieldType::Integer;
+      return TFieldType::Integer;
     case 'l':
-      return FieldType::SmallInt;
+      return TFieldType::SmallInt;
     case 'm':
-      return FieldType::Memo;
+      return TFieldType::Memo;
     case 'o':
-      return FieldType::Blob;
+      return TFieldType::Blob;
     case 'r':
-      return FieldType::FmtMemo;
+      return TFieldType::FmtMemo;
     case 's':
-      return FieldType::String;
+      return TFieldType::String;
     case 't':
-      return FieldType::DateTime;
+      return TFieldType::DateTime;
     case 'v':
-      return FieldType::Time;
+      return TFieldType::Time;
     default:
-      return FieldType::SmallStr;
+      return TFieldType::SmallStr;
   }
 }
 
@@ -92,9 +92,9 @@ TRuduvField ParseEntry(std::string_view entry) {
 
   TRuduvField field;
   field.type = TypeOfLetter(letter);
-  if (field.type == FieldType::SmallStr) {
+  if (field.type == TFieldType::SmallStr) {
     field.declaredSize = static_cast<int16_t>(letter <= '9' ? letter - '0' : letter - 55);
-  } else if (field.type == FieldType::String) {
+  } else if (field.type == TFieldType::String) {
     const std::string_view digits = entry.substr(space + 2);
     int size = digits.empty() ? kDefaultStringSize : 0;
     for (char c : digits) {
@@ -182,7 +182,7 @@ class BodyDeciphering {
 struct FieldPlan {
   uint32_t offset;
   uint16_t maxLength;  // largest length byte for the in-record types
-  FieldType type;
+  TFieldType type;
 };
 
 // Reads the stream of `size` bytes at `bytes`. With `block` (which holds the
@@ -190,7 +190,7 @@ struct FieldPlan {
 class TableReader {
  public:
   TableReader(uint8_t* bytes, size_t size, TRuduvCursor& store, TSapphire& cipher,
-              const PasswordResolver& resolvePassword, BigBlock* block)
+              const TPasswordResolver& resolvePassword, TBigBlock* block)
       : store_(store),
         cipher_(cipher),
         resolvePassword_(resolvePassword),
@@ -227,10 +227,10 @@ class TableReader {
 
   TRuduvCursor& store_;
   TSapphire& cipher_;
-  const PasswordResolver& resolvePassword_;
+  const TPasswordResolver& resolvePassword_;
   uint8_t* const bytes_;
   const size_t size_;
-  BigBlock* block_;
+  TBigBlock* block_;
   size_t pos_ = 0;
   bool protected_ = false;
   uint8_t checkBlock_[kCheckBlockSize] = {};
@@ -304,7 +304,7 @@ void TableReader::ReadSection(int32_t fieldCount, size_t length) {
   for (int k = 0; k < store_.FieldCount(); ++k) {
     const TRuduvField& field = *store_.FieldAt(k);
     const int maxLength = IsHeapType(field.type)              ? 4
-                          : field.type == FieldType::SmallStr ? field.slotSize - 1  // keeps its NUL
+                          : field.type == TFieldType::SmallStr ? field.slotSize - 1  // keeps its NUL
                                                               : field.slotSize;
     plans_.push_back(FieldPlan{static_cast<uint32_t>(field.offset),
                                static_cast<uint16_t>(maxLength), field.type});
@@ -334,7 +334,7 @@ void TableReader::ReadRecords(int32_t count, std::string& error) {
   record_.assign(static_cast<size_t>(store_.RecordSize()), 0);
   lengths_.resize(fieldCount);
 
-  ProgressReporter progress(store_.progressHook);
+  TProgressReporter progress(store_.OnProgress);
   int held = 0;
   bool cutShort = false;
   // A record of no fields takes no bytes: nothing is read, and the count
@@ -343,7 +343,7 @@ void TableReader::ReadRecords(int32_t count, std::string& error) {
     const Outcome outcome = ReadRecord(held, error);
     if (outcome == Outcome::kFailed) break;
     error.clear();
-    if (store_.acceptHook && !store_.acceptHook(store_, record_.data())) {
+    if (store_.OnAcceptRecord && !store_.OnAcceptRecord(store_, record_.data())) {
       DropPendingRecord();
     } else {
       store_.AppendLoadedRecord(record_.data());
@@ -361,7 +361,7 @@ void TableReader::ReadRecords(int32_t count, std::string& error) {
   store_.EndLoad();
 
   if (!error.empty()) return;
-  if (held != count && !store_.acceptHook)
+  if (held != count && !store_.OnAcceptRecord)
     error = Format(msg::kRecordCountMismatch, {held, count});
   else if (cutShort)
     error = msg::kUnexpectedEnd;  // the last record lost its tail: the table is not whole
@@ -404,7 +404,7 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
       deciphering_.Await(pos_ + 4);
       const int32_t n = Int32At(bytes_ + pos_);
       pos_ += 4;
-      if (plan.type == FieldType::String) {
+      if (plan.type == TFieldType::String) {
         if (n < 0 || n > kMaxStringLength) return fail(msg::kStringWrongLength, k, n);
         if (static_cast<size_t>(n) > Remaining()) return cut(k);
         deciphering_.Await(pos_ + static_cast<size_t>(n));
@@ -419,7 +419,7 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
         if (n > 0) {
           auto* block = reinterpret_cast<uint8_t*>(store_.AllocLoadedValue(static_cast<size_t>(n)));
           std::memmove(block, bytes_ + pos_, static_cast<size_t>(n));
-          StoreBlob(slot, BlobValue{block, n});
+          StoreBlob(slot, TBlobValue{block, n});
         }
       }
       pos_ += static_cast<size_t>(n);
@@ -434,8 +434,8 @@ TableReader::Outcome TableReader::ReadRecord(int held, std::string& error) {
   return Outcome::kComplete;
 }
 
-bool Load(uint8_t* bytes, size_t size, BigBlock* block, TRuduvCursor& store, TSapphire& cipher,
-          const PasswordResolver& resolvePassword, std::string& error, size_t& position) {
+bool Load(uint8_t* bytes, size_t size, TBigBlock* block, TRuduvCursor& store, TSapphire& cipher,
+          const TPasswordResolver& resolvePassword, std::string& error, size_t& position) {
   TableReader reader(bytes, size, store, cipher, resolvePassword, block);
   const auto leave = [&] { position = reader.Position(); };
   // Every way out stops the deciphering before the store (which may own the
@@ -464,7 +464,7 @@ bool Load(uint8_t* bytes, size_t size, BigBlock* block, TRuduvCursor& store, TSa
 }  // namespace
 
 bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher,
-                     const PasswordResolver& resolvePassword, std::string& error) {
+                     const TPasswordResolver& resolvePassword, std::string& error) {
   const size_t start = std::min(stream.Position(), stream.Size());
   size_t position = 0;
   const bool loaded = Load(stream.Data() + start, stream.Size() - start, nullptr, store, cipher,
@@ -473,19 +473,19 @@ bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& ciph
   return loaded;
 }
 
-TableFileBytes ReadTableFile(const std::string& path) {
-  TableFileBytes file;
+TTableFileBytes ReadTableFile(const std::string& path) {
+  TTableFileBytes file;
   file.size = ReadFileInto(path, [&file](size_t bytes) {
-    file.block = BigBlock(bytes);
-    return file.block.data();
+    file.block = TBigBlock(bytes);
+    return file.block.Data();
   }, &file.identity);
   return file;
 }
 
-bool LoadTableFile(TableFileBytes file, TRuduvCursor& store, TSapphire& cipher,
-                   const PasswordResolver& resolvePassword, std::string& error) {
+bool LoadTableFile(TTableFileBytes file, TRuduvCursor& store, TSapphire& cipher,
+                   const TPasswordResolver& resolvePassword, std::string& error) {
   size_t position = 0;
-  return Load(file.block.data(), file.size, &file.block, store, cipher, resolvePassword, error,
+  return Load(file.block.Data(), file.size, &file.block, store, cipher, resolvePassword, error,
               position);
 }
 

@@ -32,12 +32,12 @@ namespace ruduv {
 // Finds the password that opens a protected table: given the check block as
 // stored and the table's password, it tries candidates with TryPassword; on
 // success the block holds its deciphered form and `password` the candidate.
-using PasswordResolver =
+using TPasswordResolver =
     std::function<bool(uint8_t (&block)[kCheckBlockSize], std::string& password)>;
 
 // Reads the table stream that starts at the stream's position into `store`
 // (which must be empty): its descriptors, description section, comment and
-// records. The store's password, partialOpen, acceptHook and progressHook say
+// records. The store's password, partialOpen, OnAcceptRecord and OnProgress say
 // how; a protected body is deciphered in place. Returns true on success;
 // `error` then holds the text that a partial open shows as a warning (or is
 // empty). On failure `error` holds the reason and the store is cleared,
@@ -46,20 +46,20 @@ using PasswordResolver =
 // exceptions of the store's hooks and the resolver pass through, the store
 // cleared as on failure.
 bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& cipher,
-                     const PasswordResolver& resolvePassword, std::string& error);
+                     const TPasswordResolver& resolvePassword, std::string& error);
 
 // A table file's bytes, read whole into one block.
-struct TableFileBytes {
-  BigBlock block;
+struct TTableFileBytes {
+  TBigBlock block;
   size_t size = 0;
   TFileIdentity identity;  // the file's as it was opened
 };
 // The file system's std::system_error when the file cannot be read.
-TableFileBytes ReadTableFile(const std::string& path);
+TTableFileBytes ReadTableFile(const std::string& path);
 // Reads the table stream of a file as LoadTableStream reads a stream. The
 // loaded values take the place of the bytes they were read from, and the block
 // becomes the store's, so the store takes little more memory than the file.
-bool LoadTableFile(TableFileBytes file, TRuduvCursor& store, TSapphire& cipher,
-                   const PasswordResolver& resolvePassword, std::string& error);
+bool LoadTableFile(TTableFileBytes file, TRuduvCursor& store, TSapphire& cipher,
+                   const TPasswordResolver& resolvePassword, std::string& error);
 
 }  // namespace ruduv

@@ -151,28 +151,28 @@ void PutRecord(std::vector<uint8_t>& out, const uint8_t* data, const TRuduvCurso
     const uint8_t* slot = data + field.offset;
     size_t length = 0;
     switch (field.type) {
-      case FieldType::SmallInt:
-      case FieldType::Boolean:
+      case TFieldType::SmallInt:
+      case TFieldType::Boolean:
         if (LoadSlot<int16_t>(slot) != 0) length = 2;
         break;
-      case FieldType::Integer:
-      case FieldType::Date:
-      case FieldType::Time:
-      case FieldType::AutoInc:
+      case TFieldType::Integer:
+      case TFieldType::Date:
+      case TFieldType::Time:
+      case TFieldType::AutoInc:
         if (LoadSlot<int32_t>(slot) != 0) length = 4;
         break;
-      case FieldType::Double:
-      case FieldType::Currency:
-      case FieldType::DateTime: {
+      case TFieldType::Double:
+      case TFieldType::Currency:
+      case TFieldType::DateTime: {
         const double value = LoadSlot<double>(slot);
         if (value < 0.0 || value > 0.0) length = 8;  // not 0.0, -0.0 or a NaN
         break;
       }
-      case FieldType::SmallStr:
+      case TFieldType::SmallStr:
         // At most the declared size, so that the text keeps its NUL when read.
         length = strnlen(reinterpret_cast<const char*>(slot), field.slotSize - 1u);
         break;
-      case FieldType::String: {
+      case TFieldType::String: {
         const char* text = LoadText(slot);
         if (text != nullptr && text[0] != '\0') {
           const size_t n = std::strlen(text);
@@ -182,19 +182,19 @@ void PutRecord(std::vector<uint8_t>& out, const uint8_t* data, const TRuduvCurso
         }
         break;
       }
-      case FieldType::Blob:
-      case FieldType::Memo:
-      case FieldType::FmtMemo:
-      case FieldType::Graphic: {
-        const BlobValue value = LoadBlob(slot);
-        if (!value.empty()) {
+      case TFieldType::Blob:
+      case TFieldType::Memo:
+      case TFieldType::FmtMemo:
+      case TFieldType::Graphic: {
+        const TBlobValue value = LoadBlob(slot);
+        if (!value.Empty()) {
           PutInt32(out, value.length);
           PutBytes(out, value.data, static_cast<size_t>(value.length));
           length = 4;
         }
         break;
       }
-      case FieldType::Unknown:
+      case TFieldType::Unknown:
         break;
     }
     if (length != 0 && !IsHeapType(field.type)) PutBytes(out, slot, length);
@@ -236,7 +236,7 @@ size_t WriteTableStream(TStream& stream, const TRuduvCursor& store, TSapphire& c
   }
 
   const std::vector<TRecordEntry*>& entries = store.Entries();
-  ProgressReporter progress(store.progressHook);
+  TProgressReporter progress(store.OnProgress);
   int32_t written = 0;
   for (size_t index = 0; index < entries.size(); ++index) {
     const TRecordEntry* entry = entries[index];

@@ -14,7 +14,7 @@ namespace ruduv {
 // when the store has a password, else 'S'; the description section as read;
 // the comment block when there is a comment; every record that is not deleted
 // or purged, in store order, with only its non-empty values. Progress goes to
-// the store's progressHook. Returns the total length; the stream is left at
+// the store's OnProgress. Returns the total length; the stream is left at
 // the end of what was written.
 size_t WriteTableStream(TStream& stream, const TRuduvCursor& store, TSapphire& cipher);
 

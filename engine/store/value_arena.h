@@ -14,12 +14,12 @@
 
 namespace ruduv {
 
-class ValueArena {
+class TValueArena {
  public:
   // Nothing is allocated before the first value.
-  explicit ValueArena(size_t capacity) : capacity_(capacity) {}
+  explicit TValueArena(size_t capacity) : capacity_(capacity) {}
   // Hands out the memory of `block`, from its first byte on.
-  explicit ValueArena(BigBlock block) : block_(std::move(block)), capacity_(block_.size()) {}
+  explicit TValueArena(TBigBlock block) : block_(std::move(block)), capacity_(block_.Size()) {}
 
   // `bytes` of the arena, or null once it is closed or has no room left.
   char* Allocate(size_t bytes);
@@ -28,7 +28,7 @@ class ValueArena {
   void Close();
 
  private:
-  BigBlock block_;
+  TBigBlock block_;
   size_t capacity_;
   size_t used_ = 0;
   bool closed_ = false;

@@ -75,14 +75,14 @@ void WriteCatalogue(const QString& path) {
   TRuduvTable table;
   const struct {
     const char* name;
-    DataType type;
+    TDataType type;
     int size;
-  } fields[] = {{"VINO", DataType::String, 50},       {"TIPOLOGIA", DataType::String, 100},
-                {"FLAG", DataType::String, 3},        {"NOZIONI", DataType::Memo, 0},
-                {"VITIGNO", DataType::String, 100},   {"PROVINCIA", DataType::String, 100},
-                {"ANNI_DI_IN", DataType::String, 100}, {"PROFUMO", DataType::String, 100},
-                {"SAPORE", DataType::String, 100},    {"TENORE_ALC", DataType::String, 80},
-                {"TEMPERATUR", DataType::String, 80}};
+  } fields[] = {{"VINO", TDataType::String, 50},       {"TIPOLOGIA", TDataType::String, 100},
+                {"FLAG", TDataType::String, 3},        {"NOZIONI", TDataType::Memo, 0},
+                {"VITIGNO", TDataType::String, 100},   {"PROVINCIA", TDataType::String, 100},
+                {"ANNI_DI_IN", TDataType::String, 100}, {"PROFUMO", TDataType::String, 100},
+                {"SAPORE", TDataType::String, 100},    {"TENORE_ALC", TDataType::String, 80},
+                {"TEMPERATUR", TDataType::String, 80}};
   for (const auto& field : fields) table.FieldDefs().Add(field.name, field.type, field.size);
   table.setPassword(kPassword);
   table.Open();

@@ -34,7 +34,7 @@ const QColor kInserted(224, 255, 224);
 
 std::vector<uint8_t> Wines() {
   const std::vector<TFieldDef> fields = {
-      {"VINO", DataType::String, 50}, {"VITIGNO", DataType::String, 100}, {"FLAG", DataType::String, 3}};
+      {"VINO", TDataType::String, 50}, {"VITIGNO", TDataType::String, 100}, {"FLAG", TDataType::String, 3}};
   std::vector<std::vector<Variant>> rows;
   const char* names[] = {"Barolo", "Chianti", "Etna Rosso", "Soave", "Taurasi", "Amarone", "Lagrein",
                          "Gavi", "Fiano", "Greco", "Cirò", "Dolcetto"};

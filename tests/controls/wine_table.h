@@ -36,11 +36,11 @@ inline std::vector<std::vector<Variant>> WineRows() {
 class WineTable {
  public:
   explicit WineTable(std::vector<std::vector<Variant>> rows = WineRows())
-      : table("Table1", ruduv::testing::TableStream({{"N", ruduv::DataType::Integer},
-                                                     {"VINO", ruduv::DataType::String, 50},
-                                                     {"PROVINCIA", ruduv::DataType::String, 20},
-                                                     {"GRADI", ruduv::DataType::Float},
-                                                     {"NOTE", ruduv::DataType::Memo}},
+      : table("Table1", ruduv::testing::TableStream({{"N", ruduv::TDataType::Integer},
+                                                     {"VINO", ruduv::TDataType::String, 50},
+                                                     {"PROVINCIA", ruduv::TDataType::String, 20},
+                                                     {"GRADI", ruduv::TDataType::Float},
+                                                     {"NOTE", ruduv::TDataType::Memo}},
                                                     rows)) {
     source.setDataSet(&table);
     table.Open();

@@ -63,10 +63,10 @@ void FillRecord(const TRuduvCursor& store, uint8_t* data, Bytes& bytes) {
   for (int i = 0; i < store.FieldCount(); ++i) {
     const TRuduvField& field = *store.FieldAt(i);
     uint8_t* slot = data + field.offset;
-    if (field.type == FieldType::SmallStr) {
+    if (field.type == TFieldType::SmallStr) {
       const std::string_view text = bytes.Take(bytes.Next() % (field.slotSize));
       std::memcpy(slot, text.data(), text.size());  // the slot was zero-filled
-    } else if (field.type == FieldType::String) {
+    } else if (field.type == TFieldType::String) {
       const std::string_view text = bytes.Take(bytes.Next() % kMaxTextBytes);
       const std::string value(text.data(), strnlen(text.data(), text.size()));
       if (value.empty()) continue;
@@ -78,7 +78,7 @@ void FillRecord(const TRuduvCursor& store, uint8_t* data, Bytes& bytes) {
       if (block.empty()) continue;
       auto* copy = reinterpret_cast<uint8_t*>(store.AllocValue(block.size()));
       std::memcpy(copy, block.data(), block.size());
-      StoreBlob(slot, BlobValue{copy, static_cast<int32_t>(block.size())});
+      StoreBlob(slot, TBlobValue{copy, static_cast<int32_t>(block.size())});
     } else {
       const std::string_view raw = bytes.Take(field.slotSize);
       std::memcpy(slot, raw.data(), raw.size());

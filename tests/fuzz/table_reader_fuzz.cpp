@@ -26,7 +26,7 @@ constexpr const char* kPassword = "CORVASINE";
 using fuzz::Check;
 
 // Protected tables open with kPassword alone.
-PasswordResolver Resolver(TSapphire& cipher) {
+TPasswordResolver Resolver(TSapphire& cipher) {
   return [&cipher](uint8_t(&block)[kCheckBlockSize], std::string& password) {
     if (!TryPassword(cipher, block, kPassword)) return false;
     password = kPassword;
@@ -51,17 +51,17 @@ std::string WrittenForm(const TRuduvCursor& store, const uint8_t* data) {
     const TRuduvField& field = *store.FieldAt(k);
     const uint8_t* slot = data + field.offset;
     switch (field.type) {
-      case FieldType::SmallStr:
+      case TFieldType::SmallStr:
         Append(out, slot, strnlen(reinterpret_cast<const char*>(slot), field.slotSize - 1u));
         break;
-      case FieldType::String: {
+      case TFieldType::String: {
         const char* text = LoadText(slot);
         Append(out, text, text == nullptr ? 0 : std::strlen(text));
         break;
       }
-      case FieldType::Double:
-      case FieldType::Currency:
-      case FieldType::DateTime: {
+      case TFieldType::Double:
+      case TFieldType::Currency:
+      case TFieldType::DateTime: {
         const double value = LoadSlot<double>(slot);
         const double written = value < 0.0 || value > 0.0 ? value : 0.0;
         Append(out, &written, sizeof written);
@@ -69,8 +69,8 @@ std::string WrittenForm(const TRuduvCursor& store, const uint8_t* data) {
       }
       default:
         if (IsBlobType(field.type)) {
-          const BlobValue value = LoadBlob(slot);
-          Append(out, value.data, value.empty() ? 0 : static_cast<size_t>(value.length));
+          const TBlobValue value = LoadBlob(slot);
+          Append(out, value.data, value.Empty() ? 0 : static_cast<size_t>(value.length));
         } else {
           Append(out, slot, field.slotSize);
         }
@@ -114,10 +114,10 @@ void RoundTrip(const TRuduvCursor& first, TSapphire& cipher) {
 // same message and the same records as `first`.
 void LoadInPlace(const uint8_t* data, size_t size, bool partial, bool loaded,
                  const std::string& error, const TRuduvCursor& first, TSapphire& cipher) {
-  TableFileBytes file;
-  file.block = BigBlock(std::max<size_t>(size, 1));
+  TTableFileBytes file;
+  file.block = TBigBlock(std::max<size_t>(size, 1));
   file.size = size;
-  std::memcpy(file.block.data(), data, size);
+  std::memcpy(file.block.Data(), data, size);
   TRuduvCursor store;
   store.partialOpen = partial;
   std::string inPlaceError;

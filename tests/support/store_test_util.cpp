@@ -67,10 +67,10 @@ std::vector<uint8_t> PlainStream(const std::vector<std::string>& entries, int32_
 namespace {
 
 LoadResult LoadWith(TRuduvCursor& store, const std::vector<std::string>& extra,
-                    const std::function<bool(TRuduvCursor&, TSapphire&, const PasswordResolver&,
+                    const std::function<bool(TRuduvCursor&, TSapphire&, const TPasswordResolver&,
                                              std::string&)>& load) {
   TSapphire cipher;
-  const PasswordResolver resolve = [&](uint8_t(&block)[kCheckBlockSize], std::string& password) {
+  const TPasswordResolver resolve = [&](uint8_t(&block)[kCheckBlockSize], std::string& password) {
     if (!password.empty() && TryPassword(cipher, block, password)) return true;
     for (const std::string& candidate : extra) {
       if (TryPassword(cipher, block, candidate)) {
@@ -90,7 +90,7 @@ LoadResult LoadWith(TRuduvCursor& store, const std::vector<std::string>& extra,
 LoadResult Load(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
                 const std::vector<std::string>& extra) {
   TMemoryStream stream(bytes);
-  return LoadWith(store, extra, [&](TRuduvCursor& s, TSapphire& c, const PasswordResolver& r,
+  return LoadWith(store, extra, [&](TRuduvCursor& s, TSapphire& c, const TPasswordResolver& r,
                                     std::string& e) { return LoadTableStream(stream, s, c, r, e); });
 }
 
@@ -99,9 +99,9 @@ LoadResult LoadFile(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
   const std::string path = std::filesystem::temp_directory_path() /
                            ("ruduv_load_file_" + std::to_string(::getpid()) + ".d");
   ReplaceFile(path, bytes);
-  TableFileBytes file = ReadTableFile(path);
+  TTableFileBytes file = ReadTableFile(path);
   std::filesystem::remove(path);
-  return LoadWith(store, extra, [&](TRuduvCursor& s, TSapphire& c, const PasswordResolver& r,
+  return LoadWith(store, extra, [&](TRuduvCursor& s, TSapphire& c, const TPasswordResolver& r,
                                     std::string& e) {
     return LoadTableFile(std::move(file), s, c, r, e);
   });
@@ -144,10 +144,10 @@ Values& Values::Real(std::string_view name, double value) {
 Values& Values::Text(std::string_view name, std::string_view text) {
   const TRuduvField* field;
   uint8_t* slot = Slot(name, &field);
-  if (field->type == FieldType::SmallStr) {
+  if (field->type == TFieldType::SmallStr) {
     std::memset(slot, 0, field->slotSize);
     std::memcpy(slot, text.data(), std::min<size_t>(text.size(), field->slotSize - 1u));
-  } else if (field->type == FieldType::String) {
+  } else if (field->type == TFieldType::String) {
     store_.ReleaseValue(LoadText(slot));
     char* copy = store_.AllocValue(text.size() + 1);
     std::memcpy(copy, text.data(), text.size());
@@ -157,7 +157,7 @@ Values& Values::Text(std::string_view name, std::string_view text) {
     store_.ReleaseValue(LoadBlob(slot).data);
     auto* copy = reinterpret_cast<uint8_t*>(store_.AllocValue(text.size()));
     std::memcpy(copy, text.data(), text.size());
-    StoreBlob(slot, BlobValue{copy, static_cast<int32_t>(text.size())});
+    StoreBlob(slot, TBlobValue{copy, static_cast<int32_t>(text.size())});
   }
   return *this;
 }
@@ -176,15 +176,15 @@ double Values::Real(std::string_view name) const {
 std::string Values::Text(std::string_view name) const {
   const TRuduvField* field;
   const uint8_t* slot = Slot(name, &field);
-  if (field->type == FieldType::SmallStr) {
+  if (field->type == TFieldType::SmallStr) {
     const auto* text = reinterpret_cast<const char*>(slot);
     return std::string(text, strnlen(text, field->slotSize));
   }
-  if (field->type == FieldType::String) {
+  if (field->type == TFieldType::String) {
     const char* text = LoadText(slot);
     return text == nullptr ? "<null>" : text;
   }
-  const BlobValue value = LoadBlob(slot);
+  const TBlobValue value = LoadBlob(slot);
   if (value.data == nullptr) return "<null>";
   return std::string(reinterpret_cast<const char*>(value.data),
                      static_cast<size_t>(std::max(value.length, 0)));

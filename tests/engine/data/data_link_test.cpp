@@ -36,7 +36,7 @@ class LoggingLink : public TDataLink {
 
 class DataLinkTest : public ::testing::Test {
  protected:
-  DataLinkTest() : table_("Table1", {{"ID", DataType::Integer}, {"NOME", DataType::String, 10}}) {
+  DataLinkTest() : table_("Table1", {{"ID", TDataType::Integer}, {"NOME", TDataType::String, 10}}) {
     for (int i = 1; i <= 10; ++i) table_.AddRow({i, Variant(std::string("n") + std::to_string(i))});
     source_.setDataSet(&table_);
   }
@@ -248,7 +248,7 @@ TEST_F(FieldDataLinkTest, OnlyTheControlOfTheFieldTakesTheFocus) {
 }
 
 TEST_F(DataLinkTest, DetailLinksLeaveEditModeWithTheMasterAndRefuseCycles) {
-  TMemoryDataSet detail("Detail", {{"ID", DataType::Integer}});
+  TMemoryDataSet detail("Detail", {{"ID", TDataType::Integer}});
   detail.AddRow({1});
   TDetailDataLink masterLink(detail);
   detail.master = &source_;
@@ -283,7 +283,7 @@ TEST_F(DataLinkTest, LinksOutliveSourcesAndSourcesOutliveDatasets) {
   LoggingLink link;
   auto source = std::make_unique<TDataSource>("S");
   auto table =
-      std::make_unique<TMemoryDataSet>("T", std::vector<TFieldDef>{{"ID", DataType::Integer}});
+      std::make_unique<TMemoryDataSet>("T", std::vector<TFieldDef>{{"ID", TDataType::Integer}});
   source->setDataSet(table.get());
   link.setDataSource(source.get());
   table->Open();

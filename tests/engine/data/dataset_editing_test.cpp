@@ -20,7 +20,7 @@ namespace {
 class DatasetEditingTest : public ::testing::Test {
  protected:
   DatasetEditingTest()
-      : table_("Table1", {{"ID", DataType::Integer}, {"NOME", DataType::String, 10}}) {
+      : table_("Table1", {{"ID", TDataType::Integer}, {"NOME", TDataType::String, 10}}) {
     for (int i = 1; i <= 3; ++i) table_.AddRow({i, Variant(std::string("n") + std::to_string(i))});
   }
 
@@ -48,7 +48,7 @@ TEST_F(DatasetEditingTest, AbortsInBeforeEventsLeaveEverythingAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.event) + " " + c.operation);
-    TMemoryDataSet table("Table1", {{"ID", DataType::Integer}});
+    TMemoryDataSet table("Table1", {{"ID", TDataType::Integer}});
     for (int i = 1; i <= 3; ++i) table.AddRow({i});
     table.Open();
     table.Next();
@@ -137,7 +137,7 @@ TEST_F(DatasetEditingTest, AClosedDatasetRefusesItsOperations) {
 }
 
 TEST_F(DatasetEditingTest, DeleteNeedsARecordAndCancelsANewOne) {
-  TMemoryDataSet empty("Vuota", {{"ID", DataType::Integer}});
+  TMemoryDataSet empty("Vuota", {{"ID", TDataType::Integer}});
   empty.Open();
   EXPECT_EQ(RaisedText([&] { empty.Delete(); }),
             "Vuota: Cannot perform this operation on an empty dataset");
@@ -150,7 +150,7 @@ TEST_F(DatasetEditingTest, DeleteNeedsARecordAndCancelsANewOne) {
 }
 
 TEST_F(DatasetEditingTest, EditingAnEmptyDatasetInserts) {
-  TMemoryDataSet empty("Vuota", {{"ID", DataType::Integer}});
+  TMemoryDataSet empty("Vuota", {{"ID", TDataType::Integer}});
   empty.Open();
   empty.Edit();
   EXPECT_EQ(empty.State(), dsInsert);
@@ -221,10 +221,10 @@ TEST_F(DatasetEditingTest, InsertRecordAndAppendRecordPostAtOnce) {
 // A required field without a value stops the post, which BeforePost may still
 // mend; read-only and calculated fields are not asked for one.
 TEST_F(DatasetEditingTest, RequiredFieldsMustHaveAValueAtPost) {
-  table_.AddField(std::make_unique<TField>("ID", DataType::Integer));
-  TField& name = table_.AddField(std::make_unique<TField>("NOME", DataType::String, 10));
+  table_.AddField(std::make_unique<TField>("ID", TDataType::Integer));
+  TField& name = table_.AddField(std::make_unique<TField>("NOME", TDataType::String, 10));
   TField& calc =
-      table_.AddField(std::make_unique<TField>("CALC", DataType::Integer, 0, fkCalculated));
+      table_.AddField(std::make_unique<TField>("CALC", TDataType::Integer, 0, fkCalculated));
   name.setRequired(true);
   name.setDisplayLabel("Nome del vino");
   calc.setRequired(true);

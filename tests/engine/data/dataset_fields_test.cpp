@@ -13,27 +13,27 @@ namespace ruduv::testing {
 namespace {
 
 std::vector<TFieldDef> WineDefinitions() {
-  return {{"VINO", DataType::String, 50}, {"ANNO", DataType::Integer}, {"NOZIONI", DataType::Memo}};
+  return {{"VINO", TDataType::String, 50}, {"ANNO", TDataType::Integer}, {"NOZIONI", TDataType::Memo}};
 }
 
 TEST(DatasetFieldsTest, PersistentFieldsBindByNameOrFailTheOpen) {
   ScopedLocale locale("it_IT");
   const struct {
     const char* name;
-    DataType type;
+    TDataType type;
     int size;
     const char* result;
   } cases[] = {
-      {"VINO", DataType::String, 50, "no error"},
-      {"vino", DataType::String, 3, "no error"},  // any case, any String size
-      {"ANNO", DataType::Integer, 0, "no error"},
-      {"NOZIONI", DataType::Memo, 0, "no error"},
-      {"PREZZO", DataType::Float, 0, "Table1: Field 'PREZZO' not found"},
-      {"ANNO", DataType::SmallInt, 0,
+      {"VINO", TDataType::String, 50, "no error"},
+      {"vino", TDataType::String, 3, "no error"},  // any case, any String size
+      {"ANNO", TDataType::Integer, 0, "no error"},
+      {"NOZIONI", TDataType::Memo, 0, "no error"},
+      {"PREZZO", TDataType::Float, 0, "Table1: Field 'PREZZO' not found"},
+      {"ANNO", TDataType::SmallInt, 0,
        "Table1: Type mismatch for field 'ANNO', expecting: SmallInt actual: Integer"},
-      {"NOZIONI", DataType::String, 20,
+      {"NOZIONI", TDataType::String, 20,
        "Table1: Type mismatch for field 'NOZIONI', expecting: String actual: Memo"},
-      {"VINO", DataType::Memo, 0,
+      {"VINO", TDataType::Memo, 0,
        "Table1: Type mismatch for field 'VINO', expecting: Memo actual: String"},
   };
   for (const auto& c : cases) {
@@ -50,7 +50,7 @@ TEST(DatasetFieldsTest, PersistentFieldsBindByNameOrFailTheOpen) {
 
 TEST(DatasetFieldsTest, TheMismatchMessageNamesTheDisplayLabel) {
   TMemoryDataSet table("", WineDefinitions());
-  table.AddField(std::make_unique<TField>("ANNO", DataType::String, 4)).setDisplayLabel("Anno");
+  table.AddField(std::make_unique<TField>("ANNO", TDataType::String, 4)).setDisplayLabel("Anno");
   EXPECT_EQ(RaisedText([&] { table.Open(); }),
             "Type mismatch for field 'Anno', expecting: String actual: Integer");
 }
@@ -63,13 +63,13 @@ TEST(DatasetFieldsTest, DefaultFieldsLiveFromOpenToClose) {
   ASSERT_EQ(table.FieldCount(), 3);
   const struct {
     const char* name;
-    DataType type;
+    TDataType type;
     int size;
     int fieldNo;
     TAlignment alignment;
-  } expected[] = {{"VINO", DataType::String, 50, 1, taLeftJustify},
-                  {"ANNO", DataType::Integer, 0, 2, taRightJustify},
-                  {"NOZIONI", DataType::Memo, 0, 3, taLeftJustify}};
+  } expected[] = {{"VINO", TDataType::String, 50, 1, taLeftJustify},
+                  {"ANNO", TDataType::Integer, 0, 2, taRightJustify},
+                  {"NOZIONI", TDataType::Memo, 0, 3, taLeftJustify}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const TField& field = *table.Fields()[static_cast<size_t>(i)];
@@ -89,7 +89,7 @@ TEST(DatasetFieldsTest, DefaultFieldsLiveFromOpenToClose) {
     EXPECT_STREQ(e.what(), "Table1: Field 'PREZZO' not found");
   }
   try {
-    table.AddField(std::make_unique<TField>("X", DataType::Integer));
+    table.AddField(std::make_unique<TField>("X", TDataType::Integer));
     ADD_FAILURE() << "no error";
   } catch (const ERuduvError& e) {
     EXPECT_STREQ(e.what(), "Table1: Cannot perform this operation on an open dataset");
@@ -123,22 +123,22 @@ TEST(DatasetFieldsTest, FieldListsAndValuesByName) {
 TEST(DatasetFieldsTest, CalculatedAndLookupFieldsAreComputedPerRecord) {
   ScopedLocale locale("it_IT");
   TMemoryDataSet producers("Producers",
-                           {{"CODICE", DataType::Integer}, {"NOME", DataType::String, 20}});
+                           {{"CODICE", TDataType::Integer}, {"NOME", TDataType::String, 20}});
   producers.AddRow({1, Variant("Conterno")});
   producers.AddRow({2, Variant("Gaja")});
   producers.Open();
 
   TMemoryDataSet wines("Wines",
-                       {{"VINO", DataType::String, 20}, {"PRODUTTORE", DataType::Integer}});
+                       {{"VINO", TDataType::String, 20}, {"PRODUTTORE", TDataType::Integer}});
   wines.AddRow({Variant("Barolo"), 1});
   wines.AddRow({Variant("Barbaresco"), 2});
   wines.AddRow({Variant("Ignoto"), 9});
-  wines.AddField(std::make_unique<TField>("VINO", DataType::String, 20));
-  wines.AddField(std::make_unique<TField>("PRODUTTORE", DataType::Integer));
+  wines.AddField(std::make_unique<TField>("VINO", TDataType::String, 20));
+  wines.AddField(std::make_unique<TField>("PRODUTTORE", TDataType::Integer));
   TField& length =
-      wines.AddField(std::make_unique<TField>("LUNGHEZZA", DataType::Integer, 0, fkCalculated));
+      wines.AddField(std::make_unique<TField>("LUNGHEZZA", TDataType::Integer, 0, fkCalculated));
   TField& producer =
-      wines.AddField(std::make_unique<TField>("NOME_PRODUTTORE", DataType::String, 20, fkLookup));
+      wines.AddField(std::make_unique<TField>("NOME_PRODUTTORE", TDataType::String, 20, fkLookup));
   producer.setLookupDataSet(&producers);
   producer.setKeyFields("PRODUTTORE");
   producer.setLookupKeyFields("CODICE");

@@ -256,8 +256,8 @@ class DatasetModelTest : public ::testing::TestWithParam<int> {
   void SetUp() override {
     rng_.seed(static_cast<unsigned>(GetParam()));
     dataSet_ = std::make_unique<TMemoryDataSet>(
-        "Table1", std::vector<TFieldDef>{{"ID", DataType::Integer, 0, false},
-                                         {"NAME", DataType::String, 12, false}});
+        "Table1", std::vector<TFieldDef>{{"ID", TDataType::Integer, 0, false},
+                                         {"NAME", TDataType::String, 12, false}});
     const int count = Random(0, 3) == 0 ? Random(0, 2) : Random(0, 30);
     for (int i = 1; i <= count; ++i) {
       dataSet_->AddRow({Variant(int64_t{i}), Variant("r" + std::to_string(i))});

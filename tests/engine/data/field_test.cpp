@@ -17,19 +17,19 @@ namespace {
 class FieldTest : public ::testing::Test {
  protected:
   FieldTest()
-      : table_("Table1", {{"S", DataType::String, 5},
-                          {"SI", DataType::SmallInt},
-                          {"W", DataType::Word},
-                          {"I", DataType::Integer},
-                          {"L", DataType::LargeInt},
-                          {"B", DataType::Boolean},
-                          {"F", DataType::Float},
-                          {"C", DataType::Currency},
-                          {"D", DataType::Date},
-                          {"T", DataType::Time},
-                          {"DT", DataType::DateTime},
-                          {"A", DataType::AutoInc},
-                          {"M", DataType::Memo}}) {
+      : table_("Table1", {{"S", TDataType::String, 5},
+                          {"SI", TDataType::SmallInt},
+                          {"W", TDataType::Word},
+                          {"I", TDataType::Integer},
+                          {"L", TDataType::LargeInt},
+                          {"B", TDataType::Boolean},
+                          {"F", TDataType::Float},
+                          {"C", TDataType::Currency},
+                          {"D", TDataType::Date},
+                          {"T", TDataType::Time},
+                          {"DT", TDataType::DateTime},
+                          {"A", TDataType::AutoInc},
+                          {"M", TDataType::Memo}}) {
     table_.AddRow({});
     table_.Open();
     table_.Edit();
@@ -115,7 +115,7 @@ TEST_F(FieldTest, EmptyTextsAndNullVariantsClear) {
     field.setAsString(c.text);
     EXPECT_FALSE(field.IsNull());
     field.setAsString("");
-    if (field.DataType() != DataType::String) {
+    if (field.DataType() != TDataType::String) {
       EXPECT_TRUE(field.IsNull());
     }
     field.setAsString(c.text);
@@ -253,7 +253,7 @@ TEST_F(FieldTest, ValidationSeesTheNewValueAndCanRefuseIt) {
 }
 
 TEST_F(FieldTest, DefaultsOfAFreshField) {
-  TField number("QTY", DataType::Integer);
+  TField number("QTY", TDataType::Integer);
   EXPECT_EQ(number.Alignment(), taRightJustify);
   EXPECT_EQ(number.DisplayLabel(), "QTY");
   EXPECT_EQ(number.DisplayName(), "QTY");
@@ -261,7 +261,7 @@ TEST_F(FieldTest, DefaultsOfAFreshField) {
   EXPECT_TRUE(number.Visible());
   number.setDisplayLabel("Quantità");
   EXPECT_EQ(number.DisplayName(), "Quantità");
-  TField text("NOME", DataType::String, 20);
+  TField text("NOME", TDataType::String, 20);
   EXPECT_EQ(text.Alignment(), taLeftJustify);
   EXPECT_EQ(text.DataSize(), 21);
   try {

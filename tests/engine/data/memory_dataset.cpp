@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kTrailerSize = 8 + 1 + 4;  // id, bookmark flag, record number
 
-bool IsBlobType(DataType type) {
-  return type == DataType::Blob || type == DataType::Memo || type == DataType::Graphic ||
-         type == DataType::FmtMemo;
+bool IsBlobType(TDataType type) {
+  return type == TDataType::Blob || type == TDataType::Memo || type == TDataType::Graphic ||
+         type == TDataType::FmtMemo;
 }
 
 int NativeSize(const TFieldDef& def) {
@@ -128,35 +128,35 @@ void TMemoryDataSet::AddRow(const std::vector<Variant>& values) {
     slot[0] = 1;
     uint8_t* native = slot + 1;
     switch (definitions_[i].Type) {
-      case DataType::String: {
+      case TDataType::String: {
         const std::string text = value.ToString();
         std::memcpy(native, text.data(),
                     std::min(text.size(), static_cast<size_t>(definitions_[i].Size)));
         break;
       }
-      case DataType::SmallInt:
-      case DataType::Word:
+      case TDataType::SmallInt:
+      case TDataType::Word:
         Store(native, static_cast<int16_t>(value.ToInteger()));
         break;
-      case DataType::Boolean:
+      case TDataType::Boolean:
         Store(native, static_cast<int16_t>(value.ToBoolean() ? -1 : 0));
         break;
-      case DataType::Integer:
-      case DataType::AutoInc:
+      case TDataType::Integer:
+      case TDataType::AutoInc:
         Store(native, static_cast<int32_t>(value.ToInteger()));
         break;
-      case DataType::LargeInt:
+      case TDataType::LargeInt:
         Store(native, value.ToInteger());
         break;
-      case DataType::Date:
+      case TDataType::Date:
         Store(native, static_cast<int32_t>(std::floor(value.ToDateTime() / kMsPerDay)));
         break;
-      case DataType::Time:
+      case TDataType::Time:
         Store(native, static_cast<int32_t>(std::fmod(value.ToDateTime(), kMsPerDay)));
         break;
-      case DataType::Float:
-      case DataType::Currency:
-      case DataType::DateTime:
+      case TDataType::Float:
+      case TDataType::Currency:
+      case TDataType::DateTime:
         Store(native, value.ToDouble());
         break;
       default:
@@ -172,23 +172,23 @@ Variant TMemoryDataSet::RowValue(int row, int definition) const {
   if (slot[0] == 0) return Variant::Null();
   const uint8_t* native = slot + 1;
   switch (definitions_[static_cast<size_t>(definition)].Type) {
-    case DataType::String:
+    case TDataType::String:
       return Variant(std::string(reinterpret_cast<const char*>(native)));
-    case DataType::SmallInt:
-    case DataType::Word:
+    case TDataType::SmallInt:
+    case TDataType::Word:
       return Variant(int64_t{Load<int16_t>(native)});
-    case DataType::Boolean:
+    case TDataType::Boolean:
       return Variant(Load<int16_t>(native) != 0);
-    case DataType::Integer:
-    case DataType::AutoInc:
-    case DataType::Date:
-    case DataType::Time:
+    case TDataType::Integer:
+    case TDataType::AutoInc:
+    case TDataType::Date:
+    case TDataType::Time:
       return Variant(int64_t{Load<int32_t>(native)});
-    case DataType::LargeInt:
+    case TDataType::LargeInt:
       return Variant(Load<int64_t>(native));
-    case DataType::Float:
-    case DataType::Currency:
-    case DataType::DateTime:
+    case TDataType::Float:
+    case TDataType::Currency:
+    case TDataType::DateTime:
       return Variant(Load<double>(native));
     default:
       return Variant(*Load<std::string*>(native));
@@ -366,7 +366,7 @@ bool TMemoryDataSet::GetFieldData(const TField& field, void* buffer) {
   if (slot[0] == 0) return false;
   if (buffer == nullptr || field.IsBlob()) return true;
   // A persistent String field may be shorter than its definition.
-  const auto size = field.DataType() == DataType::String
+  const auto size = field.DataType() == TDataType::String
                         ? std::min<size_t>(static_cast<size_t>(field.Size()),
                                            static_cast<size_t>(valueSizes_[definition] - 1))
                         : static_cast<size_t>(field.DataSize());
@@ -395,7 +395,7 @@ void TMemoryDataSet::SetFieldData(TField& field, const void* buffer) {
   std::memset(slot + 1, 0, static_cast<size_t>(valueSizes_[definition]));
   slot[0] = data != nullptr ? 1 : 0;
   if (data != nullptr) {
-    const auto size = field.DataType() == DataType::String
+    const auto size = field.DataType() == TDataType::String
                           ? std::min(std::strlen(reinterpret_cast<const char*>(data)),
                                      static_cast<size_t>(valueSizes_[definition] - 1))
                           : static_cast<size_t>(field.DataSize());

@@ -21,7 +21,7 @@ namespace ruduv::testing {
 namespace {
 
 std::vector<TFieldDef> Cards() {
-  return {{"VINO", DataType::String, 20}, {"N", DataType::Integer}, {"ID", DataType::AutoInc}};
+  return {{"VINO", TDataType::String, 20}, {"N", TDataType::Integer}, {"ID", TDataType::AutoInc}};
 }
 
 // What an abort must not change.

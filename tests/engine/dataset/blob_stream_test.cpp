@@ -15,7 +15,7 @@ namespace ruduv::testing {
 namespace {
 
 std::vector<TFieldDef> Notes() {
-  return {{"VINO", DataType::String, 10}, {"NOTE", DataType::Memo}, {"FOTO", DataType::Graphic}};
+  return {{"VINO", TDataType::String, 10}, {"NOTE", TDataType::Memo}, {"FOTO", TDataType::Graphic}};
 }
 
 std::string Content(TStream& stream) {
@@ -28,7 +28,7 @@ std::string Content(TStream& stream) {
 // The stored value of a BLOB-family field of the first entry.
 std::string Stored(VEziviRavazez& table, const char* name) {
   const TRuduvField& field = *table.Store()->DescriptorByName(name);
-  const BlobValue value = LoadBlob(table.Store()->EntryAt(0)->data + field.offset);
+  const TBlobValue value = LoadBlob(table.Store()->EntryAt(0)->data + field.offset);
   return value.data == nullptr ? "<none>"
                                : std::string(reinterpret_cast<const char*>(value.data),
                                              static_cast<size_t>(value.length));

@@ -42,7 +42,7 @@ class CNumericLocaleTest : public ::testing::TestWithParam<const char*> {
 TEST_P(CNumericLocaleTest, FloatsReadAndFilterInTheEnginesOwnLocale) {
   const bool italian = std::string(GetParam()) == "it_IT";
   const std::string oneAndHalf = italian ? "1,5" : "1.5";
-  TestTable table("Table1", TableStream({{"PREZZO", DataType::Float}, {"N", DataType::Integer}},
+  TestTable table("Table1", TableStream({{"PREZZO", TDataType::Float}, {"N", TDataType::Integer}},
                                         {{1.5, 1}, {2.25, 2}, {1.0e-7, 3}, {1234567.125, 4}}));
   table.Open();
   TField& price = table.FieldByName("PREZZO");

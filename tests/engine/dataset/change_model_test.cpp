@@ -40,11 +40,11 @@ std::string Describe(const Card& c) {
 }
 
 std::vector<TFieldDef> CardFields() {
-  return {{"ID", DataType::AutoInc},
-          {"VINO", DataType::String, 12},
-          {"NOTE", DataType::String, 60},
-          {"N", DataType::Integer},
-          {"NOZIONI", DataType::Memo}};
+  return {{"ID", TDataType::AutoInc},
+          {"VINO", TDataType::String, 12},
+          {"NOTE", TDataType::String, 60},
+          {"N", TDataType::Integer},
+          {"NOZIONI", TDataType::Memo}};
 }
 
 // A card as the store holds it.
@@ -56,8 +56,8 @@ Card ReadCard(const TRuduvCursor& store, const uint8_t* data) {
   const char* note = LoadText(slot("NOTE"));
   card.note = note != nullptr ? note : "";
   card.n = LoadSlot<int32_t>(slot("N"));
-  const BlobValue memo = LoadBlob(slot("NOZIONI"));
-  if (!memo.empty())
+  const TBlobValue memo = LoadBlob(slot("NOZIONI"));
+  if (!memo.Empty())
     card.memo.assign(reinterpret_cast<const char*>(memo.data), static_cast<size_t>(memo.length));
   return card;
 }

@@ -146,7 +146,7 @@ TEST_F(EditingTest, FieldWritesPerStateAndField) {
 
 TEST_F(EditingTest, ValuesAFileCannotHoldStayOutOfTheStore) {
   // A String may be declared longer than the 8191 characters a file holds.
-  TestTable table("Table1", TableStream({{"TESTO", DataType::String, 9000}}, {}));
+  TestTable table("Table1", TableStream({{"TESTO", TDataType::String, 9000}}, {}));
   table.Open();
   table.Append();
   table.FieldByName("TESTO").setAsString(std::string(9000, 'x'));
@@ -159,8 +159,8 @@ TEST_F(EditingTest, ValuesAFileCannotHoldStayOutOfTheStore) {
 
 TEST_F(EditingTest, CalculatingFieldsWritesNoDataField) {
   TestTable table("Table1", TableStream(NotedCards(), NotedCardRows({"Barolo"})));
-  table.AddField(std::make_unique<TField>("VINO", DataType::String, 20));
-  table.AddField(std::make_unique<TField>("DOPPIO", DataType::String, 40, fkCalculated));
+  table.AddField(std::make_unique<TField>("VINO", TDataType::String, 20));
+  table.AddField(std::make_unique<TField>("DOPPIO", TDataType::String, 40, fkCalculated));
   table.OnCalcFields = [](TDataSet& d) {
     d.FieldByName("DOPPIO").setAsString(d.FieldByName("VINO").AsString() + "!");
     d.FieldByName("VINO").setAsString("x");
@@ -221,14 +221,14 @@ TEST_F(EditingTest, KeyViolationsAreCheckedCaseSensitivelyWhenAskedFor) {
 
 TEST_F(EditingTest, NewRecordDefaults) {
   ScriptedDialogs dialogs;
-  TestTable table("Table1", TableStream({{"GIORNO", DataType::Date},
-                                         {"ADESSO", DataType::DateTime},
-                                         {"ORA", DataType::Time},
-                                         {"CODICE", DataType::String, 10},
-                                         {"ALTRO", DataType::String, 10},
-                                         {"TESTO", DataType::String, 10},
-                                         {"N", DataType::Integer},
-                                         {"PIGRO", DataType::Date}},
+  TestTable table("Table1", TableStream({{"GIORNO", TDataType::Date},
+                                         {"ADESSO", TDataType::DateTime},
+                                         {"ORA", TDataType::Time},
+                                         {"CODICE", TDataType::String, 10},
+                                         {"ALTRO", TDataType::String, 10},
+                                         {"TESTO", TDataType::String, 10},
+                                         {"N", TDataType::Integer},
+                                         {"PIGRO", TDataType::Date}},
                                         {}));
   table.Open();
   table.FieldByName("GIORNO").setDefaultExpression("TODAY");
@@ -268,7 +268,7 @@ TEST(UniqueCodeTest, CodesOfKnownMoments) {
   const int32_t start = DayNumber(2000, 11, 1);
   const struct {
     int32_t day;
-    ClockTime time;
+    TClockTime time;
     int sequence;
     const char* code;
   } cases[] = {

@@ -23,14 +23,14 @@ namespace {
 
 std::vector<TFieldDef> AllTypes() {
   return {
-      {"VINO", DataType::String, 50}, {"FLAG", DataType::String, 3}, {"ANNO", DataType::SmallInt},
-      {"N", DataType::Integer},       {"OK", DataType::Boolean},     {"PREZZO", DataType::Float},
-      {"COSTO", DataType::Currency},  {"D", DataType::Date},         {"T", DataType::Time},
-      {"DT", DataType::DateTime},     {"ID", DataType::AutoInc},     {"NOTE", DataType::Memo}};
+      {"VINO", TDataType::String, 50}, {"FLAG", TDataType::String, 3}, {"ANNO", TDataType::SmallInt},
+      {"N", TDataType::Integer},       {"OK", TDataType::Boolean},     {"PREZZO", TDataType::Float},
+      {"COSTO", TDataType::Currency},  {"D", TDataType::Date},         {"T", TDataType::Time},
+      {"DT", TDataType::DateTime},     {"ID", TDataType::AutoInc},     {"NOTE", TDataType::Memo}};
 }
 
 std::vector<TFieldDef> Numbers() {
-  return {{"N", DataType::Integer}, {"NOME", DataType::String, 10}};
+  return {{"N", TDataType::Integer}, {"NOME", TDataType::String, 10}};
 }
 
 std::vector<std::vector<Variant>> NumberRows(int count) {
@@ -50,15 +50,15 @@ TEST_F(EziviRavazezTest, OpensWithAFieldPerDescriptor) {
   table.Open();
   const struct {
     const char* name;
-    DataType type;
+    TDataType type;
     int size;
     const char* displayFormat;
-  } expected[] = {{"VINO", DataType::String, 50, ""},   {"FLAG", DataType::String, 3, ""},
-                  {"ANNO", DataType::SmallInt, 0, ""},  {"N", DataType::Integer, 0, ""},
-                  {"OK", DataType::Boolean, 0, ""},     {"PREZZO", DataType::Float, 0, "0.######"},
-                  {"COSTO", DataType::Currency, 0, ""}, {"D", DataType::Date, 0, ""},
-                  {"T", DataType::Time, 0, ""},         {"DT", DataType::DateTime, 0, ""},
-                  {"ID", DataType::AutoInc, 0, ""},     {"NOTE", DataType::Memo, 0, ""}};
+  } expected[] = {{"VINO", TDataType::String, 50, ""},   {"FLAG", TDataType::String, 3, ""},
+                  {"ANNO", TDataType::SmallInt, 0, ""},  {"N", TDataType::Integer, 0, ""},
+                  {"OK", TDataType::Boolean, 0, ""},     {"PREZZO", TDataType::Float, 0, "0.######"},
+                  {"COSTO", TDataType::Currency, 0, ""}, {"D", TDataType::Date, 0, ""},
+                  {"T", TDataType::Time, 0, ""},         {"DT", TDataType::DateTime, 0, ""},
+                  {"ID", TDataType::AutoInc, 0, ""},     {"NOTE", TDataType::Memo, 0, ""}};
   ASSERT_EQ(table.FieldCount(), 12);
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(expected[i].name);
@@ -135,7 +135,7 @@ TEST_F(EziviRavazezTest, ValuesReadBackPerType) {
 
 TEST_F(EziviRavazezTest, TextsAreCutToTheDeclaredSizeAndToTheFieldSize) {
   TestTable table("Table1",
-                  TableStream({{"VINO", DataType::String, 50}, {"FLAG", DataType::String, 3}},
+                  TableStream({{"VINO", TDataType::String, 50}, {"FLAG", TDataType::String, 3}},
                               {{Variant("Barolo"), Variant("abc")}}));
   table.Open();
   // A stored text longer than its declared size (as another program may have
@@ -152,10 +152,10 @@ TEST_F(EziviRavazezTest, TextsAreCutToTheDeclaredSizeAndToTheFieldSize) {
 
   // A persistent field declared shorter than the table's field reads its own size.
   TestTable narrow("Table2",
-                   TableStream({{"VINO", DataType::String, 50}, {"FLAG", DataType::String, 3}},
+                   TableStream({{"VINO", TDataType::String, 50}, {"FLAG", TDataType::String, 3}},
                                {{Variant("Barbaresco"), Variant("abc")}}));
-  narrow.AddField(std::make_unique<TField>("VINO", DataType::String, 4));
-  narrow.AddField(std::make_unique<TField>("FLAG", DataType::String, 2));
+  narrow.AddField(std::make_unique<TField>("VINO", TDataType::String, 4));
+  narrow.AddField(std::make_unique<TField>("FLAG", TDataType::String, 2));
   narrow.Open();
   EXPECT_EQ(narrow.FieldByName("VINO").AsString(), "Barb");
   EXPECT_EQ(narrow.FieldByName("FLAG").AsString(), "ab");
@@ -261,7 +261,7 @@ void PostName(TRuduvCursor& store, TRecordEntry* entry, const char* name) {
 }
 
 TEST_F(EziviRavazezTest, TheOldValueStateReadsTheValuesOfTheLastSave) {
-  TestTable table("Table1", TableStream({{"N", DataType::Integer}, {"NOME", DataType::String, 40}},
+  TestTable table("Table1", TableStream({{"N", TDataType::Integer}, {"NOME", TDataType::String, 40}},
                                         NumberRows(2)));
   table.Open();
   auto oldName = [&] {
@@ -312,9 +312,9 @@ TEST_F(EziviRavazezTest, TheFilterStateReadsTheEntryUnderTest) {
 TEST_F(EziviRavazezTest, TheSetKeyStateReadsAndWritesTheKeyBuffer) {
   TestTable table("Table1", TableStream(Numbers(), NumberRows(3)));
   table.Open();
-  KeyDescriptor& key = table.Key(KeyDescriptor::kSearch);
+  TKeyDescriptor& key = table.Key(kkSearch);
   table.BuildKeyDescriptor(key, "N;NOME");
-  table.setSetKeyDescriptor(KeyDescriptor::kSearch);
+  table.setSetKeyDescriptor(kkSearch);
   table.InState(dsSetKey, [&] {
     EXPECT_EQ(table.FieldByName("N").AsInteger(), 0);
     table.FieldByName("N").setAsInteger(7);
@@ -322,8 +322,8 @@ TEST_F(EziviRavazezTest, TheSetKeyStateReadsAndWritesTheKeyBuffer) {
     EXPECT_EQ(table.FieldByName("N").AsInteger(), 7);
     EXPECT_EQ(table.FieldByName("NOME").AsString(), "chiave");
   });
-  EXPECT_EQ(LoadSlot<int32_t>(key.keyBuffer() + table.Store()->FieldAt(0)->offset), 7);
-  EXPECT_STREQ(reinterpret_cast<const char*>(key.keyBuffer() + table.Store()->FieldAt(1)->offset),
+  EXPECT_EQ(LoadSlot<int32_t>(key.KeyBuffer() + table.Store()->FieldAt(0)->offset), 7);
+  EXPECT_STREQ(reinterpret_cast<const char*>(key.KeyBuffer() + table.Store()->FieldAt(1)->offset),
                "chiave");  // a SmallStr, inside the record
   EXPECT_EQ(table.FieldByName("N").AsInteger(), 1);
   // Writing outside the writable states is refused.
@@ -333,10 +333,10 @@ TEST_F(EziviRavazezTest, TheSetKeyStateReadsAndWritesTheKeyBuffer) {
 
 TEST_F(EziviRavazezTest, CalculatedFieldsLiveInTheirAreaOfTheBuffer) {
   TestTable table("Table1", TableStream(Numbers(), NumberRows(3)));
-  table.AddField(std::make_unique<TField>("N", DataType::Integer));
-  table.AddField(std::make_unique<TField>("NOME", DataType::String, 10));
+  table.AddField(std::make_unique<TField>("N", TDataType::Integer));
+  table.AddField(std::make_unique<TField>("NOME", TDataType::String, 10));
   TField& twice =
-      table.AddField(std::make_unique<TField>("DOPPIO", DataType::Integer, 0, fkCalculated));
+      table.AddField(std::make_unique<TField>("DOPPIO", TDataType::Integer, 0, fkCalculated));
   table.OnCalcFields = [&](TDataSet& d) { twice.setAsInteger(d.FieldByName("N").AsInteger() * 2); };
   table.Open();
   table.Last();
@@ -424,7 +424,7 @@ TEST_F(EziviRavazezTest, RefreshLoadsTheTableAgain) {
   EXPECT_EQ(table.FieldByName("N").AsInteger(), 5);  // the first in index order
   EXPECT_TRUE(table.ViewSorted());
   // A table whose fields changed cannot be shown through the open dataset.
-  table.source = TableStream({{"N", DataType::String, 10}}, {});
+  table.source = TableStream({{"N", TDataType::String, 10}}, {});
   EXPECT_EQ(RaisedText([&] { table.Refresh(); }),
             "Table1: Error opening table: Error in buffer structure (field description section)");
   EXPECT_EQ(table.RecordCount(), 0);

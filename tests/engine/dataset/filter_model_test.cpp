@@ -104,10 +104,10 @@ class FilterModelTest : public ::testing::TestWithParam<int> {
       rows_.push_back(row);
       values.push_back({row.id, row.qty, Variant(row.nome), row.ok});
     }
-    table_ = std::make_unique<TestTable>("Table1", TableStream({{"N", DataType::Integer},
-                                                                {"QTY", DataType::Integer},
-                                                                {"NOME", DataType::String, 40},
-                                                                {"OK", DataType::Boolean}},
+    table_ = std::make_unique<TestTable>("Table1", TableStream({{"N", TDataType::Integer},
+                                                                {"QTY", TDataType::Integer},
+                                                                {"NOME", TDataType::String, 40},
+                                                                {"OK", TDataType::Boolean}},
                                                                values));
     table_->OnFilterRecord = [this](TDataSet& dataSet, bool& accept) {
       ++handlerCalls_;

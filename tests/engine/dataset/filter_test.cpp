@@ -20,10 +20,10 @@
 namespace ruduv::testing {
 namespace {
 
-const std::vector<TFieldDef> kFields = {{"N", DataType::Integer},
-                                        {"QTY", DataType::Integer},
-                                        {"NOME", DataType::String, 40},
-                                        {"PREZZO", DataType::Float}};
+const std::vector<TFieldDef> kFields = {{"N", TDataType::Integer},
+                                        {"QTY", TDataType::Integer},
+                                        {"NOME", TDataType::String, 40},
+                                        {"PREZZO", TDataType::Float}};
 
 // N, QTY, NOME, PREZZO.
 const std::vector<std::vector<Variant>> kRows = {{1, 3, Variant("rosso"), 1.5},
@@ -436,7 +436,7 @@ TEST_F(FilterTest, TheFindFilterSearchesTheFieldsTextAsTheFieldReadsIt) {
 // without regard to case.
 TEST(FindFilterTest, IgnoringAccentsFindsTheTextWithOrWithoutThem) {
   ScopedLocale locale("it_IT");
-  const std::vector<TFieldDef> fields = {{"N", DataType::Integer}, {"NOME", DataType::String, 40}};
+  const std::vector<TFieldDef> fields = {{"N", TDataType::Integer}, {"NOME", TDataType::String, 40}};
   const std::vector<std::vector<Variant>> rows = {
       {1, Variant("Cir\xF2")},        {2, Variant("per\xF2")},          {3, Variant("Barolo")},
       {4, Variant("Prezzo 12 \x80")}, {5, Variant("Stra\xDF" "e")},    {6, Variant("C\x9Cur")},

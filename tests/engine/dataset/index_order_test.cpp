@@ -33,10 +33,10 @@ struct Row {
   int date = 0;    // DT, Date day number (0: null)
 };
 
-const std::vector<TFieldDef> kFields = {{"ID", DataType::Integer},  {"I", DataType::Integer},
-                                        {"S", DataType::String, 6}, {"L", DataType::String, 40},
-                                        {"D", DataType::Float},     {"B", DataType::Boolean},
-                                        {"DT", DataType::Date},     {"NOTE", DataType::Memo}};
+const std::vector<TFieldDef> kFields = {{"ID", TDataType::Integer},  {"I", TDataType::Integer},
+                                        {"S", TDataType::String, 6}, {"L", TDataType::String, 40},
+                                        {"D", TDataType::Float},     {"B", TDataType::Boolean},
+                                        {"DT", TDataType::Date},     {"NOTE", TDataType::Memo}};
 
 int Sign(long long v) {
   return v < 0 ? -1 : (v > 0 ? 1 : 0);
@@ -312,7 +312,7 @@ class IndexOrderTest : public ::testing::Test {
 };
 
 TEST_F(IndexOrderTest, SettingTheSameTextDoesNothingAndAnotherCaseRebuilds) {
-  TestTable table("Table1", TableStream({{"N", DataType::Integer}, {"S", DataType::String, 8}},
+  TestTable table("Table1", TableStream({{"N", TDataType::Integer}, {"S", TDataType::String, 8}},
                                         {{3, Variant("c")}, {1, Variant("a")}, {2, Variant("b")}}));
   table.setIndexFieldNames("S");  // closed: only stored
   table.Open();
@@ -334,7 +334,7 @@ TEST_F(IndexOrderTest, SettingTheSameTextDoesNothingAndAnotherCaseRebuilds) {
 TEST_F(IndexOrderTest, DescendingReversesEveryField) {
   TestTable table(
       "Table1",
-      TableStream({{"A", DataType::Integer}, {"S", DataType::String, 8}},
+      TableStream({{"A", TDataType::Integer}, {"S", TDataType::String, 8}},
                   {{1, Variant("x")}, {2, Variant("p")}, {1, Variant("y")}, {2, Variant("q")}}));
   table.setIndexFieldNames("A;S");
   table.setSortOptions({vsoDescendSort});
@@ -353,10 +353,10 @@ TEST_F(IndexOrderTest, TheAlignmentOfTheFieldDecidesHowShortTextsSort) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flag);
     TestTable table("Table1",
-                    TableStream({{"A", DataType::Integer}, {"S", DataType::String, 8}},
+                    TableStream({{"A", TDataType::Integer}, {"S", TDataType::String, 8}},
                                 {{1, Variant("100")}, {2, Variant("9")}, {3, Variant("10")}}));
-    table.AddField(std::make_unique<TField>("A", DataType::Integer));
-    table.AddField(std::make_unique<TField>("S", DataType::String, 8)).setAlignment(c.alignment);
+    table.AddField(std::make_unique<TField>("A", TDataType::Integer));
+    table.AddField(std::make_unique<TField>("S", TDataType::String, 8)).setAlignment(c.alignment);
     table.setIndexFieldNames("S");
     table.Open();
     EXPECT_EQ(Names(table), c.order);
@@ -365,7 +365,7 @@ TEST_F(IndexOrderTest, TheAlignmentOfTheFieldDecidesHowShortTextsSort) {
 }
 
 TEST_F(IndexOrderTest, KeyFieldsMustBeStoredFieldsOfTheDataset) {
-  const std::vector<TFieldDef> fields = {{"A", DataType::Integer}, {"NOTE", DataType::Memo}};
+  const std::vector<TFieldDef> fields = {{"A", TDataType::Integer}, {"NOTE", TDataType::Memo}};
   const struct {
     const char* names;
     const char* error;
@@ -377,9 +377,9 @@ TEST_F(IndexOrderTest, KeyFieldsMustBeStoredFieldsOfTheDataset) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.names);
     TestTable table("Table1", TableStream(fields, {{2}, {1}}));
-    table.AddField(std::make_unique<TField>("A", DataType::Integer));
-    table.AddField(std::make_unique<TField>("NOTE", DataType::Memo));
-    table.AddField(std::make_unique<TField>("CALC", DataType::Integer, 0, fkCalculated));
+    table.AddField(std::make_unique<TField>("A", TDataType::Integer));
+    table.AddField(std::make_unique<TField>("NOTE", TDataType::Memo));
+    table.AddField(std::make_unique<TField>("CALC", TDataType::Integer, 0, fkCalculated));
     table.Open();
     try {
       table.setIndexFieldNames(c.names);
@@ -405,7 +405,7 @@ TEST_F(IndexOrderTest, KeyFieldsMustBeStoredFieldsOfTheDataset) {
 }
 
 TEST_F(IndexOrderTest, AnEmptyTableRunsNoRebuildAtOpen) {
-  TestTable table("Table1", TableStream({{"A", DataType::Integer}}, {}));
+  TestTable table("Table1", TableStream({{"A", TDataType::Integer}}, {}));
   int filtered = 0;
   table.filter = [&](TRecordEntry&) {
     ++filtered;

@@ -31,9 +31,9 @@ struct Row {
   bool b = false;  // B, Boolean
 };
 
-const std::vector<TFieldDef> kFields = {{"ID", DataType::Integer},  {"I", DataType::Integer},
-                                        {"S", DataType::String, 6}, {"L", DataType::String, 40},
-                                        {"B", DataType::Boolean},   {"NOTE", DataType::Memo}};
+const std::vector<TFieldDef> kFields = {{"ID", TDataType::Integer},  {"I", TDataType::Integer},
+                                        {"S", TDataType::String, 6}, {"L", TDataType::String, 40},
+                                        {"B", TDataType::Boolean},   {"NOTE", TDataType::Memo}};
 
 std::vector<uint8_t> Stream(const std::vector<Row>& rows) {
   std::vector<std::vector<Variant>> values;
@@ -286,7 +286,7 @@ TEST_P(BinarySearchTest, FindsWhatTheLinearPassFinds) {
     for (size_t n = 0; n < used; ++n) keyFields += (n ? ";" : "") + names[n];
     ASSERT_EQ(count > 0, TestTable::BinarySearchAllowed(keyFields, index, table_->SortOptions(),
                                                         table_->ViewSorted()));
-    KeyDescriptor& key = table_->Key(KeyDescriptor::kSearch);
+    TKeyDescriptor& key = table_->Key(kkSearch);
     table_->BuildKeyDescriptor(key, keyFields);
     for (size_t n = 0; n < used; ++n) {
       const Variant value = KeyValue(names[n], false);
@@ -478,7 +478,7 @@ TEST_F(LocateTest, LookUpReadsTheRecordFoundWithoutMoving) {
   TestTable table("Table1", Stream(Rows()));
   for (const TFieldDef& def : kFields)
     table.AddField(std::make_unique<TField>(def.Name, def.Type, def.Size));
-  table.AddField(std::make_unique<TField>("DOPPIO", DataType::Integer, 0, fkCalculated));
+  table.AddField(std::make_unique<TField>("DOPPIO", TDataType::Integer, 0, fkCalculated));
   table.OnCalcFields = [](TDataSet& dataSet) {
     dataSet.FieldByName("DOPPIO").setAsInteger(dataSet.FieldByName("I").AsInteger() * 2);
   };

@@ -12,10 +12,10 @@
 namespace ruduv::testing {
 
 inline std::vector<TFieldDef> NotedCards() {
-  return {{"VINO", DataType::String, 20},
-          {"NOTE", DataType::Memo},
-          {"N", DataType::Integer},
-          {"ID", DataType::AutoInc}};
+  return {{"VINO", TDataType::String, 20},
+          {"NOTE", TDataType::Memo},
+          {"N", TDataType::Integer},
+          {"ID", TDataType::AutoInc}};
 }
 
 // One card per name, in order: the name, "nota " and the name, and its

@@ -40,10 +40,10 @@ class RangeTest : public ::testing::Test {
   // ID, K (Integer), T (SmallStr), NOTE (Memo).
   std::vector<uint8_t> Records() const {
     return TableStream(
-        {{"ID", DataType::Integer},
-         {"K", DataType::Integer},
-         {"T", DataType::String, 8},
-         {"NOTE", DataType::Memo}},
+        {{"ID", TDataType::Integer},
+         {"K", TDataType::Integer},
+         {"T", TDataType::String, 8},
+         {"NOTE", TDataType::Memo}},
         {{1, 1, "a"}, {2, 2, "b"}, {3, 2, "c"}, {4, 3, Variant::Null()}, {5, 5, "e"}, {6, 2, "b"}});
   }
 
@@ -180,9 +180,9 @@ class MasterDetailModelTest : public ::testing::TestWithParam<int> {
       master_rows_.push_back({k, Random(0, 3), Pick({"", "x", "y"})});
       values.push_back({k, master_rows_.back().a, NullIfEmpty(master_rows_.back().b)});
     }
-    master_ = std::make_unique<TestTable>("Master", TableStream({{"MID", DataType::Integer},
-                                                                 {"A", DataType::Integer},
-                                                                 {"B", DataType::String, 4}},
+    master_ = std::make_unique<TestTable>("Master", TableStream({{"MID", TDataType::Integer},
+                                                                 {"A", TDataType::Integer},
+                                                                 {"B", TDataType::String, 4}},
                                                                 values));
     values.clear();
     const int details = Random(0, 40);
@@ -190,9 +190,9 @@ class MasterDetailModelTest : public ::testing::TestWithParam<int> {
       detail_rows_.push_back({k, Random(0, 4), Pick({"", "x", "y", "z"})});
       values.push_back({k, detail_rows_.back().ra, NullIfEmpty(detail_rows_.back().rb)});
     }
-    detail_ = std::make_unique<TestTable>("Detail", TableStream({{"DID", DataType::Integer},
-                                                                 {"RA", DataType::Integer},
-                                                                 {"RB", DataType::String, 4}},
+    detail_ = std::make_unique<TestTable>("Detail", TableStream({{"DID", TDataType::Integer},
+                                                                 {"RA", TDataType::Integer},
+                                                                 {"RB", TDataType::String, 4}},
                                                                 values));
     // One and two fields, a master list longer than the range list, and no
     // range fields at all.
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MasterDetailModelTest, ::testing::Range(1, 61));
 class MasterLinkTest : public ::testing::Test {
  protected:
   std::vector<uint8_t> Stream() const {
-    return TableStream({{"ID", DataType::Integer}, {"A", DataType::Integer}}, {{1, 1}, {2, 2}});
+    return TableStream({{"ID", TDataType::Integer}, {"A", TDataType::Integer}}, {{1, 1}, {2, 2}});
   }
 
   ScopedLocale locale_{"it_IT"};
@@ -374,7 +374,7 @@ TEST_F(MasterLinkTest, AChainOfMastersMustNotLeadBack) {
 }
 
 TEST_F(MasterLinkTest, OnlyTheEnginesDatasetsCanBeMasters) {
-  TMemoryDataSet other("Memory", {{"A", DataType::Integer}});
+  TMemoryDataSet other("Memory", {{"A", TDataType::Integer}});
   TDataSource source;
   source.setDataSet(&other);
   TestTable detail("Table2", Stream());
@@ -414,7 +414,7 @@ TEST_F(MasterLinkTest, MasterFieldsMustBeFieldsOfTheMaster) {
 
 TEST_F(MasterLinkTest, ADetailFollowsItsMasterThroughEdits) {
   TestTable master("Table1", Stream());
-  TestTable detail("Table2", TableStream({{"ID", DataType::Integer}, {"A", DataType::Integer}},
+  TestTable detail("Table2", TableStream({{"ID", TDataType::Integer}, {"A", TDataType::Integer}},
                                          {{10, 1}, {20, 2}, {30, 2}}));
   TDataSource source;
   source.setDataSet(&master);

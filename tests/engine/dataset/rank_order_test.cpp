@@ -18,11 +18,11 @@
 namespace ruduv::testing {
 namespace {
 
-const std::vector<TFieldDef> kFields = {{"ID", DataType::Integer},
-                                        {"G", DataType::Integer},
-                                        {"T", DataType::String, 40},
-                                        {"S", DataType::String, 6},
-                                        {"D", DataType::Float}};
+const std::vector<TFieldDef> kFields = {{"ID", TDataType::Integer},
+                                        {"G", TDataType::Integer},
+                                        {"T", TDataType::String, 40},
+                                        {"S", TDataType::String, 6},
+                                        {"D", TDataType::Float}};
 
 // Long texts share their first sixteen bytes, so ties are settled by the
 // texts; short ones differ in case only.
@@ -69,8 +69,8 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
       if (table_->filter && !table_->filter(*entry)) continue;
       list.push_back(entry);
     }
-    SortContext context;
-    context.fields = table_->Key(KeyDescriptor::kIndex).storeFields;
+    TSortContext context;
+    context.fields = table_->Key(kkIndex).storeFields;
     context.caseInsensitive = table_->SortOptions().Contains(vsoCaseInsensitive);
     context.descending = table_->SortOptions().Contains(vsoDescendSort);
     if (!context.fields.empty()) SortEntries(list, context);
@@ -171,7 +171,7 @@ TEST(SortEntriesRankedTest, EqualKeysShareARankAndRanksFollowTheOrder) {
   table.Open();
   std::vector<TRecordEntry*> list = table.VisibleList();
   const std::vector<TRecordEntry*> before = list;
-  SortContext context;
+  TSortContext context;
   context.fields = {table.Store()->DescriptorByName("T")};
   std::vector<uint32_t> ranks;
   ASSERT_TRUE(SortEntriesRanked(list, context, ranks));

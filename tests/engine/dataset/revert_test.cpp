@@ -45,7 +45,7 @@ void ExpectLoadedValues(const TestTable& table) {
     if (entry->status != esUnmodified) continue;
     const std::string vino = Text(store, entry, "VINO");
     ASSERT_TRUE(kLoaded.contains(vino)) << vino;
-    const BlobValue note = LoadBlob(entry->data + store.DescriptorByName("NOTE")->offset);
+    const TBlobValue note = LoadBlob(entry->data + store.DescriptorByName("NOTE")->offset);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(note.data), note.length), "nota " + vino);
     EXPECT_EQ(LoadSlot<int32_t>(entry->data + store.DescriptorByName("N")->offset),
               kLoaded.at(vino));

@@ -19,7 +19,7 @@ namespace ruduv::testing {
 namespace {
 
 std::vector<TFieldDef> Wines() {
-  return {{"VINO", DataType::String, 20}, {"N", DataType::Integer}};
+  return {{"VINO", TDataType::String, 20}, {"N", TDataType::Integer}};
 }
 
 // Wines "w01".."wNN" with N = their number, stored in reverse order.

@@ -21,7 +21,7 @@ namespace ruduv::testing {
 namespace {
 
 std::vector<TFieldDef> Wines() {
-  return {{"VINO", DataType::String, 20}, {"NOTE", DataType::Memo}};
+  return {{"VINO", TDataType::String, 20}, {"NOTE", TDataType::Memo}};
 }
 
 std::vector<uint8_t> WineFile(std::initializer_list<const char*> names,
@@ -142,7 +142,7 @@ TEST_F(RuduvTableTest, SavingWritesOnlyATableFileWithChanges) {
 
   // Tables of the clear and stream modes have no file: a save only posts.
   TRuduvTable clear("Clear");
-  clear.FieldDefs().Add("VINO", DataType::String, 20);
+  clear.FieldDefs().Add("VINO", TDataType::String, 20);
   TMemoryStream stream(WineFile({"Soave"}));
   TRuduvTable streamed("Streamed");
   streamed.setLoadMode(lmStream);
@@ -164,20 +164,20 @@ TEST_F(RuduvTableTest, LoadModesAndTheirErrors) {
   EXPECT_EQ(table.LoadMode(), lmClear);
   EXPECT_EQ(RaisedText([&] { table.Open(); }),
             "Table1: Error creating table (no field descriptions)");
-  table.FieldDefs().Add("VINO", DataType::String, 50);
-  table.FieldDefs().Add("ANNO", DataType::Word);
+  table.FieldDefs().Add("VINO", TDataType::String, 50);
+  table.FieldDefs().Add("ANNO", TDataType::Word);
   EXPECT_TRUE(table.StoreDefs());
   table.Open();
   EXPECT_EQ(table.RecordCount(), 0);
-  EXPECT_EQ(table.FieldByName("ANNO").DataType(), DataType::SmallInt);
-  EXPECT_EQ(table.Store()->FieldAt(0)->type, FieldType::String);
+  EXPECT_EQ(table.FieldByName("ANNO").DataType(), TDataType::SmallInt);
+  EXPECT_EQ(table.Store()->FieldAt(0)->type, TFieldType::String);
 
   table.setTableName(dir_ / "manca.d");  // closes, and reads a file from now on
   EXPECT_FALSE(table.Active());
   EXPECT_EQ(table.LoadMode(), lmFile);
   EXPECT_EQ(RaisedText([&] { table.Open(); }), "Table1: Error opening file " + (dir_ / "manca.d"));
   EXPECT_EQ(table.Store(), nullptr);
-  table.FieldDefs().Add("N", DataType::Integer);
+  table.FieldDefs().Add("N", TDataType::Integer);
   EXPECT_FALSE(table.StoreDefs());
   table.setTableName("");
   EXPECT_EQ(table.LoadMode(), lmClear);

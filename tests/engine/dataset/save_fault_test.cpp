@@ -142,7 +142,7 @@ TEST_P(SaveFaultTest, AFailedSaveLeavesTheFileAndTheChanges) {
     rows.push_back({Variant(name), Variant(std::string(300, 'n'))});
   {
     TRuduvCursor store;
-    Load(TableStream({{"VINO", DataType::String, 20}, {"NOTE", DataType::Memo}}, rows), store);
+    Load(TableStream({{"VINO", TDataType::String, 20}, {"NOTE", TDataType::Memo}}, rows), store);
     store.password = mode.password;
     ReplaceFile(path, Save(store));
   }

@@ -90,7 +90,7 @@ TEST(Session, PromptAttemptsWithWarningsBetweenThem) {
     ScriptedDialogs dialogs;
     dialogs.passwordAnswers.assign(c.answers.begin(), c.answers.end());
     TRuduvSession session;
-    session.SetPromptAttempts(c.attempts);
+    session.setPromptAttempts(c.attempts);
     CheckBlock block = BlockFor(session, "CORVASINE");
     std::string password = "wrong";
     EXPECT_EQ(session.ResolvePassword(block.bytes, password), c.resolved);

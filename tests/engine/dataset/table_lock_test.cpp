@@ -22,7 +22,7 @@ namespace ruduv::testing {
 namespace {
 
 std::vector<uint8_t> WineFile() {
-  return TableStream({{"VINO", DataType::String, 20}}, {{Variant("Barolo")}, {Variant("Soave")}});
+  return TableStream({{"VINO", TDataType::String, 20}}, {{Variant("Barolo")}, {Variant("Soave")}});
 }
 
 class TableLockTest : public ::testing::Test {

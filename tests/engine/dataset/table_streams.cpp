@@ -19,33 +19,33 @@ void StoreValue(TRuduvCursor& store, const TRuduvField& field, const Variant& va
                 uint8_t* data) {
   uint8_t* slot = data + field.offset;
   switch (field.type) {
-    case FieldType::SmallInt:
-    case FieldType::Boolean:
+    case TFieldType::SmallInt:
+    case TFieldType::Boolean:
       StoreSlot(slot,
-                static_cast<int16_t>(field.type == FieldType::Boolean ? (value.ToBoolean() ? -1 : 0)
+                static_cast<int16_t>(field.type == TFieldType::Boolean ? (value.ToBoolean() ? -1 : 0)
                                                                       : value.ToInteger()));
       break;
-    case FieldType::Integer:
-    case FieldType::AutoInc:
+    case TFieldType::Integer:
+    case TFieldType::AutoInc:
       StoreSlot(slot, static_cast<int32_t>(value.ToInteger()));
       break;
-    case FieldType::Date:
+    case TFieldType::Date:
       StoreSlot(slot, static_cast<int32_t>(std::floor(value.ToDateTime() / kMsPerDay)));
       break;
-    case FieldType::Time:
+    case TFieldType::Time:
       StoreSlot(slot, static_cast<int32_t>(std::fmod(value.ToDateTime(), kMsPerDay)));
       break;
-    case FieldType::Double:
-    case FieldType::Currency:
-    case FieldType::DateTime:
+    case TFieldType::Double:
+    case TFieldType::Currency:
+    case TFieldType::DateTime:
       StoreSlot(slot, value.ToDouble());
       break;
-    case FieldType::SmallStr: {
+    case TFieldType::SmallStr: {
       const std::string text = value.ToString();
       std::memcpy(slot, text.data(), std::min<size_t>(text.size(), field.slotSize - 1u));
       break;
     }
-    case FieldType::String: {
+    case TFieldType::String: {
       const std::string text = value.ToString();
       char* copy = store.AllocValue(text.size() + 1);
       std::memcpy(copy, text.c_str(), text.size() + 1);
@@ -56,7 +56,7 @@ void StoreValue(TRuduvCursor& store, const TRuduvField& field, const Variant& va
       const std::string bytes = value.ToString();
       auto* copy = reinterpret_cast<uint8_t*>(store.AllocValue(bytes.size()));
       std::memcpy(copy, bytes.data(), bytes.size());
-      StoreBlob(slot, BlobValue{copy, static_cast<int32_t>(bytes.size())});
+      StoreBlob(slot, TBlobValue{copy, static_cast<int32_t>(bytes.size())});
       break;
     }
   }

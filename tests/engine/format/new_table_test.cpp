@@ -12,10 +12,10 @@ std::string Section(const std::vector<uint8_t>& stream) {
 }
 
 TEST(NewTable, HeaderAndSectionOfTheWineCard) {
-  const std::vector<TFieldDef> defs = {{"VINO", DataType::String, 50},
-                                       {"FLAG", DataType::String, 3},
-                                       {"NOZIONI", DataType::Memo, 0},
-                                       {"TENORE_ALC", DataType::String, 80}};
+  const std::vector<TFieldDef> defs = {{"VINO", TDataType::String, 50},
+                                       {"FLAG", TDataType::String, 3},
+                                       {"NOZIONI", TDataType::Memo, 0},
+                                       {"TENORE_ALC", TDataType::String, 80}};
   const auto stream = BuildNewTableStream(defs);
   const std::string section =
       "XXX.VINO s50\x12XXX.FLAG 3\x12XXX.NOZIONI m\x12XXX.TENORE_ALC s80\x12\x14";
@@ -33,25 +33,25 @@ TEST(NewTable, EntryOfEachDataType) {
     std::string entry;
   };
   const Case cases[] = {
-      {{"Unit price", DataType::Currency, 0}, "XXX.Unit_price c"},
-      {{"A", DataType::String, 35}, "XXX.A Z"},
-      {{"A", DataType::String, 36}, "XXX.A s36"},
-      {{"A", DataType::String, 0}, "XXX.A 0"},
-      {{"A", DataType::String, 10}, "XXX.A A"},
-      {{"A", DataType::SmallInt, 0}, "XXX.A l"},
-      {{"A", DataType::Word, 0}, "XXX.A l"},
-      {{"A", DataType::Integer, 0}, "XXX.A i"},
-      {{"A", DataType::Boolean, 0}, "XXX.A b"},
-      {{"A", DataType::Float, 0}, "XXX.A f"},
-      {{"A", DataType::Date, 0}, "XXX.A d"},
-      {{"A", DataType::Time, 0}, "XXX.A v"},
-      {{"A", DataType::DateTime, 0}, "XXX.A t"},
-      {{"A", DataType::AutoInc, 0}, "XXX.A a"},
-      {{"A", DataType::Blob, 0}, "XXX.A o"},
-      {{"A", DataType::Memo, 0}, "XXX.A m"},
-      {{"A", DataType::FmtMemo, 0}, "XXX.A r"},
-      {{"A", DataType::Graphic, 0}, "XXX.A g"},
-      {{"A", DataType::LargeInt, 0}, "XXX.A s"},
+      {{"Unit price", TDataType::Currency, 0}, "XXX.Unit_price c"},
+      {{"A", TDataType::String, 35}, "XXX.A Z"},
+      {{"A", TDataType::String, 36}, "XXX.A s36"},
+      {{"A", TDataType::String, 0}, "XXX.A 0"},
+      {{"A", TDataType::String, 10}, "XXX.A A"},
+      {{"A", TDataType::SmallInt, 0}, "XXX.A l"},
+      {{"A", TDataType::Word, 0}, "XXX.A l"},
+      {{"A", TDataType::Integer, 0}, "XXX.A i"},
+      {{"A", TDataType::Boolean, 0}, "XXX.A b"},
+      {{"A", TDataType::Float, 0}, "XXX.A f"},
+      {{"A", TDataType::Date, 0}, "XXX.A d"},
+      {{"A", TDataType::Time, 0}, "XXX.A v"},
+      {{"A", TDataType::DateTime, 0}, "XXX.A t"},
+      {{"A", TDataType::AutoInc, 0}, "XXX.A a"},
+      {{"A", TDataType::Blob, 0}, "XXX.A o"},
+      {{"A", TDataType::Memo, 0}, "XXX.A m"},
+      {{"A", TDataType::FmtMemo, 0}, "XXX.A r"},
+      {{"A", TDataType::Graphic, 0}, "XXX.A g"},
+      {{"A", TDataType::LargeInt, 0}, "XXX.A s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);

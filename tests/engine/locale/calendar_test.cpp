@@ -16,11 +16,11 @@ TEST(Calendar, KnownDayNumbers) {
 
 TEST(Calendar, DayNumbersRoundTripOverFourCenturies) {
   for (int32_t day = 1; day < 146097 * 2; day += 37) {
-    CivilDate date;
+    TCivilDate date;
     ASSERT_TRUE(DecodeDayNumber(day, date));
     ASSERT_EQ(DayNumber(date.year, date.month, date.day), day);
   }
-  CivilDate date;
+  TCivilDate date;
   EXPECT_TRUE(DecodeDayNumber(DayNumber(9999, 12, 31), date));
   EXPECT_EQ(date.year, 9999);
   EXPECT_FALSE(DecodeDayNumber(0, date));
@@ -28,7 +28,7 @@ TEST(Calendar, DayNumbersRoundTripOverFourCenturies) {
 }
 
 TEST(Calendar, TimesOfDay) {
-  ClockTime t;
+  TClockTime t;
   ASSERT_TRUE(DecodeTime(TimeMs(23, 59, 58, 123), t));
   EXPECT_EQ(t.hour, 23);
   EXPECT_EQ(t.minute, 59);

@@ -19,7 +19,7 @@ struct Slot {
   std::string text;  // keeps String and Memo values alive
 };
 
-TRuduvField Field(FieldType type, int declaredSize = 0, uint8_t rightAligned = 0) {
+TRuduvField Field(TFieldType type, int declaredSize = 0, uint8_t rightAligned = 0) {
   TRuduvField field;
   field.name = "F";
   field.type = type;
@@ -38,27 +38,27 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 TEST(CompareFieldValues, NumbersBooleansAndDates) {
   struct Case {
     const char* label;
-    FieldType type;
+    TFieldType type;
     double a, b;  // stored in the type's own form
     int expected;
   };
   const Case cases[] = {
-      {"smallint", FieldType::SmallInt, -5, 3, -1},
-      {"smallint equal", FieldType::SmallInt, 7, 7, 0},
-      {"integer opposite signs", FieldType::Integer, -2e9, 2e9, -1},
-      {"integer large", FieldType::Integer, 2e9, -2e9, 1},
-      {"autoinc", FieldType::AutoInc, 10, 9, 1},
-      {"date", FieldType::Date, 693594, 693595, -1},
-      {"time", FieldType::Time, 0, 1, -1},
-      {"true before false", FieldType::Boolean, -1, 0, -1},
-      {"false after true", FieldType::Boolean, 0, 1, 1},
-      {"any non-zero is true", FieldType::Boolean, -1, 1, 0},
-      {"double", FieldType::Double, 0.5, 0.25, 1},
-      {"zero before positive", FieldType::Currency, 0, 0.01, -1},
-      {"minus zero equals zero", FieldType::DateTime, -0.0, 0.0, 0},
-      {"nan as a", FieldType::Double, kNaN, 1, -1},
-      {"nan as b", FieldType::Double, 1, kNaN, -1},
-      {"nan both", FieldType::Double, kNaN, kNaN, -1},
+      {"smallint", TFieldType::SmallInt, -5, 3, -1},
+      {"smallint equal", TFieldType::SmallInt, 7, 7, 0},
+      {"integer opposite signs", TFieldType::Integer, -2e9, 2e9, -1},
+      {"integer large", TFieldType::Integer, 2e9, -2e9, 1},
+      {"autoinc", TFieldType::AutoInc, 10, 9, 1},
+      {"date", TFieldType::Date, 693594, 693595, -1},
+      {"time", TFieldType::Time, 0, 1, -1},
+      {"true before false", TFieldType::Boolean, -1, 0, -1},
+      {"false after true", TFieldType::Boolean, 0, 1, 1},
+      {"any non-zero is true", TFieldType::Boolean, -1, 1, 0},
+      {"double", TFieldType::Double, 0.5, 0.25, 1},
+      {"zero before positive", TFieldType::Currency, 0, 0.01, -1},
+      {"minus zero equals zero", TFieldType::DateTime, -0.0, 0.0, 0},
+      {"nan as a", TFieldType::Double, kNaN, 1, -1},
+      {"nan as b", TFieldType::Double, 1, kNaN, -1},
+      {"nan both", TFieldType::Double, kNaN, kNaN, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -115,9 +115,9 @@ TEST(CompareFieldValues, Texts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    TRuduvField field = c.kind == kString ? Field(FieldType::String, 100)
-                        : c.kind == kMemo ? Field(FieldType::Memo)
-                                          : Field(FieldType::SmallStr, 15, c.kind == kSmallRight);
+    TRuduvField field = c.kind == kString ? Field(TFieldType::String, 100)
+                        : c.kind == kMemo ? Field(TFieldType::Memo)
+                                          : Field(TFieldType::SmallStr, 15, c.kind == kSmallRight);
     Slot a, b;
     for (auto [slot, text] : {std::pair{&a, c.a}, std::pair{&b, c.b}}) {
       if (text == nullptr) continue;
@@ -126,7 +126,7 @@ TEST(CompareFieldValues, Texts) {
         StoreText(slot->bytes, slot->text.data());
       } else if (c.kind == kMemo) {
         StoreBlob(slot->bytes,
-                  BlobValue{reinterpret_cast<uint8_t*>(slot->text.data()),
+                  TBlobValue{reinterpret_cast<uint8_t*>(slot->text.data()),
                             std::min<int32_t>(2, static_cast<int32_t>(slot->text.size()))});
       } else {
         std::strcpy(reinterpret_cast<char*>(slot->bytes), text);
@@ -139,16 +139,16 @@ TEST(CompareFieldValues, Texts) {
 TEST(CompareFieldValues, BlobsAndGraphicsAlwaysCompareEqual) {
   uint8_t one[] = {1}, two[] = {2, 2};
   Slot a, b;
-  StoreBlob(a.bytes, BlobValue{one, 1});
-  StoreBlob(b.bytes, BlobValue{two, 2});
-  EXPECT_EQ(CompareFieldValues(a.bytes, b.bytes, Field(FieldType::Blob), false), 0);
-  EXPECT_EQ(CompareFieldValues(a.bytes, Slot{}.bytes, Field(FieldType::Graphic), false), 0);
+  StoreBlob(a.bytes, TBlobValue{one, 1});
+  StoreBlob(b.bytes, TBlobValue{two, 2});
+  EXPECT_EQ(CompareFieldValues(a.bytes, b.bytes, Field(TFieldType::Blob), false), 0);
+  EXPECT_EQ(CompareFieldValues(a.bytes, Slot{}.bytes, Field(TFieldType::Graphic), false), 0);
 }
 
 TEST(CompareKeys, FirstDifferingFieldOfTheCountDecidesCaseSensitively) {
   testing::ScopedLocale locale("it_IT");
-  TRuduvField name = Field(FieldType::SmallStr, 7);
-  TRuduvField year = Field(FieldType::Integer);
+  TRuduvField name = Field(TFieldType::SmallStr, 7);
+  TRuduvField year = Field(TFieldType::Integer);
   year.offset = name.slotSize;
   const std::vector<TRuduvField*> fields = {&name, &year};
   uint8_t a[12] = {}, b[12] = {};

@@ -17,7 +17,7 @@ using testing::Buffer;
 
 // The scheme exactly as it is written down, recursion and all.
 void LiteralSort(std::vector<TRecordEntry*>& list, int left, int right,
-                 const SortContext& context) {
+                 const TSortContext& context) {
   int i, j;
   do {
     i = left;
@@ -94,8 +94,8 @@ class RecordSort : public ::testing::Test {
     }
   }
 
-  SortContext Context(std::string_view names, bool caseInsensitive, bool descending) {
-    SortContext context;
+  TSortContext Context(std::string_view names, bool caseInsensitive, bool descending) {
+    TSortContext context;
     context.fields = store_.DescriptorList(names);
     context.caseInsensitive = caseInsensitive;
     context.descending = descending;
@@ -126,7 +126,7 @@ TEST_F(RecordSort, SameOrderAsTheLiteralScheme) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.names) + (c.caseInsensitive ? " ci" : "") +
                    (c.descending ? " desc" : "") + " size " + std::to_string(size));
-      const SortContext context = Context(c.names, c.caseInsensitive, c.descending);
+      const TSortContext context = Context(c.names, c.caseInsensitive, c.descending);
       std::vector<TRecordEntry*> expected = store_.Entries();
       std::vector<TRecordEntry*> actual = store_.Entries();
       if (!expected.empty())
@@ -143,7 +143,7 @@ TEST_F(RecordSort, LongListsKeepTheOrderOfTheLiteralScheme) {
   for (const char* names : {"S", "T;N", "N;S"}) {
     for (bool descending : {false, true}) {
       SCOPED_TRACE(std::string(names) + (descending ? " desc" : ""));
-      const SortContext context = Context(names, false, descending);
+      const TSortContext context = Context(names, false, descending);
       std::vector<TRecordEntry*> expected = store_.Entries();
       LiteralSort(expected, 0, static_cast<int>(expected.size()) - 1, context);
       std::vector<TRecordEntry*> sorted = store_.Entries();

@@ -195,7 +195,7 @@ TEST_F(RecordStore, PrepareEditRefusesDeletedAndPurgedRecords) {
 TEST_F(RecordStore, ValuesAreDroppedInOrderBeforeTheDestroyHook) {
   std::vector<std::string> calls;
   TRecordEntry* watched = nullptr;
-  store_.destroyHook = [&](void*& recordData) {
+  store_.OnDestroyRecordData = [&](void*& recordData) {
     calls.push_back(recordData == nullptr ? "null" : static_cast<const char*>(recordData));
     if (watched != nullptr) {
       EXPECT_EQ(watched->status, esPurged);
@@ -231,7 +231,7 @@ TEST(RecordStoreData, CopiesAreDeepAndEmptyBlobsStayEmpty) {
   testing::MakeFields(store, {"XXX.T s40", "XXX.M m", "XXX.O o", "XXX.N i"});
   Buffer source(store), destination(store);
   source.values().Text("T", "Barolo").Text("M", "note").Int("N", 7);
-  StoreBlob(source.data() + store.DescriptorByName("O")->offset, BlobValue{nullptr, 99});
+  StoreBlob(source.data() + store.DescriptorByName("O")->offset, TBlobValue{nullptr, 99});
   destination.values().Text("T", "old").Text("O", "old");
 
   store.CopyRecordData(source.data(), destination.data());
@@ -241,7 +241,7 @@ TEST(RecordStoreData, CopiesAreDeepAndEmptyBlobsStayEmpty) {
   EXPECT_EQ(copy.Int("N"), 7);
   const int t = store.DescriptorByName("T")->offset;
   EXPECT_NE(LoadText(destination.data() + t), LoadText(source.data() + t));
-  const BlobValue blob = LoadBlob(destination.data() + store.DescriptorByName("O")->offset);
+  const TBlobValue blob = LoadBlob(destination.data() + store.DescriptorByName("O")->offset);
   EXPECT_EQ(blob.data, nullptr);
   EXPECT_EQ(blob.length, 0);
 

@@ -32,7 +32,7 @@ TEST(TableReader, ReadsTheTwentyNineByteExample) {
   const TRuduvField& a = *store.FieldAt(0);
   EXPECT_EQ(a.name, "A");
   EXPECT_EQ(a.qualifier, "XXX");
-  EXPECT_EQ(a.type, FieldType::SmallStr);
+  EXPECT_EQ(a.type, TFieldType::SmallStr);
   EXPECT_EQ(a.declaredSize, 3);
   EXPECT_EQ(a.slotSize, 4);
   ASSERT_EQ(store.RecordCount(), 1);
@@ -46,34 +46,34 @@ TEST(TableReader, DescriptionEntries) {
     std::string entry;
     const char* name;
     const char* qualifier;
-    FieldType type;
+    TFieldType type;
     int declaredSize;
     int slotSize;
     int rightAligned;
   };
   const Case cases[] = {
-      {"XXX.VINO s50", "VINO", "XXX", FieldType::String, 50, kStringSlotSize, 0},
-      {"XXX.NOTE s", "NOTE", "XXX", FieldType::String, 100, kStringSlotSize, 0},
-      {"XXX.LONG s32767", "LONG", "XXX", FieldType::String, 32767, kStringSlotSize, 0},
-      {"Q.FLAG 3", "FLAG", "Q", FieldType::SmallStr, 3, 4, 0},
-      {"XXX.Z Z", "Z", "XXX", FieldType::SmallStr, 35, 36, 0},
-      {"XXX.ZERO 0", "ZERO", "XXX", FieldType::SmallStr, 0, 1, 0},
-      {"XXX.ODD [", "ODD", "XXX", FieldType::SmallStr, 36, 37, 0},  // code - 55
-      {"XXX.COLON :", "COLON", "XXX", FieldType::SmallStr, 3, 4, 0},
-      {"XXX.HIGH \xFF", "HIGH", "XXX", FieldType::SmallStr, 200, 201, 0},
-      {"NODOT i", "NODOT", "XXX", FieldType::Integer, 0, 4, 1},
-      {"XXX. l", "", "XXX", FieldType::SmallInt, 0, 2, 1},
-      {"A.B.C f", "B.C", "A", FieldType::Double, 0, 8, 1},
-      {"XXX.X b", "X", "XXX", FieldType::Boolean, 0, 2, 0},
-      {"XXX.X c", "X", "XXX", FieldType::Currency, 0, 8, 1},
-      {"XXX.X d", "X", "XXX", FieldType::Date, 0, 4, 0},
-      {"XXX.X v", "X", "XXX", FieldType::Time, 0, 4, 0},
-      {"XXX.X t", "X", "XXX", FieldType::DateTime, 0, 8, 0},
-      {"XXX.X a", "X", "XXX", FieldType::AutoInc, 0, 4, 1},
-      {"XXX.X ojunk", "X", "XXX", FieldType::Blob, 0, kBlobSlotSize, 0},
-      {"XXX.X m", "X", "XXX", FieldType::Memo, 0, kBlobSlotSize, 0},
-      {"XXX.X r", "X", "XXX", FieldType::FmtMemo, 0, kBlobSlotSize, 0},
-      {"XXX.X g", "X", "XXX", FieldType::Graphic, 0, kBlobSlotSize, 0},
+      {"XXX.VINO s50", "VINO", "XXX", TFieldType::String, 50, kStringSlotSize, 0},
+      {"XXX.NOTE s", "NOTE", "XXX", TFieldType::String, 100, kStringSlotSize, 0},
+      {"XXX.LONG s32767", "LONG", "XXX", TFieldType::String, 32767, kStringSlotSize, 0},
+      {"Q.FLAG 3", "FLAG", "Q", TFieldType::SmallStr, 3, 4, 0},
+      {"XXX.Z Z", "Z", "XXX", TFieldType::SmallStr, 35, 36, 0},
+      {"XXX.ZERO 0", "ZERO", "XXX", TFieldType::SmallStr, 0, 1, 0},
+      {"XXX.ODD [", "ODD", "XXX", TFieldType::SmallStr, 36, 37, 0},  // code - 55
+      {"XXX.COLON :", "COLON", "XXX", TFieldType::SmallStr, 3, 4, 0},
+      {"XXX.HIGH \xFF", "HIGH", "XXX", TFieldType::SmallStr, 200, 201, 0},
+      {"NODOT i", "NODOT", "XXX", TFieldType::Integer, 0, 4, 1},
+      {"XXX. l", "", "XXX", TFieldType::SmallInt, 0, 2, 1},
+      {"A.B.C f", "B.C", "A", TFieldType::Double, 0, 8, 1},
+      {"XXX.X b", "X", "XXX", TFieldType::Boolean, 0, 2, 0},
+      {"XXX.X c", "X", "XXX", TFieldType::Currency, 0, 8, 1},
+      {"XXX.X d", "X", "XXX", TFieldType::Date, 0, 4, 0},
+      {"XXX.X v", "X", "XXX", TFieldType::Time, 0, 4, 0},
+      {"XXX.X t", "X", "XXX", TFieldType::DateTime, 0, 8, 0},
+      {"XXX.X a", "X", "XXX", TFieldType::AutoInc, 0, 4, 1},
+      {"XXX.X ojunk", "X", "XXX", TFieldType::Blob, 0, kBlobSlotSize, 0},
+      {"XXX.X m", "X", "XXX", TFieldType::Memo, 0, kBlobSlotSize, 0},
+      {"XXX.X r", "X", "XXX", TFieldType::FmtMemo, 0, kBlobSlotSize, 0},
+      {"XXX.X g", "X", "XXX", TFieldType::Graphic, 0, kBlobSlotSize, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -323,7 +323,7 @@ TEST(TableReader, ProgressIsReportedWhenTheRoundedPercentChanges) {
     SCOPED_TRACE(c.records);
     TRuduvCursor store;
     std::vector<int> reports;
-    store.progressHook = [&](int percent) { reports.push_back(percent); };
+    store.OnProgress = [&](int percent) { reports.push_back(percent); };
     ASSERT_TRUE(testing::Load(Records(c.records), store).ok);
     EXPECT_EQ(reports, c.reports);
   }
@@ -332,7 +332,7 @@ TEST(TableReader, ProgressIsReportedWhenTheRoundedPercentChanges) {
 TEST(TableReader, AcceptHookDropsRejectedRecords) {
   TRuduvCursor store;
   std::vector<std::string> seen;
-  store.acceptHook = [&](const TRuduvCursor& s, const uint8_t* data) {
+  store.OnAcceptRecord = [&](const TRuduvCursor& s, const uint8_t* data) {
     const std::string text(reinterpret_cast<const char*>(data + s.FieldAt(0)->offset));
     seen.push_back(text);
     return text != "b" && text != "d";
@@ -348,7 +348,7 @@ TEST(TableReader, AcceptHookDropsRejectedRecords) {
 // table, hears of it as that, and the store is cleared as for a failure.
 TEST(TableReader, RunningOutOfMemoryIsNoCorruption) {
   TRuduvCursor store;
-  store.progressHook = [](int percent) {
+  store.OnProgress = [](int percent) {
     if (percent == 50) throw std::bad_alloc();
   };
   EXPECT_THROW(testing::Load(Records(4), store), std::bad_alloc);

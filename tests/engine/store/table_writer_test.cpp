@@ -59,7 +59,7 @@ void ExpectSameRecords(TRuduvCursor& a, TRuduvCursor& b) {
       const TRuduvField& field = *a.FieldAt(f);
       SCOPED_TRACE("record " + std::to_string(r) + " field " + field.name);
       const Values va(a, a.EntryAt(r)->data), vb(b, b.EntryAt(r)->data);
-      if (IsHeapType(field.type) || field.type == FieldType::SmallStr) {
+      if (IsHeapType(field.type) || field.type == TFieldType::SmallStr) {
         EXPECT_EQ(va.Text(field.name), vb.Text(field.name));
       } else if (field.slotSize == 8) {
         EXPECT_EQ(va.Real(field.name), vb.Real(field.name));
@@ -165,7 +165,7 @@ TEST(TableWriter, SkipsDeletedAndPurgedRecordsAndCountsTheRest) {
   ASSERT_TRUE(store.MarkDeleted(store.EntryAt(1), reason));                  // deleted
   ASSERT_TRUE(store.MarkDeleted(testing::Insert(store, "A", "e"), reason));  // purged
   std::vector<int> reports;
-  store.progressHook = [&](int percent) { reports.push_back(percent); };
+  store.OnProgress = [&](int percent) { reports.push_back(percent); };
   const auto bytes = testing::Save(store);
   EXPECT_EQ(reports, (std::vector<int>{20, 40, 60, 80, 100}));  // skipped records count too
   TRuduvCursor copy;
@@ -238,7 +238,7 @@ TEST(TableWriter, WritesAtTheStreamPosition) {
   TRuduvCursor copy;
   copy.password = "CORVASINE";
   std::string error;
-  const PasswordResolver resolve = [&](uint8_t(&block)[kCheckBlockSize], std::string& password) {
+  const TPasswordResolver resolve = [&](uint8_t(&block)[kCheckBlockSize], std::string& password) {
     return TryPassword(cipher, block, password);
   };
   ASSERT_TRUE(LoadTableStream(stream, copy, cipher, resolve, error)) << error;
