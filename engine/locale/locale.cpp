@@ -5,11 +5,11 @@
 #include <unicode/dcfmtsym.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/uiter.h>
 #include <unicode/unistr.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <vector>
 
 #include "locale/cp1252.h"
 
@@ -142,32 +142,87 @@ void DeriveFormats(const icu::Locale& locale, TLocaleFormats& formats) {
   }
 }
 
-// Code page text as UTF-16 in a buffer that stays on the stack for short texts.
-class Utf16 {
+// Texts up to this length are compared as UTF-16 copies on the stack; longer
+// ones through iterators that read their bytes in place, so a comparison
+// never allocates.
+constexpr size_t kStackTextLength = 256;
+
+void ToUtf16(std::string_view text, char16_t* out) noexcept {
+  for (size_t i = 0; i < text.size(); ++i)
+    out[i] = static_cast<char16_t>(Cp1252ToCodePoint(static_cast<uint8_t>(text[i])));
+}
+
+// A UCharIterator over Windows-1252 bytes: each byte is one UTF-16 code unit.
+class Cp1252Iterator {
  public:
-  explicit Utf16(std::string_view text) {
-    char16_t* out = text.size() <= sizeof(small_) / sizeof(small_[0])
-                        ? small_
-                        : (large_.resize(text.size()), large_.data());
-    for (size_t i = 0; i < text.size(); ++i)
-      out[i] = static_cast<char16_t>(Cp1252ToCodePoint(static_cast<uint8_t>(text[i])));
-    data_ = out;
-    size_ = static_cast<int32_t>(text.size());
+  explicit Cp1252Iterator(std::string_view text) noexcept {
+    iterator_.context = text.data();
+    iterator_.length = static_cast<int32_t>(text.size());
+    iterator_.limit = iterator_.length;
+    iterator_.getIndex = GetIndex;
+    iterator_.move = Move;
+    iterator_.hasNext = [](UCharIterator* it) -> UBool { return it->index < it->limit; };
+    iterator_.hasPrevious = [](UCharIterator* it) -> UBool { return it->index > it->start; };
+    iterator_.current = [](UCharIterator* it) -> UChar32 {
+      return it->index < it->limit ? At(it, it->index) : U_SENTINEL;
+    };
+    iterator_.next = [](UCharIterator* it) -> UChar32 {
+      return it->index < it->limit ? At(it, it->index++) : U_SENTINEL;
+    };
+    iterator_.previous = [](UCharIterator* it) -> UChar32 {
+      return it->index > it->start ? At(it, --it->index) : U_SENTINEL;
+    };
+    iterator_.getState = [](const UCharIterator* it) -> uint32_t {
+      return static_cast<uint32_t>(it->index);
+    };
+    iterator_.setState = RestoreState;
   }
-  const char16_t* data() const { return data_; }
-  int32_t size() const { return size_; }
+  UCharIterator& Get() noexcept { return iterator_; }
 
  private:
-  char16_t small_[256];
-  std::vector<char16_t> large_;
-  const char16_t* data_ = nullptr;
-  int32_t size_ = 0;
+  static UChar32 At(const UCharIterator* it, int32_t index) {
+    return static_cast<UChar32>(Cp1252ToCodePoint(static_cast<const uint8_t*>(it->context)[index]));
+  }
+  static int32_t GetIndex(UCharIterator* it, UCharIteratorOrigin origin) {
+    switch (origin) {
+      case UITER_ZERO:
+      case UITER_START:
+        return it->start;
+      case UITER_CURRENT:
+        return it->index;
+      case UITER_LIMIT:
+      case UITER_LENGTH:
+        return it->limit;
+    }
+    return -1;
+  }
+  static int32_t Move(UCharIterator* it, int32_t delta, UCharIteratorOrigin origin) {
+    int32_t position = GetIndex(it, origin) + delta;
+    if (position < it->start) position = it->start;
+    if (position > it->limit) position = it->limit;
+    it->index = position;
+    return position;
+  }
+  static void RestoreState(UCharIterator* it, uint32_t state, UErrorCode* status) {
+    if (status == nullptr || U_FAILURE(*status)) return;
+    if (state > static_cast<uint32_t>(it->limit))
+      *status = U_INDEX_OUTOFBOUNDS_ERROR;
+    else
+      it->index = static_cast<int32_t>(state);
+  }
+
+  UCharIterator iterator_{};
 };
 
+// The current locale, made from the environment the first time it is asked
+// for, which is while the process starts (below): before any thread, so that
+// the sort's helper thread only ever reads it.
 std::shared_ptr<const TLocale>& Current() {
-  static std::shared_ptr<const TLocale> current;
+  static std::shared_ptr<const TLocale> current = TLocale::FromEnvironment();
   return current;
 }
+
+[[maybe_unused]] const bool kMadeAtStart = (Current(), true);
 
 }  // namespace
 
@@ -229,22 +284,28 @@ bool TLocale::EqualUpperCased(std::string_view a, std::string_view b) const {
   return true;
 }
 
-int TLocale::CompareIgnoreCase(std::string_view a, std::string_view b) const {
+int TLocale::CompareIgnoreCase(std::string_view a, std::string_view b) const noexcept {
   if (!collation_->collator) return a.compare(b);
-  const Utf16 ua(a), ub(b);
   UErrorCode status = U_ZERO_ERROR;
-  const UCollationResult result =
-      collation_->collator->compare(ua.data(), ua.size(), ub.data(), ub.size(), status);
-  return static_cast<int>(result);
+  if (a.size() <= kStackTextLength && b.size() <= kStackTextLength) {
+    char16_t ua[kStackTextLength];
+    char16_t ub[kStackTextLength];
+    ToUtf16(a, ua);
+    ToUtf16(b, ub);
+    return static_cast<int>(collation_->collator->compare(ua, static_cast<int32_t>(a.size()), ub,
+                                                          static_cast<int32_t>(b.size()), status));
+  }
+  Cp1252Iterator ia(a);
+  Cp1252Iterator ib(b);
+  return static_cast<int>(collation_->collator->compare(ia.Get(), ib.Get(), status));
 }
 
-const TLocale& CurrentLocale() {
-  auto& current = Current();
-  if (!current) current = TLocale::FromEnvironment();
-  return *current;
+const TLocale& CurrentLocale() noexcept {
+  return *Current();
 }
 
 std::shared_ptr<const TLocale> SetCurrentLocale(std::shared_ptr<const TLocale> locale) {
+  if (!locale) locale = TLocale::FromEnvironment();
   std::shared_ptr<const TLocale> previous = std::move(Current());
   Current() = std::move(locale);
   return previous;

@@ -56,7 +56,8 @@ class TLocale {
 
   // Negative, zero or positive as `a` sorts before, with or after `b` by the
   // locale's collation ignoring case (accents still count).
-  int CompareIgnoreCase(std::string_view a, std::string_view b) const;
+  // Allocates nothing and never throws, so that sorts may use it.
+  int CompareIgnoreCase(std::string_view a, std::string_view b) const noexcept;
 
   // Reads a number: optional blanks, sign, digits with at most one decimal
   // separator of the locale, an optional exponent, optional blanks.
@@ -92,10 +93,12 @@ class TLocale {
   std::unique_ptr<TCollation> collation_;
 };
 
-// The current locale of the process.
-const TLocale& CurrentLocale();
-// Makes `locale` current (null: the environment's, at the next use); returns
-// the one that was current.
+// The current locale of the process. The environment's is made while the
+// process starts, before any thread; programs and tests that set another do
+// so before they start threads.
+const TLocale& CurrentLocale() noexcept;
+// Makes `locale` current (null: the environment's, made now); returns the one
+// that was current.
 std::shared_ptr<const TLocale> SetCurrentLocale(std::shared_ptr<const TLocale> locale);
 
 }  // namespace ruduv

@@ -11,17 +11,17 @@ namespace ruduv {
 namespace {
 
 template <class T>
-int Sign(T a, T b) {
+int Sign(T a, T b) noexcept {
   return (a > b) - (a < b);
 }
 
-int CompareLengths(size_t la, size_t lb) {
+int CompareLengths(size_t la, size_t lb) noexcept {
   return Sign(la, lb);
 }
 
 }  // namespace
 
-int CompareText(const char* a, size_t la, const char* b, size_t lb, bool caseInsensitive) {
+int CompareText(const char* a, size_t la, const char* b, size_t lb, bool caseInsensitive) noexcept {
   if (la == 0 || lb == 0) return CompareLengths(la, lb);
   const size_t common = la < lb ? la : lb;
   const int result = caseInsensitive ? CurrentLocale().CompareIgnoreCase(
@@ -31,7 +31,7 @@ int CompareText(const char* a, size_t la, const char* b, size_t lb, bool caseIns
 }
 
 int CompareFieldValues(const uint8_t* a, const uint8_t* b, const TRuduvField& field,
-                       bool caseInsensitive) {
+                       bool caseInsensitive) noexcept {
   switch (field.type) {
     case TFieldType::SmallInt:
       return Sign(LoadSlot<int16_t>(a), LoadSlot<int16_t>(b));
@@ -87,7 +87,7 @@ int CompareFieldValues(const uint8_t* a, const uint8_t* b, const TRuduvField& fi
 }
 
 int CompareKeys(const uint8_t* dataA, const uint8_t* dataB, const std::vector<TRuduvField*>& fields,
-                int count) {
+                int count) noexcept {
   const size_t n = count < 0 ? fields.size() : std::min(fields.size(), static_cast<size_t>(count));
   for (size_t i = 0; i < n; ++i) {
     const TRuduvField& field = *fields[i];

@@ -24,21 +24,21 @@
 namespace ruduv {
 
 template <class T>
-inline T LoadSlot(const uint8_t* slot) {
+inline T LoadSlot(const uint8_t* slot) noexcept {
   T value;
   std::memcpy(&value, slot, sizeof value);
   return value;
 }
 
 template <class T>
-inline void StoreSlot(uint8_t* slot, T value) {
+inline void StoreSlot(uint8_t* slot, T value) noexcept {
   std::memcpy(slot, &value, sizeof value);
 }
 
-inline char* LoadText(const uint8_t* slot) {
+inline char* LoadText(const uint8_t* slot) noexcept {
   return LoadSlot<char*>(slot);
 }
-inline void StoreText(uint8_t* slot, char* text) {
+inline void StoreText(uint8_t* slot, char* text) noexcept {
   StoreSlot(slot, text);
 }
 
@@ -49,11 +49,11 @@ struct TBlobValue {
   bool Empty() const { return data == nullptr || length <= 0; }
 };
 
-inline TBlobValue LoadBlob(const uint8_t* slot) {
+inline TBlobValue LoadBlob(const uint8_t* slot) noexcept {
   return TBlobValue{LoadSlot<uint8_t*>(slot), LoadSlot<int32_t>(slot + sizeof(uint8_t*))};
 }
 
-inline void StoreBlob(uint8_t* slot, TBlobValue value) {
+inline void StoreBlob(uint8_t* slot, TBlobValue value) noexcept {
   StoreSlot(slot, value.data);
   StoreSlot(slot + sizeof(uint8_t*), value.length);
 }

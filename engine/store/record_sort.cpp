@@ -4,18 +4,18 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <functional>
-#include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "store/field_compare.h"
 #include "store/record_data.h"
+#include "store/two_threads.h"
 
 namespace ruduv {
 namespace {
 
-const uint8_t* DataOf(const TRecordEntry* entry, const TSortContext& context) {
+const uint8_t* DataOf(const TRecordEntry* entry, const TSortContext& context) noexcept {
   return entry->data != nullptr ? entry->data : context.emptyData;
 }
 
@@ -27,9 +27,15 @@ const uint8_t* DataOf(const TRecordEntry* entry, const TSortContext& context) {
 //
 // One partition step of L..R: the left part is then L..j, the right part i..R,
 // and what lies between them is in its place.
+// A comparison of two items: negative, zero or positive, and never throwing.
+template <class Compare, class Item>
+constexpr bool kIsComparison =
+    std::is_nothrow_invocable_r_v<int, const Compare&, const Item&, const Item&>;
+
 template <class Item, class Compare>
 void Partition(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compare, ptrdiff_t& i,
                ptrdiff_t& j) {
+  static_assert(kIsComparison<Compare, Item>, "the sort's comparisons must not throw");
   i = left;
   j = right;
   const Item pivot = list[left + (right - left) / 2];
@@ -46,6 +52,7 @@ void Partition(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compa
 
 template <class Item, class Compare>
 void QuickSort(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compare) {
+  static_assert(kIsComparison<Compare, Item>, "the sort's comparisons must not throw");
   std::pair<ptrdiff_t, ptrdiff_t> pending[64];
   int depth = 0;
   for (;;) {
@@ -71,9 +78,10 @@ constexpr ptrdiff_t kTwoThreadSize = ptrdiff_t{1} << 16;
 
 // The same result as QuickSort, on two threads: the list is partitioned as
 // QuickSort does until no part holds more than half of it, and the parts, which
-// are disjoint, are shared out by size. The comparison must not throw.
+// are disjoint, are shared out by size.
 template <class Item, class Compare>
 void QuickSortOnTwoThreads(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compare) {
+  static_assert(kIsComparison<Compare, Item>, "the sort's comparisons must not throw");
   using Part = std::pair<ptrdiff_t, ptrdiff_t>;
   const auto size = [](const Part& part) { return part.second - part.first + 1; };
   const ptrdiff_t total = right - left + 1;
@@ -83,8 +91,9 @@ void QuickSortOnTwoThreads(Item* list, ptrdiff_t left, ptrdiff_t right, const Co
   }
   std::vector<Part> parts = {{left, right}};
   for (int step = 0; step < 16; ++step) {
-    const auto largest = std::max_element(
-        parts.begin(), parts.end(), [&](const Part& a, const Part& b) { return size(a) < size(b); });
+    const auto largest =
+        std::max_element(parts.begin(), parts.end(),
+                         [&](const Part& a, const Part& b) { return size(a) < size(b); });
     if (size(*largest) <= total / 2) break;
     const Part part = *largest;
     parts.erase(largest);
@@ -106,14 +115,7 @@ void QuickSortOnTwoThreads(Item* list, ptrdiff_t left, ptrdiff_t right, const Co
   const auto sortParts = [&](const std::vector<Part>& some) {
     for (const Part& part : some) QuickSort(list, part.first, part.second, compare);
   };
-  std::thread other;
-  try {
-    other = std::thread(sortParts, std::cref(theirs));
-  } catch (const std::system_error&) {
-    sortParts(theirs);  // no second thread to be had
-  }
-  sortParts(mine);
-  if (other.joinable()) other.join();
+  RunOnTwoThreads([&] { sortParts(mine); }, [&] { sortParts(theirs); });
 }
 
 // Items that carry the first bytes of the first key as two unsigned numbers
@@ -275,7 +277,7 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const TSortContext& context,
   const bool smallStr = first.type == TFieldType::SmallStr;
   const bool string = first.type == TFieldType::String;
   // The first field's comparison of two items whose numbers are equal.
-  const auto tie = [&](const KeyedEntry& a, const KeyedEntry& b) {
+  const auto tie = [&](const KeyedEntry& a, const KeyedEntry& b) noexcept {
     if (a.key.whole && b.key.whole) return 0;
     if (smallStr) return CompareText(a.text, a.length, b.text, b.length, false);
     if (string) {
@@ -285,7 +287,7 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const TSortContext& context,
     }
     return CompareEntries(a.entry, b.entry, context, 0) * (descending ? -1 : 1);
   };
-  const auto compare = [&](const KeyedEntry& a, const KeyedEntry& b) {
+  const auto compare = [&](const KeyedEntry& a, const KeyedEntry& b) noexcept {
     if (!a.key.SameNumbers(b.key)) return (a.key < b.key) != descending ? -1 : 1;
     const int result = tie(a, b);
     if (result != 0) return (result < 0) != descending ? -1 : 1;
@@ -300,7 +302,7 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const TSortContext& context,
 }  // namespace
 
 int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const TSortContext& context,
-                   size_t firstField) {
+                   size_t firstField) noexcept {
   if (firstField >= context.fields.size()) return 0;
   const uint8_t* dataA = DataOf(a, context);
   const uint8_t* dataB = DataOf(b, context);
@@ -316,7 +318,7 @@ int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const TSortCont
 void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context) {
   if (list.size() < 2 || SortByKeys(list, context, nullptr)) return;
   QuickSort(list.data(), 0, static_cast<ptrdiff_t>(list.size()) - 1,
-            [&context](const TRecordEntry* a, const TRecordEntry* b) {
+            [&context](const TRecordEntry* a, const TRecordEntry* b) noexcept {
               return CompareEntries(a, b, context);
             });
 }
@@ -337,7 +339,7 @@ bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& con
   if (SortByKeys(list, context, &ranks)) return true;
   std::vector<PlacedEntry> items(list.size());
   for (size_t k = 0; k < list.size(); ++k) items[k] = {list[k], static_cast<uint32_t>(k)};
-  const auto compare = [&context](const PlacedEntry& a, const PlacedEntry& b) {
+  const auto compare = [&context](const PlacedEntry& a, const PlacedEntry& b) noexcept {
     return CompareEntries(a.entry, b.entry, context);
   };
   QuickSort(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1, compare);
@@ -350,9 +352,9 @@ void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint3
   std::vector<RankedEntry> items(list.size());
   for (size_t k = 0; k < list.size(); ++k) items[k] = {ranks[k], static_cast<uint32_t>(k)};
   QuickSortOnTwoThreads(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1,
-            [](const RankedEntry& a, const RankedEntry& b) {
-              return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
-            });
+                        [](const RankedEntry& a, const RankedEntry& b) noexcept {
+                          return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
+                        });
   std::vector<TRecordEntry*> sorted(list.size());
   for (size_t p = 0; p < items.size(); ++p) sorted[p] = list[items[p].position];
   list.swap(sorted);

@@ -25,7 +25,7 @@ struct TSortContext {
 // Walks the context's fields from `firstField` on, comparing the entries' data
 // with CompareFieldValues, negated when descending; the first non-zero result.
 int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const TSortContext& context,
-                   size_t firstField = 0);
+                   size_t firstField = 0) noexcept;
 
 // Sorts `list` in place:
 //   sort(L, R): loop { i := L; j := R; P := list[(L + R) div 2];
@@ -36,6 +36,8 @@ int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const TSortCont
 //                      if L < j: sort(L, j);
 //                      L := i; if i >= R: stop }
 // The scans never run past L..R, even when NaNs make the comparison inconsistent.
+// Every comparison is noexcept (the sort checks so when it is compiled): long
+// lists are sorted on two threads, and a comparison may run on either.
 void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context);
 
 // Ranks stand for the entries' keys in one order: equal keys have equal ranks,

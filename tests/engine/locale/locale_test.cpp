@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "locale/ascii_case.h"
 #include "locale/calendar.h"
 #include "support/test_support.h"
@@ -48,6 +51,23 @@ TEST(Locale, CollationIgnoresCaseButNotAccents) {
   EXPECT_EQ(it->CompareIgnoreCase("Barolo", "BAROLO"), 0);
   EXPECT_NE(it->CompareIgnoreCase("perche", "perch\xE9"), 0);
   EXPECT_LT(it->CompareIgnoreCase("", "a"), 0);
+}
+
+TEST(Locale, LongTextsCollateAsShortOnes) {
+  // Past 256 characters the texts are read in place rather than copied: a
+  // long common start leaves the order to what follows it, as without it.
+  const auto it = TLocale::Create("it_IT");
+  const std::string start(300, 'a');
+  const std::pair<const char*, const char*> pairs[] = {
+      {"b", "a"}, {"B", "b"}, {"alfa", "Zeta"}, {"perche", "perch\xE9"}, {"", "a"}, {"ab", "a"}};
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(std::string(a) + " / " + b);
+    const auto sign = [](int r) { return (r > 0) - (r < 0); };
+    EXPECT_EQ(sign(it->CompareIgnoreCase(start + a, start + b)),
+              sign(it->CompareIgnoreCase(std::string("a") + a, std::string("a") + b)));
+  }
+  EXPECT_LT(it->CompareIgnoreCase(start, "b"), 0);
+  EXPECT_GT(it->CompareIgnoreCase("b", start), 0);
 }
 
 TEST(Locale, NumbersFollowTheDecimalSeparator) {
