@@ -68,6 +68,22 @@ class TDataSet : public TComponent {
   void DisableControls();
   void EnableControls();
   bool ControlsDisabled() const { return disableCount_ > 0; }
+  // Disables the controls for its life (unless `disable` is false), and
+  // enables them however the scope ends. Left by an exception, what enabling
+  // raises is shown through InternalHandleException, and the first exception
+  // goes on.
+  class TDisabledControls {
+   public:
+    explicit TDisabledControls(TDataSet& dataSet, bool disable = true);
+    ~TDisabledControls() noexcept(false);
+    TDisabledControls(const TDisabledControls&) = delete;
+    TDisabledControls& operator=(const TDisabledControls&) = delete;
+
+   private:
+    TDataSet& dataSet_;
+    bool disabled_;
+    int uncaught_;
+  };
   const std::vector<TDataSource*>& DataSources() const { return dataSources_; }
   // The data source of this dataset's master, for master-detail links.
   virtual TDataSource* MasterDataSource() const { return nullptr; }
@@ -342,15 +358,9 @@ class TDataSet : public TComponent {
   // records were replaced or reordered, however `work` ends.
   template <class Work>
   void ChangeRecordSet(Work&& work) {
-    DisableControls();
+    const TDisabledControls disabled(*this);
     DataEvent(deRecordSetChange, 0);
-    try {
-      work();
-    } catch (...) {
-      EnableControls();
-      throw;
-    }
-    EnableControls();
+    work();
   }
   // Reads the field definitions again through InternalInitFieldDefs.
   void UpdateFieldDefs();

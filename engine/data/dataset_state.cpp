@@ -1,6 +1,7 @@
 // TDataSet: states, open and close, disabling controls, and the data events
 // that reach data sources and links.
 #include <algorithm>
+#include <exception>
 
 #include "base/dialogs.h"
 #include "base/errors.h"
@@ -140,6 +141,25 @@ void TDataSet::EnableControls() {
   if (--disableCount_ > 0) return;
   if (disableState_ != state_) DataEvent(deUpdateState, 0);
   if (disableState_ != dsInactive && state_ != dsInactive) DataEvent(enableEvent_, 0);
+}
+
+TDataSet::TDisabledControls::TDisabledControls(TDataSet& dataSet, bool disable)
+    : dataSet_(dataSet), disabled_(disable), uncaught_(std::uncaught_exceptions()) {
+  if (disabled_) dataSet_.DisableControls();
+}
+
+TDataSet::TDisabledControls::~TDisabledControls() noexcept(false) {
+  if (!disabled_) return;
+  if (std::uncaught_exceptions() == uncaught_) {
+    dataSet_.EnableControls();
+    return;
+  }
+  // Unwinding: a second exception must not leave this destructor.
+  try {
+    dataSet_.EnableControls();
+  } catch (...) {
+    dataSet_.InternalHandleException(std::current_exception());
+  }
 }
 
 void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
