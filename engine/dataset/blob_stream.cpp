@@ -24,7 +24,7 @@ TRuduvBlobStream::TRuduvBlobStream(VEziviRavazez& dataset, TField& field, TBlobS
     return;
   }
   const TBlobValue value = dataset_.StateBlobValue(field_);
-  if (value.empty()) return;
+  if (value.Empty()) return;
   TMemoryStream::Write(value.data, static_cast<size_t>(value.length));
   Seek(0);
 }
@@ -50,9 +50,9 @@ std::unique_ptr<TStream> VEziviRavazez::CreateBlobStream(TField& field, TBlobStr
 }
 
 TBlobValue VEziviRavazez::StateBlobValue(const TField& field) const {
-  const StateRecord record = StateBuffer();
+  const TStateRecord record = StateBuffer();
   const TRuduvField* descriptor =
-      store_ != nullptr ? store_->FieldAt(field.FieldNo() - 1) : nullptr;
+      Store() != nullptr ? Store()->FieldAt(field.FieldNo() - 1) : nullptr;
   if (record.data == nullptr || descriptor == nullptr || !IsBlobType(descriptor->type)) return {};
   return LoadBlob(record.data + descriptor->offset);
 }
@@ -60,13 +60,14 @@ TBlobValue VEziviRavazez::StateBlobValue(const TField& field) const {
 void VEziviRavazez::StoreBlobValue(TField& field, const uint8_t* data, size_t size) {
   // Without a record there is no buffer to hold the value.
   if (!Active() || IsEmpty()) return;
-  const TRuduvField* descriptor = store_->FieldAt(field.FieldNo() - 1);
+  TRuduvCursor& store = *Store();
+  const TRuduvField* descriptor = store.FieldAt(field.FieldNo() - 1);
   if (descriptor == nullptr || !IsBlobType(descriptor->type)) return;
   uint8_t* slot = ActiveBuffer() + descriptor->offset;
-  store_->ReleaseValue(LoadBlob(slot).data);
+  store.ReleaseValue(LoadBlob(slot).data);
   TBlobValue value;
   if (size > 0) {
-    value.data = reinterpret_cast<uint8_t*>(store_->AllocValue(size));
+    value.data = reinterpret_cast<uint8_t*>(store.AllocValue(size));
     std::memcpy(value.data, data, size);
     value.length = static_cast<int32_t>(size);
   }

@@ -15,7 +15,7 @@ namespace ruduv {
 VEziviRavazez::VEziviRavazez(std::string name) : TDataSet(std::move(name)) {}
 
 VEziviRavazez::~VEziviRavazez() {
-  ReleaseCloneUsers();
+  sharing_.ReleaseUsers();
   CloseForDestroy();
   if (database_ != nullptr) database_->DatasetUnbound(this);
 }
@@ -97,29 +97,29 @@ TFileIdentity VEziviRavazez::LoadStoreFromFile(const std::string& path,
 
 void VEziviRavazez::LoadStoreWith(const std::string& password, const TStoreLoader& load) {
   // Clones hold pointers into the store.
-  if (!openClones_.empty()) RaiseError(Name(), msg::kClonesStillOpen);
-  if (ownedStore_ != nullptr) {
-    ownedStore_->ClearStore(true);
+  if (!OpenClones().empty()) RaiseError(Name(), msg::kClonesStillOpen);
+  bool made = false;
+  TRuduvCursor& store = sharing_.OwnStore(made);
+  if (!made) {
+    store.ClearStore(true);
   } else {
-    ownedStore_ = std::make_unique<TRuduvCursor>();
-    ownedStore_->password = password;
-    ownedStore_->OnDestroyRecordData = [this](void*& recordData) {
+    store.password = password;
+    store.OnDestroyRecordData = [this](void*& recordData) {
       if (OnDestroyRecordData) OnDestroyRecordData(*this, recordData);
     };
     // Only a handler set by now hears the progress of this store.
     if (OnCallback)
-      ownedStore_->OnProgress = [this](int percent) {
+      store.OnProgress = [this](int percent) {
         if (OnCallback) OnCallback(*this, percent);
       };
   }
-  store_ = ownedStore_.get();
-  store_->partialOpen = partialOpen_;
-  visible_.clear();
-  recordChanges_.clear();
+  store.partialOpen = partialOpen_;
+  list_.Clear();
+  changes_.ForgetRecords();
   std::string message;
   TRuduvSession& session = Session();
   const bool loaded = load(
-      *store_, session.Cipher(),
+      store, session.Cipher(),
       [&session](uint8_t(&block)[kCheckBlockSize], std::string& candidate) {
         return session.ResolvePassword(block, candidate);
       },
@@ -140,8 +140,8 @@ void VEziviRavazez::InternalOpen() {
   LoadStore();
   UpdateFieldDefs();
   layout_.clear();
-  for (int i = 0; i < store_->FieldCount(); ++i)
-    layout_.emplace_back(store_->FieldAt(i)->type, store_->FieldAt(i)->slotSize);
+  for (int i = 0; i < Store()->FieldCount(); ++i)
+    layout_.emplace_back(Store()->FieldAt(i)->type, Store()->FieldAt(i)->slotSize);
   setBookmarkSize(sizeof(TRecordEntry*));
   if (DefaultFields()) CreateFields();
   BindFields(true);
@@ -153,7 +153,7 @@ void VEziviRavazez::InternalOpen() {
   trailerOffset_ = recordSize_ + CalcFieldsSize();
   trailerOffset_ += (alignof(TBufferTrailer) - trailerOffset_ % alignof(TBufferTrailer)) %
                     alignof(TBufferTrailer);
-  if (store_->RecordCount() > 0) {
+  if (Store()->RecordCount() > 0) {
     RebuildVisibleList(true);
     currentIndex_ = -1;
   }
@@ -166,38 +166,30 @@ void VEziviRavazez::InternalClose() {
   BindFields(false);
   if (DefaultFields()) DestroyFields();
   currentIndex_ = -1;
-  visible_.clear();
   // The memory kept from rebuild to rebuild goes with the view.
-  ranks_ = {};
-  rankedOrder_ = {};
-  spareVisible_ = {};
-  rebuildPositions_ = {};
+  list_.Release();
   opened_ = false;
   // A clone lets go of the store it shared; a table keeps its own until the
   // next open reloads it.
-  if (storeSource_ != nullptr) {
-    std::erase(storeSource_->openClones_, this);
-    storeSource_ = nullptr;
-    store_ = nullptr;
-  }
+  sharing_.EndSharing();
   NotifyDatabase(false);
 }
 
 void VEziviRavazez::InternalInitFieldDefs() {
   recordSize_ = 0;
   FieldDefs().Clear();
-  if (store_ == nullptr) return;
-  for (int i = 0; i < store_->FieldCount(); ++i) {
-    const TRuduvField& descriptor = *store_->FieldAt(i);
+  const TRuduvCursor* store = Store();
+  if (store == nullptr) return;
+  for (int i = 0; i < store->FieldCount(); ++i) {
+    const TRuduvField& descriptor = *store->FieldAt(i);
     FieldDefs().Add(descriptor.name, DataTypeOf(descriptor.type), descriptor.declaredSize);
     recordSize_ += descriptor.slotSize;
   }
 }
 
 void VEziviRavazez::CreateKeyDescriptors() {
-  for (auto kind : {kkIndex, kkSearch, kkRangeStart,
-                    kkRangeEnd})
-    keys_[kind] = std::make_unique<TKeyDescriptor>(*store_, kind);
+  for (auto kind : {kkIndex, kkSearch, kkRangeStart, kkRangeEnd})
+    keys_[kind] = std::make_unique<TKeyDescriptor>(*Store(), kind);
   BuildKeyDescriptor(*keys_[kkIndex], indexFieldNames_);
 }
 
@@ -210,15 +202,15 @@ void VEziviRavazez::ReleaseKeyDescriptors() {
 void VEziviRavazez::ReleaseBufferValues() {
   for (int i = 0; i <= BufferCount(); ++i) {
     const TRecordBuffer buffer = Buffer(i);
-    store_->FreeRecordData(buffer);
+    Store()->FreeRecordData(buffer);
     std::memset(buffer, 0, static_cast<size_t>(BufferSize()));
   }
-  store_->FreeRecordData(TempBuffer());
+  Store()->FreeRecordData(TempBuffer());
   std::memset(TempBuffer(), 0, static_cast<size_t>(BufferSize()));
 }
 
 void VEziviRavazez::InternalRefresh() {
-  if (!openClones_.empty()) RaiseError(Name(), msg::kClonesStillOpen);
+  if (!OpenClones().empty()) RaiseError(Name(), msg::kClonesStillOpen);
   const std::string keyText = CurrentKeyText();
   DoBeforeScroll();
   if (HasUnsavedChanges()) SaveToDisk();
@@ -229,8 +221,8 @@ void VEziviRavazez::InternalRefresh() {
   ReleaseKeyDescriptors();
   LoadStore();
   std::vector<std::pair<TFieldType, uint16_t>> layout;
-  for (int i = 0; i < store_->FieldCount(); ++i)
-    layout.emplace_back(store_->FieldAt(i)->type, store_->FieldAt(i)->slotSize);
+  for (int i = 0; i < Store()->FieldCount(); ++i)
+    layout.emplace_back(Store()->FieldAt(i)->type, Store()->FieldAt(i)->slotSize);
   // The buffers and the bound fields were laid out at open; a table whose
   // fields changed since cannot be shown through them.
   if (layout != layout_) {
@@ -240,7 +232,7 @@ void VEziviRavazez::InternalRefresh() {
   CreateKeyDescriptors();
   PrepareRange(false);
   try {
-    if (store_->RecordCount() > 0) RebuildVisibleList(true);
+    if (Store()->RecordCount() > 0) RebuildVisibleList(true);
   } catch (...) {
     // A filter that does not bind or a pass that fails: the list before the
     // reload referred to replaced entries, so the reloaded store is shown

@@ -16,26 +16,37 @@
 // list's length (after the last). The visible list is rebuilt from the store
 // (RebuildVisibleList) in the order of IndexFieldNames and SortOptions; it
 // moves no record data, only pointers.
+//
+// The dataset is made of parts it owns, each holding one concern's state:
+//   TStoreSharing  the store, owned or shared with clones (store_sharing.h)
+//   TVisibleList   the visible list, its ranks and rebuilds (visible_list.h)
+//   TChangeLog     the changes since the save: statuses, saved copies,
+//                  PendingChanges, take-back, deleted records, and the seam
+//                  of a journal of unsaved changes (change_log.h)
+//   TFilterPass    the filter expression and its pass (filter_pass.h)
+// The dataset itself keeps the framework's side: buffers, states, the cursor,
+// key descriptors, ranges, events and notifications.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "data/dataset.h"
+#include "dataset/change_log.h"
+#include "dataset/change_observer.h"
 #include "dataset/filter_options.h"
+#include "dataset/filter_pass.h"
 #include "dataset/key_descriptor.h"
 #include "dataset/master_link.h"
 #include "dataset/sort_options.h"
-#include "expr/binding.h"
-#include "expr/condition.h"
+#include "dataset/store_sharing.h"
+#include "dataset/visible_list.h"
 #include "format/byte_stream.h"
 #include "store/record_data.h"
 #include "store/record_sort.h"
@@ -93,7 +104,7 @@ class VEziviRavazez : public TDataSet {
   TRuduvSortOptions SortOptions() const { return sortOptions_; }
   void setSortOptions(TRuduvSortOptions value);
   // True when the visible list is known to be in index order.
-  bool ViewSorted() const { return viewSorted_; }
+  bool ViewSorted() const { return list_.Sorted(); }
 
   // Progress of reading and writing the store, 0..100, only when it changes.
   // Taken when the store is created.
@@ -112,7 +123,7 @@ class VEziviRavazez : public TDataSet {
   // before anything changes, so the previous text and its conditions stay in
   // force. Open: the dataset leaves edit mode and the visible list is rebuilt,
   // keeping the current record while it still passes.
-  const std::string& Filter() const { return filter_; }
+  const std::string& Filter() const { return filter_.Text(); }
   void setFilter(std::string value);
   // Open: the dataset leaves edit mode, the flag is stored, the visible list
   // is rebuilt and the first record becomes current, even when the value is
@@ -123,17 +134,18 @@ class VEziviRavazez : public TDataSet {
   void setFiltered(bool value) override;
   // foCaseInsensitive: the Filter's text comparisons ignore case. Taken at the
   // next rebuild.
-  TFilterOptions FilterOptions() const { return filterOptions_; }
-  void setFilterOptions(TFilterOptions value) { filterOptions_ = value; }
+  TFilterOptions FilterOptions() const { return filter_.Options(); }
+  void setFilterOptions(TFilterOptions value) { filter_.setOptions(value); }
 
   // --- The store and the view ----------------------------------------------------
-  TRuduvCursor* Store() const { return store_; }
-  const std::vector<TRecordEntry*>& VisibleList() const { return visible_; }
+  TRuduvCursor* Store() const { return sharing_.Store(); }
+  const std::vector<TRecordEntry*>& VisibleList() const { return list_.Entries(); }
   int CurrentIndex() const { return currentIndex_; }
   // Rebuilds the visible list from the store: entries that are not deleted,
   // lie in the range and pass the filter, in index order. With `keepCurrent`
   // an open dataset stays on its current record while it is still visible;
-  // otherwise the first record becomes current.
+  // otherwise the first record becomes current. The controls are disabled
+  // meanwhile and enabled again however the rebuild ends.
   void RebuildVisibleList(bool keepCurrent);
 
   // --- Answers to the framework ------------------------------------------------------
@@ -198,8 +210,8 @@ class VEziviRavazez : public TDataSet {
   // Change operations begun since the last MarkSaved or DiscardChanges, less
   // the cancelled ones: every edit or insertion begun and every deletion counts,
   // whether or not it changed a value.
-  int32_t PendingChanges() const { return pendingChanges_; }
-  bool HasUnsavedChanges() const { return pendingChanges_ > 0; }
+  int32_t PendingChanges() const { return changes_.PendingChanges(); }
+  bool HasUnsavedChanges() const { return changes_.PendingChanges() > 0; }
   // Posts a pending edit or insertion, then writes the table file (the table
   // component's step; none here). Statuses and PendingChanges stay as they are.
   void SaveToDisk();
@@ -235,19 +247,45 @@ class VEziviRavazez : public TDataSet {
   // The saved records deleted through this dataset since the last save, in
   // store order: they keep their values until the save.
   std::vector<TRecordEntry*> DeletedRecords() const;
+  // The same records as values: each one's bookmark and the values of
+  // `fieldNames` (";"-separated; "Field '%s' not found" for a name that is no
+  // field) as the fields read them.
+  struct TDeletedRecord {
+    TBookmark bookmark;
+    std::vector<Variant> values;
+  };
+  std::vector<TDeletedRecord> DeletedRecordValues(std::string_view fieldNames);
   // Brings back one of DeletedRecords with its saved values (an edit made
   // before the deletion is taken back too), after leaving edit mode. False,
-  // and nothing changes, for an entry that is not among them.
+  // and nothing changes, for an entry (or bookmark) that is not among them.
   bool RestoreDeletedRecord(TRecordEntry* entry);
+  bool RestoreDeletedRecord(const TBookmark& bookmark);
+
+  // --- The journal's seam (ezivi_ravazez_apply.cpp) ----------------------------------
+  // The observer that hears every change of this dataset's records as it is
+  // made (change_observer.h); none by default. Not owned.
+  TChangeObserver* ChangeObserver() const { return changes_.Observer(); }
+  void setChangeObserver(TChangeObserver* observer) { changes_.setObserver(observer); }
+  // Makes a change as a user's edit makes it, through the same operations and
+  // events: ckEdit goes to the record, edits it, takes `values` into every
+  // stored field and posts; ckInsert appends, takes the values and posts (the
+  // AutoInc field gets the next value); ckDelete goes to the record and
+  // deletes it (BeforeDelete is asked); ckRestore restores a deleted record;
+  // ckTakeBack goes to the record and reverts it; ckDiscard discards every
+  // change; ckSave marks them saved. `change.entry` is an entry of this
+  // dataset's store, `change.values` a record data block in its layout. A
+  // record that the visible list does not show cannot be gone to: "Record is
+  // not found".
+  void ApplyChange(const TLoggedChange& change);
 
   // --- Clones: datasets that share this one's store (ezivi_ravazez_clones.cpp) ---
   // The clones open on this dataset's store; while there are any, it neither
   // closes nor loads its store again.
-  const std::vector<VEziviRavazez*>& OpenClones() const { return openClones_; }
+  const std::vector<VEziviRavazez*>& OpenClones() const { return sharing_.OpenClones(); }
   // `user` names this dataset as its clone source, or no longer does. When
   // this dataset is destroyed every user closes and drops it first.
-  void CloneUserAdded(VEziviRavazez* user);
-  void CloneUserRemoved(VEziviRavazez* user);
+  void CloneUserAdded(VEziviRavazez* user) { sharing_.UserAdded(user); }
+  void CloneUserRemoved(VEziviRavazez* user) { sharing_.UserRemoved(user); }
 
   std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode) override;
 
@@ -264,11 +302,13 @@ class VEziviRavazez : public TDataSet {
   // Returns the identity of the file read.
   TFileIdentity LoadStoreFromFile(const std::string& path, const std::string& password);
 
-  // Hooks of the filtering and range steps: preparation before a rebuild, and
-  // the tests of each entry (which the filter state reads as its record).
+  // Hooks of the rebuild: preparation before it, the tests of each entry
+  // (which the filter state reads as its record), and the sort of the list
+  // it collected in index order.
   virtual void PrepareFilter();
   virtual bool InRange(const TRecordEntry& entry) const;
   virtual bool FilterAccepts(TRecordEntry& entry);
+  virtual void SortVisibleList();
 
   // The filter test whatever Filtered says (find record tests it with the
   // filter off). PrepareFilterConditions binds the Filter's conditions to the
@@ -280,14 +320,14 @@ class VEziviRavazez : public TDataSet {
   // when the pass ends, however it ends.
   void PrepareFilterConditions();
   bool EntryPassesFilter(TRecordEntry& entry);
-  void ReleaseFilterConditions() noexcept;
+  void ReleaseFilterConditions() noexcept { filter_.Release(); }
 
   // --- Changes --------------------------------------------------------------------
   // The key check of posting over UniqueFieldNames (published by TRuduvTable).
   bool CheckKeyViolation() const { return checkKeyViolation_; }
   void setCheckKeyViolation(bool value) { checkKeyViolation_ = value; }
   // Setting an open table's password is a change to save, told to no one.
-  void CountPasswordChange() { ++pendingChanges_; }
+  void CountPasswordChange() { changes_.CountTableChange(); }
   // Writes the table file when it has one (SaveToDisk's second step).
   virtual void WriteTableFile() {}
   // The fields a new record takes from the master link, with their values: a
@@ -303,14 +343,14 @@ class VEziviRavazez : public TDataSet {
 
   // --- Clones ---------------------------------------------------------------------
   // Opens on `source`'s store instead of a store of its own, as its open clone.
-  void ShareStore(VEziviRavazez& source);
+  void ShareStore(VEziviRavazez& source) { sharing_.ShareWith(source); }
   // Frees the store this dataset owns (a clone owns none).
-  void FreeStore();
+  void FreeStore() { sharing_.FreeStore(); }
   // The clone source is being destroyed: close and drop it. Nothing here.
   virtual void CloneSourceDestroyed() {}
   // Closes this dataset's open clones, then the dataset; errors are shown, not
   // raised, and it ends closed.
-  void CloseWithClones();
+  void CloseWithClones() { sharing_.CloseWithClones(); }
   // Refuses to close while clones are open.
   void DoBeforeClose() override;
 
@@ -329,18 +369,18 @@ class VEziviRavazez : public TDataSet {
   TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
   int GetRecordSize() const override { return recordSize_; }
   void InternalFirst() override { currentIndex_ = -1; }
-  void InternalLast() override { currentIndex_ = static_cast<int>(visible_.size()); }
+  void InternalLast() override { currentIndex_ = static_cast<int>(list_.Size()); }
   void InternalOpen() override;
   void InternalClose() override;
   void InternalInitFieldDefs() override;
-  bool IsCursorOpen() const override { return store_ != nullptr; }
+  bool IsCursorOpen() const override { return Store() != nullptr; }
   void GetBookmarkData(TRecordBuffer buffer, uint8_t* data) const override;
   void SetBookmarkData(TRecordBuffer buffer, const uint8_t* data) override;
   TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) const override;
   void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
   void InternalGotoBookmark(const uint8_t* bookmark) override;
   void InternalSetToRecord(TRecordBuffer buffer) override;
-  int GetRecordCount() const override { return static_cast<int>(visible_.size()); }
+  int GetRecordCount() const override { return static_cast<int>(list_.Size()); }
   int GetRecNo() const override;
   void InternalSetRecNo(int value) override;
   bool BeginRowView(int recNo) override;
@@ -381,28 +421,26 @@ class VEziviRavazez : public TDataSet {
 
  private:
   friend class TRuduvBlobStream;
+  friend class TStoreSharing;
 
   // The record data and calculated-field area that the current state reads.
-  struct StateRecord {
+  struct TStateRecord {
     uint8_t* data = nullptr;
     uint8_t* calcArea = nullptr;  // none for key buffers, entries and saved copies
   };
-  StateRecord StateBuffer() const;
+  TStateRecord StateBuffer() const;
   TBufferTrailer& Trailer(TRecordBuffer buffer) const;
   int BufferSize() const;
   void CreateKeyDescriptors();
   // The load step over a reader of the table stream.
   using TStoreLoader = std::function<bool(TRuduvCursor& store, TSapphire& cipher,
-                                         const TPasswordResolver& resolve, std::string& message)>;
+                                          const TPasswordResolver& resolve, std::string& message)>;
   void LoadStoreWith(const std::string& password, const TStoreLoader& load);
-  // Sorts the visible list in index order (ezivi_ravazez_index.cpp): by the
-  // entries' ranks while they hold, else by their keys, working the ranks out
-  // when the list holds every live entry. `positions` are the store positions
-  // of the visible entries.
-  void SortVisibleList(const std::vector<uint32_t>& positions, bool holdsEveryLiveEntry);
   // The index order's fields, with the case and direction of SortOptions.
   TSortContext IndexSortContext();
-  void ForgetRanks();
+  // The end of a rebuild: the first record, or `current` while it is still
+  // visible, becomes current, and an open dataset's controls are told.
+  void ShowRebuiltList(const TRecordEntry* current);
   void ReleaseKeyDescriptors();
   // Releases the values the window's buffers hold, before the store's layout
   // goes away.
@@ -413,17 +451,19 @@ class VEziviRavazez : public TDataSet {
   void ApplyDefault(TField& field);
   bool KeyViolated(const uint8_t* buffer, const TRecordEntry* ignore);
   void PostNewRecord(TRecordBuffer buffer);
-  // `record`: the record the change is made on, when it exists by now.
-  void ChangeBegun(const TRecordEntry* record = nullptr);
-  // `count` changes were cancelled or taken back.
-  void ChangesTakenBack(int32_t count);
+  // A change was begun, or changes were cancelled or taken back since
+  // PendingChanges was `pendingBefore`: OnNeedToSaveChange and the database
+  // hear of it when the table went from saved to changed, or back.
+  void ChangeBegun();
+  void ChangesTakenBack(int32_t pendingBefore);
+  // Every change was discarded or saved: the other sharers of the store and
+  // the visible list follow, and the listeners hear of it.
+  void SettleChanges();
   void ChangesSettled();
   // Taking back (ezivi_ravazez_revert.cpp): the record the cursor is on, or
-  // null; whether `entry` lies in the range and passes the filter; and the
-  // position in the visible list where it belongs by the current order.
+  // null; whether `entry` lies in the range and passes the filter.
   TRecordEntry* CurrentEntry() const;
   bool BelongsInView(TRecordEntry& entry);
-  size_t PositionInOrder(const TRecordEntry& entry);
   // Takes back every change of `entry`: an inserted one is purged, another
   // gets its saved values and its place in the view back.
   void TakeBack(TRecordEntry* entry);
@@ -434,23 +474,26 @@ class VEziviRavazez : public TDataSet {
   void RemoveFromView(const TRecordEntry* entry);
   // Tells the controls that the visible list changed around the cursor.
   void ShowViewChange();
+  // The journal's seam: makes `entry` current, or raises "Record is not
+  // found"; takes `values` into the active buffer's stored fields.
+  void GoToEntry(const TRecordEntry* entry);
+  void TakeValues(const uint8_t* values);
   // BLOB streams: the value the current state shows, and the value a closed
   // stream puts into the active buffer.
   TBlobValue StateBlobValue(const TField& field) const;
   void StoreBlobValue(TField& field, const uint8_t* data, size_t size);
-  // Clones: datasets sharing a store drop the entries that another one's
-  // changes purged from their visible lists.
-  void SharersForgetPurged();
-  void ForgetPurgedInTree(const VEziviRavazez* except);
+  // Clones: another dataset sharing the store purged entries; they leave the
+  // visible list.
   void ForgetPurgedEntries();
-  void ReleaseCloneUsers();
 
-  // The store: owned when this dataset loaded it, shared by a clone.
-  TRuduvCursor* store_ = nullptr;
-  std::unique_ptr<TRuduvCursor> ownedStore_;
+  // The parts.
+  TStoreSharing sharing_{*this};
+  TVisibleList list_;
+  TChangeLog changes_;
+  TFilterPass filter_;
+
   int recordSize_ = 0;
   int trailerOffset_ = 0;
-  std::vector<TRecordEntry*> visible_;
   int currentIndex_ = -1;
   bool opened_ = false;
   TMemoryStream* loadStream_ = nullptr;
@@ -464,36 +507,12 @@ class VEziviRavazez : public TDataSet {
   std::string uniqueFieldNames_;
   std::string indexFieldNames_;
   TRuduvSortOptions sortOptions_;
-  bool viewSorted_ = false;
-  // The ranks of the store's entries in the index order, by store position
-  // (kNoRank for an entry that was not live), and the store's change stamp and
-  // the order they were worked out for: a filtered list is sorted by them.
-  std::vector<uint32_t> ranks_;
-  uint64_t ranksStamp_ = 0;
-  std::vector<TRuduvField*> rankedFields_;
-  TRuduvSortOptions rankedOptions_;
-  // The live entries in the index order, as the sort that worked out the ranks
-  // left them: sorting the same entries again gives the same list, ties
-  // included, so a rebuild that keeps every one of them (the find box
-  // cleared) takes it as it stands.
-  std::vector<TRecordEntry*> rankedOrder_;
-  // The store positions of the entries a rebuild keeps, and the list before
-  // the last rebuild: their memory is kept for the next rebuild, which would
-  // otherwise touch megabytes of fresh memory on a large table.
-  std::vector<uint32_t> rebuildPositions_;
-  std::vector<TRecordEntry*> spareVisible_;
 
   std::array<std::unique_ptr<TKeyDescriptor>, 4> keys_;
   TKeyKind setKeyKind_ = kkIndex;
-  // The entry that the filter state reads.
-  TRecordEntry* filterEntry_ = nullptr;
   // The entry that a row view shows, and its record number.
   TRecordEntry* viewEntry_ = nullptr;
   int viewRecNo_ = 0;
-  // The position of `entry` in the visible list, or -1: looked for at `hint`
-  // first, then ever further on both sides of it, so that a record near the
-  // hint is found at once wherever it stands in the list.
-  int VisibleIndexOf(const TRecordEntry* entry, int hint) const;
 
   // Locate, look-up and find.
   bool LocateRecord(std::string_view keyFields, const Variant& keyValues, TLocateOptions options);
@@ -515,31 +534,8 @@ class VEziviRavazez : public TDataSet {
   std::unique_ptr<TRuduvMasterLink> MakeMasterLink();
   std::unique_ptr<TRuduvMasterLink> masterLink_ = MakeMasterLink();
 
-  // Changes.
-  int32_t pendingChanges_ = 0;
-  // The changes of PendingChanges by the record they were made on (an
-  // insertion counts once its record is posted), for taking them back.
-  std::unordered_map<const TRecordEntry*, int32_t> recordChanges_;
   bool checkKeyViolation_ = false;
-  // Clones.
-  VEziviRavazez* storeSource_ = nullptr;
-  std::vector<VEziviRavazez*> openClones_;
-  std::vector<VEziviRavazez*> cloneUsers_;
-
-  // Filtering. The condition list always belongs to `filter_`; the bound form
-  // exists only during a pass over the entries.
-  std::string filter_;
-  TRuduvConditions filterConditions_;
   bool filtered_ = false;
-  TFilterOptions filterOptions_;
-  std::optional<TBoundConditions> boundFilter_;
-  // The fields held outside the record (texts, byte blocks) that the filter
-  // state has read during this pass: a handler reads the same fields of every
-  // entry, so the pass asks for their memory ahead.
-  std::vector<const TRuduvField*> filterReads_;
-  void NoteFilterRead(const TRuduvField& field);
-  // Asks for the memory that testing `entry` will read.
-  void PrefetchFilterValues(const TRecordEntry& entry) const;
 };
 
 }  // namespace ruduv

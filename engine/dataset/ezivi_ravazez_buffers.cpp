@@ -31,13 +31,13 @@ TRecordBuffer VEziviRavazez::AllocRecordBuffer() {
 }
 
 void VEziviRavazez::FreeRecordBuffer(TRecordBuffer& buffer) {
-  if (store_ != nullptr) store_->FreeRecordData(buffer);
+  if (Store() != nullptr) Store()->FreeRecordData(buffer);
   delete[] buffer;
   buffer = nullptr;
 }
 
 void VEziviRavazez::InternalInitRecord(TRecordBuffer buffer) {
-  if (store_ != nullptr) store_->FreeRecordData(buffer);
+  if (Store() != nullptr) Store()->FreeRecordData(buffer);
   std::memset(buffer, 0, static_cast<size_t>(BufferSize()));
   TBufferTrailer& trailer = Trailer(buffer);
   trailer.bookmarkFlag = bfInserted;
@@ -45,7 +45,7 @@ void VEziviRavazez::InternalInitRecord(TRecordBuffer buffer) {
 }
 
 TGetResult VEziviRavazez::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
-  const int count = static_cast<int>(visible_.size());
+  const int count = static_cast<int>(list_.Size());
   if (count == 0) return grEOF;
   switch (mode) {
     case gmCurrent:
@@ -63,8 +63,8 @@ TGetResult VEziviRavazez::GetRecord(TRecordBuffer buffer, TGetMode mode, bool do
       --currentIndex_;
       break;
   }
-  TRecordEntry* entry = visible_[static_cast<size_t>(currentIndex_)];
-  store_->CopyRecordData(entry->data, buffer);
+  TRecordEntry* entry = list_.At(static_cast<size_t>(currentIndex_));
+  Store()->CopyRecordData(entry->data, buffer);
   TBufferTrailer& trailer = Trailer(buffer);
   trailer.bookmarkFlag = bfCurrent;
   trailer.entry = entry;
@@ -95,19 +95,8 @@ void VEziviRavazez::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
   Trailer(buffer).bookmarkFlag = flag;
 }
 
-int VEziviRavazez::VisibleIndexOf(const TRecordEntry* entry, int hint) const {
-  const int count = static_cast<int>(visible_.size());
-  if (count == 0) return -1;
-  hint = std::clamp(hint, 0, count - 1);
-  for (int below = hint, above = hint + 1; below >= 0 || above < count; --below, ++above) {
-    if (below >= 0 && visible_[static_cast<size_t>(below)] == entry) return below;
-    if (above < count && visible_[static_cast<size_t>(above)] == entry) return above;
-  }
-  return -1;
-}
-
 void VEziviRavazez::InternalGotoBookmark(const uint8_t* bookmark) {
-  const int index = VisibleIndexOf(LoadEntry(bookmark), currentIndex_);
+  const int index = list_.IndexOf(LoadEntry(bookmark), currentIndex_);
   if (index >= 0) currentIndex_ = index;
 }
 
@@ -116,13 +105,14 @@ void VEziviRavazez::InternalSetToRecord(TRecordBuffer buffer) {
   // buffer names the record it stands before, which is near the cursor.
   const TBufferTrailer& trailer = Trailer(buffer);
   const int hint = trailer.recordNumber > 0 ? trailer.recordNumber - 1 : currentIndex_;
-  const int index = VisibleIndexOf(trailer.entry, hint);
+  const int index = list_.IndexOf(trailer.entry, hint);
   if (index >= 0) currentIndex_ = index;
 }
 
 bool VEziviRavazez::BookmarkValid(const TBookmark& bookmark) const {
   if (bookmark.size() != sizeof(TRecordEntry*)) return false;
-  return std::find(visible_.begin(), visible_.end(), LoadEntry(bookmark.data())) != visible_.end();
+  const std::vector<TRecordEntry*>& visible = list_.Entries();
+  return std::find(visible.begin(), visible.end(), LoadEntry(bookmark.data())) != visible.end();
 }
 
 int VEziviRavazez::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
@@ -152,7 +142,7 @@ int VEziviRavazez::GetRecNo() const {
 void VEziviRavazez::InternalSetRecNo(int value) {
   CheckBrowseMode();
   if (value == RecNo()) return;
-  value = std::min(std::max(value, 1), static_cast<int>(visible_.size()));
+  value = std::min(std::max(value, 1), static_cast<int>(list_.Size()));
   DoBeforeScroll();
   currentIndex_ = value - 1;
   Resync(rmCenter);
@@ -162,8 +152,8 @@ void VEziviRavazez::InternalSetRecNo(int value) {
 // --- Row views ------------------------------------------------------------------------------
 
 bool VEziviRavazez::BeginRowView(int recNo) {
-  if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return false;
-  viewEntry_ = visible_[static_cast<size_t>(recNo - 1)];
+  if (recNo < 1 || recNo > static_cast<int>(list_.Size())) return false;
+  viewEntry_ = list_.At(static_cast<size_t>(recNo - 1));
   viewRecNo_ = recNo;
   return true;
 }

@@ -1,9 +1,9 @@
 // VEziviRavazez: editing and change tracking. The framework drives edit,
 // insert, post, cancel and delete; the dataset adds its checks around the
-// events (DoBefore...), stores posted records in the record store, keeps the
-// visible list in step, and counts the changes begun since the last save
-// (PendingChanges), telling OnNeedToSaveChange and the database when the
-// table goes from saved to changed and back.
+// events (DoBefore...), makes each change through its change log (which
+// stores it and counts it), keeps the visible list in step, and tells
+// OnNeedToSaveChange and the database when the table goes from saved to
+// changed and back.
 #include <algorithm>
 #include <cstring>
 
@@ -22,27 +22,22 @@ bool VEziviRavazez::GetCanModify() const {
 
 // --- Counting changes -----------------------------------------------------------------
 
-void VEziviRavazez::ChangeBegun(const TRecordEntry* record) {
-  if (record != nullptr) ++recordChanges_[record];
-  if (++pendingChanges_ == 1 && OnNeedToSaveChange) OnNeedToSaveChange(*this);
+void VEziviRavazez::ChangeBegun() {
+  if (PendingChanges() == 1 && OnNeedToSaveChange) OnNeedToSaveChange(*this);
   if (database_ != nullptr) database_->DatasetChanged(this);
 }
 
-void VEziviRavazez::ChangesTakenBack(int32_t count) {
-  if (count <= 0) return;
-  pendingChanges_ -= count;
-  if (pendingChanges_ != 0) return;
+void VEziviRavazez::ChangesTakenBack(int32_t pendingBefore) {
+  if (PendingChanges() == pendingBefore || PendingChanges() != 0) return;
   if (OnNeedToSaveChange) OnNeedToSaveChange(*this);
   if (database_ != nullptr) database_->DatasetSaved(this);
 }
 
 void VEziviRavazez::ChangesSettled() {
-  pendingChanges_ = 0;
-  recordChanges_.clear();
   if (database_ != nullptr) database_->DatasetSaved(this);
   // The source shares the store whose changes were settled.
-  if (storeSource_ != nullptr && storeSource_->database_ != nullptr)
-    storeSource_->database_->DatasetSaved(storeSource_);
+  VEziviRavazez* source = sharing_.Source();
+  if (source != nullptr && source->database_ != nullptr) source->database_->DatasetSaved(source);
   if (OnNeedToSaveChange) OnNeedToSaveChange(*this);
 }
 
@@ -53,9 +48,8 @@ void VEziviRavazez::DoBeforeEdit() {
   TDataSet::DoBeforeEdit();
   // A record deleted meanwhile (through a dataset sharing the store) cannot be
   // edited; the edit ends without a word.
-  TRecordEntry* entry = Trailer(ActiveBuffer()).entry;
-  if (!store_->PrepareEdit(entry)) throw EAbort();
-  ChangeBegun(entry);
+  if (!changes_.BeginEdit(*Store(), Trailer(ActiveBuffer()).entry)) throw EAbort();
+  ChangeBegun();
 }
 
 // The insertion is counted once the new record exists (DoOnNewRecord): an
@@ -99,6 +93,7 @@ void VEziviRavazez::DoOnNewRecord() {
     if (field->FieldNo() > 0 && !field->DefaultExpression().empty()) ApplyDefault(*field);
   for (const auto& [field, value] : MasterLinkValues()) field->setValue(value);
   TDataSet::DoOnNewRecord();
+  changes_.BeginInsert();
   ChangeBegun();
 }
 
@@ -106,7 +101,7 @@ void VEziviRavazez::DoOnNewRecord() {
 
 bool VEziviRavazez::KeyViolated(const uint8_t* buffer, const TRecordEntry* ignore) {
   return checkKeyViolation_ && !uniqueFieldNames_.empty() &&
-         store_->HasKeyViolation(buffer, ignore, uniqueFieldNames_);
+         Store()->HasKeyViolation(buffer, ignore, uniqueFieldNames_);
 }
 
 void VEziviRavazez::InternalPost() {
@@ -119,9 +114,9 @@ void VEziviRavazez::InternalPost() {
   if (KeyViolated(buffer, entry))
     RaiseError(Name(), std::string(msg::kErrorSavingRecord) + msg::kKeyViolation);
   std::string reason;
-  if (!store_->StoreRecord(buffer, entry, reason))
+  if (!changes_.PostEdit(*Store(), buffer, entry, reason))
     RaiseError(Name(), msg::kErrorSavingRecord + reason);
-  viewSorted_ = false;
+  list_.setSorted(false);
 }
 
 void VEziviRavazez::InternalAddRecord(TRecordBuffer buffer, bool append) {
@@ -135,47 +130,35 @@ void VEziviRavazez::PostNewRecord(TRecordBuffer buffer) {
   if (KeyViolated(buffer, nullptr))
     RaiseError(Name(), std::string(msg::kErrorSavingNewRecord) + msg::kKeyViolation);
   std::string reason;
-  TRecordEntry* entry = nullptr;
-  if (!store_->StoreRecord(buffer, nullptr, reason, &entry))
-    RaiseError(Name(), msg::kErrorSavingNewRecord + reason);
-  // The insertion, counted when it began, is the new record's from now on.
-  ++recordChanges_[entry];
-  visible_.push_back(entry);
+  TRecordEntry* entry = changes_.PostInsert(*Store(), buffer, reason);
+  if (entry == nullptr) RaiseError(Name(), msg::kErrorSavingNewRecord + reason);
+  list_.Append(entry);
   TBufferTrailer& trailer = Trailer(buffer);
   trailer.entry = entry;
   trailer.bookmarkFlag = bfCurrent;
-  trailer.recordNumber = static_cast<int32_t>(visible_.size());
-  currentIndex_ = static_cast<int>(visible_.size()) - 1;
-  viewSorted_ = false;
+  trailer.recordNumber = static_cast<int32_t>(list_.Size());
+  currentIndex_ = static_cast<int>(list_.Size()) - 1;
+  list_.setSorted(false);
 }
 
 void VEziviRavazez::InternalCancel() {
-  // The edit never reached the store, whose values stay those of the last
-  // post. A record unchanged since the last save drops the copy the edit
-  // took; one already modified keeps it (and its posted values) for a later
-  // DiscardChanges or take-back. A record inserted since the save stays
-  // inserted, so that DiscardChanges still drops it.
-  if (State() == dsEdit) {
-    TRecordEntry* entry = Trailer(ActiveBuffer()).entry;
-    if (entry->status != esModified) store_->RestoreRecord(entry);
-    if (const auto found = recordChanges_.find(entry);
-        found != recordChanges_.end() && --found->second == 0)
-      recordChanges_.erase(found);
-  }
-  ChangesTakenBack(1);
+  const int32_t pendingBefore = PendingChanges();
+  if (State() == dsEdit)
+    changes_.CancelEdit(*Store(), Trailer(ActiveBuffer()).entry);
+  else
+    changes_.CancelInsert();
+  ChangesTakenBack(pendingBefore);
 }
 
 void VEziviRavazez::InternalDelete() {
   TRecordEntry* entry = Trailer(ActiveBuffer()).entry;
   std::string reason;
-  if (!store_->MarkDeleted(entry, reason)) RaiseError(Name(), msg::kErrorDeletingRecord + reason);
-  const auto at = currentIndex_ >= 0 && currentIndex_ < static_cast<int>(visible_.size()) &&
-                          visible_[static_cast<size_t>(currentIndex_)] == entry
-                      ? visible_.begin() + currentIndex_
-                      : std::find(visible_.begin(), visible_.end(), entry);
-  if (at != visible_.end()) visible_.erase(at);
-  ChangeBegun(entry);
-  if (entry->status == esPurged) SharersForgetPurged();
+  if (!changes_.Delete(*Store(), entry, reason))
+    RaiseError(Name(), msg::kErrorDeletingRecord + reason);
+  const int at = list_.IndexOf(entry, currentIndex_);
+  if (at >= 0) list_.RemoveAt(static_cast<size_t>(at));
+  ChangeBegun();
+  if (entry->status == esPurged) sharing_.OthersForgetPurged();
 }
 
 // --- Table-wide operations ---------------------------------------------------------------
@@ -190,36 +173,45 @@ void VEziviRavazez::DiscardChanges() {
   if (!Active() || !HasUnsavedChanges()) return;
   const TDataSetState state = State();
   if (state == dsEdit || state == dsInsert || state == dsSetKey) Cancel();
-  store_->RevertAll();
-  SharersForgetPurged();
-  RebuildVisibleList(true);
-  ChangesSettled();
+  changes_.Discard(*Store());
+  SettleChanges();
 }
 
 void VEziviRavazez::MarkSaved() {
   if (!Active() || !HasUnsavedChanges()) return;
-  store_->AcceptAll();
-  SharersForgetPurged();
-  RebuildVisibleList(true);
+  changes_.Accept(*Store());
+  SettleChanges();
+}
+
+void VEziviRavazez::SettleChanges() {
+  // The store and the log hold no change any more: the listeners hear so
+  // however the rebuild ends.
+  sharing_.OthersForgetPurged();
+  try {
+    RebuildVisibleList(true);
+  } catch (...) {
+    ChangesSettled();
+    throw;
+  }
   ChangesSettled();
 }
 
 void VEziviRavazez::DuplicateRecord() {
-  if (store_ == nullptr) RaiseError(Name(), msg::kClosedDataset);
+  TRuduvCursor* store = Store();
+  if (store == nullptr) RaiseError(Name(), msg::kClosedDataset);
   CheckBrowseMode();
   const int recNo = RecNo();
-  if (recNo < 1 || recNo > static_cast<int>(visible_.size()))
-    RaiseError(Name(), msg::kDuplicateEmpty);
-  const TRecordEntry* source = visible_[static_cast<size_t>(recNo - 1)];
+  if (recNo < 1 || recNo > static_cast<int>(list_.Size())) RaiseError(Name(), msg::kDuplicateEmpty);
+  const TRecordEntry* source = list_.At(static_cast<size_t>(recNo - 1));
   Append();
-  for (int i = 0; i < store_->FieldCount(); ++i) {
-    const TRuduvField& descriptor = *store_->FieldAt(i);
+  for (int i = 0; i < store->FieldCount(); ++i) {
+    const TRuduvField& descriptor = *store->FieldAt(i);
     // A key field keeps its default: the names are matched as a plain,
     // case-sensitive part of the UniqueFieldNames text.
     if (uniqueFieldNames_.find(descriptor.name) != std::string::npos) continue;
     TField* field = FindField(descriptor.name);
     if (field == nullptr) continue;
-    store_->CopyValue(descriptor, source->data, ActiveBuffer());
+    store->CopyValue(descriptor, source->data, ActiveBuffer());
     DataEvent(deFieldChange, reinterpret_cast<intptr_t>(field));
   }
 }

@@ -28,7 +28,7 @@ bool AllZero(const uint8_t* slot, size_t size) {
 
 }  // namespace
 
-VEziviRavazez::StateRecord VEziviRavazez::StateBuffer() const {
+VEziviRavazez::TStateRecord VEziviRavazez::StateBuffer() const {
   switch (State()) {
     case dsBrowse:
       if (viewEntry_ != nullptr) return {viewEntry_->data, nullptr};
@@ -42,8 +42,10 @@ VEziviRavazez::StateRecord VEziviRavazez::StateBuffer() const {
       return {keys_[setKeyKind_]->KeyBuffer(), nullptr};
     case dsCalcFields:
       return {CalcBuffer(), CalcBuffer() + recordSize_};
-    case dsFilter:
-      return {filterEntry_ != nullptr ? filterEntry_->data : nullptr, nullptr};
+    case dsFilter: {
+      const TRecordEntry* entry = filter_.EntryUnderTest();
+      return {entry != nullptr ? entry->data : nullptr, nullptr};
+    }
     case dsOldValue: {
       const TRecordEntry* entry = Trailer(ActiveBuffer()).entry;
       if (entry != nullptr && entry->savedCopy != nullptr) return {entry->savedCopy, nullptr};
@@ -55,8 +57,9 @@ VEziviRavazez::StateRecord VEziviRavazez::StateBuffer() const {
 }
 
 bool VEziviRavazez::GetFieldData(const TField& field, void* buffer) {
-  if (store_ == nullptr) return false;
-  const StateRecord record = StateBuffer();
+  const TRuduvCursor* store = Store();
+  if (store == nullptr) return false;
+  const TStateRecord record = StateBuffer();
   if (record.data == nullptr) return false;
   const auto dataSize = static_cast<size_t>(field.DataSize());
   auto* out = static_cast<uint8_t*>(buffer);
@@ -67,10 +70,10 @@ bool VEziviRavazez::GetFieldData(const TField& field, void* buffer) {
     if (place[0] != 0 && out != nullptr) std::memcpy(out, place + 1, dataSize);
     return place[0] != 0;
   }
-  if (visible_.empty() && State() != dsInsert && State() != dsFilter) return false;
-  const TRuduvField* descriptor = store_->FieldAt(field.FieldNo() - 1);
+  if (list_.Empty() && State() != dsInsert && State() != dsFilter) return false;
+  const TRuduvField* descriptor = store->FieldAt(field.FieldNo() - 1);
   if (descriptor == nullptr) return false;
-  if (State() == dsFilter) NoteFilterRead(*descriptor);
+  if (State() == dsFilter) filter_.NoteRead(*descriptor);
   const uint8_t* slot = record.data + descriptor->offset;
   if (IsBlobType(descriptor->type)) return !LoadBlob(slot).Empty();
   // Texts are cut to the declared size, and to the size of the field, which a
@@ -99,16 +102,17 @@ bool VEziviRavazez::GetFieldData(const TField& field, void* buffer) {
 
 bool VEziviRavazez::ReadStoredText(const TField& field, std::string_view& text) {
   text = {};
-  if (store_ == nullptr || field.FieldNo() <= 0 || field.DataType() != TDataType::String)
+  const TRuduvCursor* store = Store();
+  if (store == nullptr || field.FieldNo() <= 0 || field.DataType() != TDataType::String)
     return false;
-  const TRuduvField* descriptor = store_->FieldAt(field.FieldNo() - 1);
+  const TRuduvField* descriptor = store->FieldAt(field.FieldNo() - 1);
   if (descriptor == nullptr ||
       (descriptor->type != TFieldType::String && descriptor->type != TFieldType::SmallStr))
     return false;
-  const StateRecord record = StateBuffer();
+  const TStateRecord record = StateBuffer();
   if (record.data == nullptr) return true;
-  if (visible_.empty() && State() != dsInsert && State() != dsFilter) return true;
-  if (State() == dsFilter) NoteFilterRead(*descriptor);
+  if (list_.Empty() && State() != dsInsert && State() != dsFilter) return true;
+  if (State() == dsFilter) filter_.NoteRead(*descriptor);
   // Cut as GetFieldData cuts it.
   const auto limit = std::min<size_t>(static_cast<size_t>(descriptor->declaredSize),
                                       static_cast<size_t>(field.DataSize() - 1));
@@ -121,9 +125,10 @@ void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
   const TDataSetState state = State();
   if (state == dsInactive || state == dsBrowse || state == dsOldValue)
     RaiseError(Name(), msg::kNotEditing);
-  const StateRecord record = StateBuffer();
+  const TStateRecord record = StateBuffer();
+  TRuduvCursor* store = Store();
   // The internal-calculation state has no buffer: nothing is written.
-  if (record.data == nullptr || store_ == nullptr) return;
+  if (record.data == nullptr || store == nullptr) return;
   const auto* value = static_cast<const uint8_t*>(buffer);
   const auto dataSize = static_cast<size_t>(field.DataSize());
   if (field.FieldNo() <= 0) {
@@ -138,7 +143,7 @@ void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
   const bool keyOrFilter = state == dsSetKey || state == dsFilter;
   if (field.ReadOnly() && !keyOrFilter)
     RaiseError(Name(), Format(msg::kFieldReadOnly, {field.DisplayName()}));
-  const TRuduvField* descriptor = store_->FieldAt(field.FieldNo() - 1);
+  const TRuduvField* descriptor = store->FieldAt(field.FieldNo() - 1);
   if (descriptor == nullptr) return;
   if (descriptor->type == TFieldType::AutoInc && !keyOrFilter) return;
   field.Validate(buffer);
@@ -146,7 +151,7 @@ void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
   const TFieldType type = descriptor->type;
   const auto declared = static_cast<size_t>(descriptor->declaredSize);
   if (type == TFieldType::String) {
-    store_->ReleaseValue(LoadText(slot));
+    store->ReleaseValue(LoadText(slot));
     StoreText(slot, nullptr);
     // A text is kept to the declared size, and to the longest text a table
     // file can hold, so that the saved file reads back.
@@ -154,7 +159,7 @@ void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
     const size_t length =
         value != nullptr ? strnlen(reinterpret_cast<const char*>(value), limit) : 0;
     if (length > 0) {
-      char* text = store_->AllocValue(length + 1);
+      char* text = store->AllocValue(length + 1);
       std::memcpy(text, value, length);
       text[length] = '\0';
       StoreText(slot, text);
@@ -163,7 +168,7 @@ void VEziviRavazez::SetFieldData(TField& field, const void* buffer) {
     // BLOB-family values are written through BLOB streams; a field write has
     // no bytes for one and can only clear it, releasing its block.
     if (value == nullptr) {
-      store_->ReleaseValue(LoadBlob(slot).data);
+      store->ReleaseValue(LoadBlob(slot).data);
       StoreBlob(slot, TBlobValue{});
     }
   } else {
@@ -183,8 +188,9 @@ TUpdateStatus VEziviRavazez::UpdateStatus() const {
   if (State() == dsInternalCalc) return usUnmodified;
   if (State() != dsCalcFields && IsEmpty() && viewEntry_ == nullptr) return usUnmodified;
   const TRecordEntry* entry =
-      viewEntry_ != nullptr ? viewEntry_
-                            : Trailer(State() == dsCalcFields ? CalcBuffer() : ActiveBuffer()).entry;
+      viewEntry_ != nullptr
+          ? viewEntry_
+          : Trailer(State() == dsCalcFields ? CalcBuffer() : ActiveBuffer()).entry;
   if (entry == nullptr) return usUnmodified;
   switch (entry->status) {
     case esModified:

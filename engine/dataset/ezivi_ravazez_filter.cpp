@@ -1,29 +1,16 @@
 // VEziviRavazez: the filter. Filter and Filtered, the preparation that opens
-// every rebuild of the visible list and the test of each entry in it.
+// every rebuild of the visible list and the test of each entry in it: the
+// expression (TFilterPass), then OnFilterRecord.
 //
-// The conditions bound for a pass (TBoundConditions) are the dataset's own and
-// live only for that pass, so a handler may filter another dataset; they are
-// dropped before anything can replace the store's field descriptors.
-#include <algorithm>
-
+// The conditions bound for a pass are the dataset's own and live only for
+// that pass, so a handler may filter another dataset; they are dropped before
+// anything can replace the store's field descriptors.
 #include "dataset/ezivi_ravazez.h"
-#include "expr/evaluation.h"
-#include "expr/parser.h"
-#include "store/record_data.h"
 
 namespace ruduv {
 
 void VEziviRavazez::setFilter(std::string value) {
-  // A fresh list, taken only when the whole text parses: the conditions in
-  // force always belong to the stored text.
-  TRuduvConditions conditions;
-  if (!value.empty()) {
-    TRuduvParser parser;
-    parser.Tokenize(value);
-    parser.ParseConditions(conditions, 0);
-  }
-  filterConditions_ = std::move(conditions);
-  filter_ = std::move(value);
+  filter_.setText(std::move(value));
   if (!Active()) return;
   CheckBrowseMode();
   RebuildVisibleList(true);
@@ -41,26 +28,7 @@ void VEziviRavazez::setFiltered(bool value) {
 }
 
 void VEziviRavazez::PrepareFilterConditions() {
-  ReleaseFilterConditions();
-  if (filter_.empty()) return;
-  boundFilter_.emplace(BindConditions(filterConditions_, *store_, Name()));
-}
-
-void VEziviRavazez::ReleaseFilterConditions() noexcept {
-  boundFilter_.reset();
-  filterReads_.clear();
-}
-
-void VEziviRavazez::NoteFilterRead(const TRuduvField& field) {
-  if (field.type != TFieldType::String && !IsBlobType(field.type)) return;
-  if (std::find(filterReads_.begin(), filterReads_.end(), &field) == filterReads_.end())
-    filterReads_.push_back(&field);
-}
-
-void VEziviRavazez::PrefetchFilterValues(const TRecordEntry& entry) const {
-  if (boundFilter_) PrefetchRecord(*boundFilter_, &entry);
-  if (entry.data == nullptr) return;
-  for (const TRuduvField* field : filterReads_) PrefetchValue(field, entry.data);
+  filter_.Bind(*Store(), Name());
 }
 
 void VEziviRavazez::PrepareFilter() {
@@ -71,12 +39,10 @@ void VEziviRavazez::PrepareFilter() {
 }
 
 bool VEziviRavazez::EntryPassesFilter(TRecordEntry& entry) {
-  if (boundFilter_ &&
-      !AcceptRecord(*boundFilter_, &entry, filterOptions_.Contains(foCaseInsensitive)))
-    return false;
+  if (!filter_.ExpressionAccepts(entry)) return false;
   if (!OnFilterRecord) return true;
   bool accept = true;
-  filterEntry_ = &entry;
+  filter_.setEntryUnderTest(&entry);
   if (State() == dsFilter) {
     OnFilterRecord(*this, accept);
   } else {
@@ -84,10 +50,10 @@ bool VEziviRavazez::EntryPassesFilter(TRecordEntry& entry) {
     try {
       OnFilterRecord(*this, accept);
     } catch (...) {
-      filterEntry_ = nullptr;
+      filter_.setEntryUnderTest(nullptr);
       throw;
     }
-    filterEntry_ = nullptr;
+    filter_.setEntryUnderTest(nullptr);
   }
   return accept;
 }

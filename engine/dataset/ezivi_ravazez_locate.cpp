@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/scope_exit.h"
 #include "data/field.h"
 #include "dataset/ezivi_ravazez.h"
 #include "locale/ascii_case.h"
@@ -31,19 +32,6 @@ namespace {
 bool IsNullOrEmpty(const Variant& value) {
   return value.IsNull() || value.IsEmpty();
 }
-
-// Runs `undo` when the scope ends, also by an exception.
-template <typename F>
-class ScopeExit {
- public:
-  explicit ScopeExit(F undo) : undo_(std::move(undo)) {}
-  ~ScopeExit() { undo_(); }
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-
- private:
-  F undo_;
-};
 
 // Whether a record's text `fieldText` matches the key text under the options.
 bool TextMatches(std::string fieldText, std::string keyText, bool caseInsensitive, bool partial) {
@@ -121,14 +109,14 @@ bool VEziviRavazez::BinarySearchAllowed(std::string_view keyFields,
 bool VEziviRavazez::KeySearchMayBeBinary(std::string_view keyFields) const {
   // A list sorted before the index order failed to build is in no order the
   // index names: only an index that built counts as sorting the list.
-  const bool sorted = viewSorted_ && !keys_[kkIndex]->storeFields.empty();
+  const bool sorted = list_.Sorted() && !keys_[kkIndex]->storeFields.empty();
   return BinarySearchAllowed(keyFields, indexFieldNames_, sortOptions_, sorted);
 }
 
 int VEziviRavazez::SearchKey(int start, bool binaryAllowed) const {
   const TKeyDescriptor& key = *keys_[kkSearch];
-  const int count = static_cast<int>(visible_.size());
-  const auto data = [this](int position) { return visible_[static_cast<size_t>(position)]->data; };
+  const int count = static_cast<int>(list_.Size());
+  const auto data = [this](int position) { return list_.At(static_cast<size_t>(position))->data; };
   if (!binaryAllowed) {
     for (int position = start; position < count; ++position)
       if (CompareKeys(key.KeyBuffer(), data(position), key.storeFields, key.comparedCount) == 0)
@@ -160,7 +148,7 @@ bool VEziviRavazez::LocateRecord(std::string_view keyFields, const Variant& keyV
                                  TLocateOptions options) {
   CheckBrowseMode();
   CursorPosChanged();
-  if (visible_.empty() || keyFields.empty() || IsNullOrEmpty(keyValues)) return false;
+  if (list_.Empty() || keyFields.empty() || IsNullOrEmpty(keyValues)) return false;
   TKeyDescriptor& key = Key(kkSearch);
   BuildKeyDescriptor(key, keyFields);
   int found = -1;
@@ -190,12 +178,12 @@ int VEziviRavazez::ScanKeyValues(const Variant& keyValues, TLocateOptions option
   const bool caseInsensitive = (options & loCaseInsensitive) != 0;
   const bool partial = (options & loPartialKey) != 0;
   int found = -1;
-  if (ScanKeyTexts(visible_, key, keyValues, caseInsensitive, partial, found)) return found;
+  if (ScanKeyTexts(list_.Entries(), key, keyValues, caseInsensitive, partial, found)) return found;
   TTempState filtering(*this, dsFilter);
-  const ScopeExit leave([this] { filterEntry_ = nullptr; });
-  const int count = static_cast<int>(visible_.size());
+  const TScopeExit leave([this] { filter_.setEntryUnderTest(nullptr); });
+  const int count = static_cast<int>(list_.Size());
   for (int position = 0; position < count; ++position) {
-    filterEntry_ = visible_[static_cast<size_t>(position)];
+    filter_.setEntryUnderTest(list_.At(static_cast<size_t>(position)));
     bool matches = true;
     for (size_t i = 0; i < key.datasetFields.size() && matches; ++i) {
       const TField& field = *key.datasetFields[i];
@@ -232,13 +220,13 @@ Variant VEziviRavazez::Lookup(std::string_view keyFields, const Variant& keyValu
                               std::string_view resultFields) {
   CheckActive();
   const int remembered = currentIndex_;
-  const ScopeExit restore([this, remembered] { currentIndex_ = remembered; });
+  const TScopeExit restore([this, remembered] { currentIndex_ = remembered; });
   if (!LocateRecord(keyFields, keyValues, 0)) return Variant::Null();
   // The record found goes into the scratch buffer, which gets its calculated
   // fields; the result is read from there, out of sight of the controls.
   GetRecord(TempBuffer(), gmCurrent, false);
   const TRecordBuffer calcBuffer = CalcBuffer();
-  const ScopeExit restoreCalc([this, calcBuffer] { setCalcBuffer(calcBuffer); });
+  const TScopeExit restoreCalc([this, calcBuffer] { setCalcBuffer(calcBuffer); });
   setCalcBuffer(TempBuffer());
   TTempState calculating(*this, dsCalcFields);
   return FieldValues(resultFields);
@@ -270,17 +258,18 @@ bool VEziviRavazez::FindRecord(bool restart, bool goForward) {
     setFound(found);
   } else {
     PrepareFilterConditions();
-    const ScopeExit release([this] { ReleaseFilterConditions(); });
-    const int count = static_cast<int>(visible_.size());
+    const TScopeExit release([this] { ReleaseFilterConditions(); });
+    const int count = static_cast<int>(list_.Size());
     const int step = goForward ? 1 : -1;
     int position = restart ? (goForward ? 0 : count - 1) : currentIndex_ + step;
     int found = -1;
     {
       TTempState filtering(*this, dsFilter);
-      const ScopeExit leave([this] { filterEntry_ = nullptr; });
+      const TScopeExit leave([this] { filter_.setEntryUnderTest(nullptr); });
       for (; position >= 0 && position < count; position += step) {
-        filterEntry_ = visible_[static_cast<size_t>(position)];
-        if (EntryPassesFilter(*filterEntry_)) {
+        TRecordEntry* entry = list_.At(static_cast<size_t>(position));
+        filter_.setEntryUnderTest(entry);
+        if (EntryPassesFilter(*entry)) {
           found = position;
           break;
         }

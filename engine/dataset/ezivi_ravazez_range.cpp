@@ -74,13 +74,13 @@ void VEziviRavazez::setRangeFieldNames(std::string value) {
 
 void VEziviRavazez::SetRangeBounds(std::string_view startKeyText, std::string_view endKeyText) {
   // A closed dataset has no bounds to fill; they are made at the next open.
-  if (store_ == nullptr || keys_[kkRangeStart] == nullptr) return;
+  if (Store() == nullptr || keys_[kkRangeStart] == nullptr) return;
   FillRangeBounds(startKeyText, endKeyText);
   ApplyRangeBounds();
 }
 
 void VEziviRavazez::ApplyRangeBounds() {
-  if (store_ == nullptr) RaiseError(Name(), msg::kClosedDataset);
+  if (Store() == nullptr) RaiseError(Name(), msg::kClosedDataset);
   if (opened_) CheckBrowseMode();
   rangeActive_ = true;
   if (!opened_) return;
@@ -89,7 +89,7 @@ void VEziviRavazez::ApplyRangeBounds() {
 }
 
 void VEziviRavazez::DropRangeBounds() {
-  if (store_ == nullptr) RaiseError(Name(), msg::kClosedDataset);
+  if (Store() == nullptr) RaiseError(Name(), msg::kClosedDataset);
   if (opened_) CheckBrowseMode();
   rangeActive_ = false;
   if (opened_) RebuildVisibleList(true);

@@ -1,34 +1,35 @@
 // VEziviRavazez: taking back one record's changes since the last save. The
 // store keeps what that needs: an edited entry its saved copy, a deleted one
-// its values until the save. The dataset keeps how many of PendingChanges
-// each record accounts for (recordChanges_), so that taking a record back
-// leaves the count, and the notifications, as if its changes were never made.
+// its values until the save; the change log keeps how many of PendingChanges
+// each record accounts for, so that taking a record back leaves the count,
+// and the notifications, as if its changes were never made. Here: the record
+// goes back into the visible list, where it belongs.
 #include <algorithm>
+#include <cstring>
 
 #include "base/errors.h"
 #include "base/messages.h"
+#include "base/scope_exit.h"
 #include "dataset/ezivi_ravazez.h"
-#include "store/record_sort.h"
 
 namespace ruduv {
 
 TRecordEntry* VEziviRavazez::CurrentEntry() const {
-  if (store_ == nullptr) return nullptr;
+  if (Store() == nullptr) return nullptr;
   const int recNo = RecNo();
-  if (recNo < 1 || recNo > static_cast<int>(visible_.size())) return nullptr;
-  return visible_[static_cast<size_t>(recNo - 1)];
+  if (recNo < 1 || recNo > static_cast<int>(list_.Size())) return nullptr;
+  return list_.At(static_cast<size_t>(recNo - 1));
 }
 
 bool VEziviRavazez::CanRevertRecord() const {
   if (!Active()) return false;
   if (State() == dsEdit || State() == dsInsert) return true;
   const TRecordEntry* entry = CurrentEntry();
-  return entry != nullptr && (entry->status == esModified || entry->status == esInserted ||
-                              recordChanges_.contains(entry));
+  return entry != nullptr && changes_.CanTakeBack(*entry);
 }
 
 bool VEziviRavazez::RevertRecord() {
-  if (store_ == nullptr) RaiseError(Name(), msg::kClosedDataset);
+  if (Store() == nullptr) RaiseError(Name(), msg::kClosedDataset);
   // The insertion in progress is the change to take back: cancelled, it is gone.
   if (State() == dsInsert) {
     Cancel();
@@ -40,49 +41,62 @@ bool VEziviRavazez::RevertRecord() {
   if (cancelled) Cancel();
   CheckBrowseMode();
   TRecordEntry* entry = CurrentEntry();
-  if (entry == nullptr ||
-      (!recordChanges_.contains(entry) && entry->status != esModified &&
-       entry->status != esInserted))
-    return cancelled;
+  if (entry == nullptr || !changes_.CanTakeBack(*entry)) return cancelled;
   TakeBack(entry);
   return true;
 }
 
 std::vector<TRecordEntry*> VEziviRavazez::DeletedRecords() const {
-  std::vector<TRecordEntry*> deleted;
-  if (store_ == nullptr) return deleted;
-  // A dataset sharing the store may have deleted others: those are its own.
-  for (TRecordEntry* entry : store_->Entries())
-    if (entry->status == esDeleted && recordChanges_.contains(entry)) deleted.push_back(entry);
-  return deleted;
+  if (Store() == nullptr) return {};
+  return changes_.DeletedRecords(*Store());
+}
+
+std::vector<VEziviRavazez::TDeletedRecord> VEziviRavazez::DeletedRecordValues(
+    std::string_view fieldNames) {
+  std::vector<TDeletedRecord> records;
+  if (Store() == nullptr) return records;
+  const std::vector<TField*> fields = GetFieldList(fieldNames);
+  // The fields read a deleted record as a filter reads the entry under test.
+  TTempState reading(*this, dsFilter);
+  const TScopeExit leave([this] { filter_.setEntryUnderTest(nullptr); });
+  for (TRecordEntry* entry : DeletedRecords()) {
+    TDeletedRecord& record = records.emplace_back();
+    record.bookmark.resize(sizeof entry);
+    std::memcpy(record.bookmark.data(), &entry, sizeof entry);
+    filter_.setEntryUnderTest(entry);
+    for (const TField* field : fields) record.values.push_back(field->Value());
+  }
+  return records;
 }
 
 bool VEziviRavazez::RestoreDeletedRecord(TRecordEntry* entry) {
-  if (store_ == nullptr) RaiseError(Name(), msg::kClosedDataset);
+  if (Store() == nullptr) RaiseError(Name(), msg::kClosedDataset);
   CheckBrowseMode();
   // Only this store's entries are in the list: a foreign pointer is never read.
-  if (!recordChanges_.contains(entry) || !store_->OwnsEntry(entry) || entry->status != esDeleted)
+  if (!changes_.Changed(entry) || !Store()->OwnsEntry(entry) || entry->status != esDeleted)
     return false;
   TakeBack(entry);
   return true;
 }
 
+bool VEziviRavazez::RestoreDeletedRecord(const TBookmark& bookmark) {
+  TRecordEntry* entry = nullptr;
+  if (bookmark.size() != sizeof entry) return false;
+  std::memcpy(&entry, bookmark.data(), sizeof entry);
+  return RestoreDeletedRecord(entry);
+}
+
 void VEziviRavazez::TakeBack(TRecordEntry* entry) {
   DoBeforeScroll();
-  int32_t changes = 0;
-  if (const auto found = recordChanges_.find(entry); found != recordChanges_.end()) {
-    changes = found->second;
-    recordChanges_.erase(found);
-  }
-  if (entry->status == esInserted) {
-    std::string reason;
-    if (!store_->MarkDeleted(entry, reason)) RaiseError(Name(), msg::kErrorDeletingRecord + reason);
-    ChangesTakenBack(changes);
-    SharersForgetPurged();
+  const int32_t pendingBefore = PendingChanges();
+  std::string reason;
+  if (!changes_.TakeBack(*Store(), entry, reason))
+    RaiseError(Name(), msg::kErrorDeletingRecord + reason);
+  ChangesTakenBack(pendingBefore);
+  if (entry->status == esPurged) {
+    sharing_.OthersForgetPurged();
     RemoveFromView(entry);
   } else {
-    store_->RestoreRecord(entry);
-    ChangesTakenBack(changes);
     ReplaceInView(entry);
   }
   ShowViewChange();
@@ -94,57 +108,24 @@ void VEziviRavazez::TakeBack(TRecordEntry* entry) {
 bool VEziviRavazez::BelongsInView(TRecordEntry& entry) {
   if (!InRange(entry)) return false;
   PrepareFilter();
-  bool accepted = false;
-  try {
-    TTempState filtering(*this, dsFilter);
-    filterEntry_ = &entry;
-    accepted = FilterAccepts(entry);
-  } catch (...) {
-    filterEntry_ = nullptr;
-    ReleaseFilterConditions();
-    throw;
-  }
-  filterEntry_ = nullptr;
-  ReleaseFilterConditions();
-  return accepted;
-}
-
-size_t VEziviRavazez::PositionInOrder(const TRecordEntry& entry) {
-  const TSortContext context = IndexSortContext();
-  if (context.fields.empty()) {
-    // No index order: the visible list follows the store's order.
-    size_t at = 0;
-    for (const TRecordEntry* stored : store_->Entries()) {
-      if (stored == &entry) break;
-      if (at < visible_.size() && visible_[at] == stored) ++at;
-    }
-    return at;
-  }
-  const auto before = [&](const TRecordEntry* a, const TRecordEntry* b) {
-    return CompareEntries(a, b, context) < 0;
-  };
-  // After the records of equal keys. A list that edits have left out of order
-  // is searched from its start for the first record that sorts after.
-  if (viewSorted_)
-    return static_cast<size_t>(std::upper_bound(visible_.begin(), visible_.end(), &entry, before) -
-                               visible_.begin());
-  const auto after = std::find_if(visible_.begin(), visible_.end(),
-                                  [&](const TRecordEntry* other) { return before(&entry, other); });
-  return static_cast<size_t>(after - visible_.begin());
+  const TScopeExit release([this] { ReleaseFilterConditions(); });
+  TTempState filtering(*this, dsFilter);
+  filter_.setEntryUnderTest(&entry);
+  return FilterAccepts(entry);
 }
 
 void VEziviRavazez::RemoveFromView(const TRecordEntry* entry) {
-  const int index = VisibleIndexOf(entry, currentIndex_);
+  const int index = list_.IndexOf(entry, currentIndex_);
   if (index < 0) return;
-  visible_.erase(visible_.begin() + index);
-  currentIndex_ = std::min(index, static_cast<int>(visible_.size()) - 1);
+  list_.RemoveAt(static_cast<size_t>(index));
+  currentIndex_ = std::min(index, static_cast<int>(list_.Size()) - 1);
 }
 
 void VEziviRavazez::ReplaceInView(TRecordEntry* entry) {
   RemoveFromView(entry);
   if (!BelongsInView(*entry)) return;
-  const size_t at = PositionInOrder(*entry);
-  visible_.insert(visible_.begin() + static_cast<ptrdiff_t>(at), entry);
+  const size_t at = list_.PositionInOrder(*entry, *Store(), IndexSortContext());
+  list_.InsertAt(at, entry);
   currentIndex_ = static_cast<int>(at);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <utility>
@@ -329,6 +330,24 @@ TEST_F(IndexOrderTest, SettingTheSameTextDoesNothingAndAnotherCaseRebuilds) {
   table.setIndexFieldNames("");
   EXPECT_EQ(Names(table), (std::vector<std::string>{"c", "a", "b"}));
   EXPECT_TRUE(table.ViewSorted());  // left as it was
+}
+
+TEST_F(IndexOrderTest, AFailedSortLeavesTheControlsEnabledAndTheRecordsAsCollected) {
+  TestTable table("Table1", TableStream({{"N", TDataType::Integer}, {"S", TDataType::String, 8}},
+                                        {{3, Variant("c")}, {1, Variant("a")}, {2, Variant("b")}}));
+  table.setIndexFieldNames("S");
+  table.Open();
+  table.Last();
+  table.sort = [] { throw std::bad_alloc(); };
+  EXPECT_THROW(table.setIndexFieldNames("N"), std::bad_alloc);
+  EXPECT_FALSE(table.ControlsDisabled());
+  EXPECT_FALSE(table.ViewSorted());
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"c", "a", "b"}));  // in store order
+  EXPECT_EQ(table.FieldByName("S").AsString(), "c");                   // still current
+  table.sort = nullptr;
+  table.setIndexFieldNames("S");
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(table.FieldByName("S").AsString(), "c");
 }
 
 TEST_F(IndexOrderTest, DescendingReversesEveryField) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "dataset/database.h"
+#include "support/raised_text.h"
 #include "support/test_support.h"
 #include "noted_cards.h"
 #include "table_streams.h"
@@ -274,6 +275,24 @@ TEST_F(TakeBackTest, OnlyThisSessionsDeletionsOfSavedRecordsComeBack) {
   EXPECT_EQ(View(table_), "Amarone:0 Barolo:0 Soave:0 ");
   table_.DiscardChanges();
   EXPECT_TRUE(table_.DeletedRecords().empty());
+}
+
+TEST_F(TakeBackTest, DeletedRecordsComeAsValuesAndBackByBookmark) {
+  Remove(table_, "Gavi");
+  Remove(table_, "Barolo");
+  const std::vector<VEziviRavazez::TDeletedRecord> deleted = table_.DeletedRecordValues("VINO;N");
+  ASSERT_EQ(deleted.size(), 2u);  // in store order
+  EXPECT_EQ(VarToStr(deleted[0].values[0]), "Barolo");
+  EXPECT_EQ(VarToStr(deleted[0].values[1]), "1");
+  EXPECT_EQ(VarToStr(deleted[1].values[0]), "Gavi");
+  EXPECT_EQ(RaisedText([&] { table_.DeletedRecordValues("VINO;COLORE"); }),
+            "Table1: Field 'COLORE' not found");
+  EXPECT_FALSE(table_.RestoreDeletedRecord(TBookmark{1, 2, 3}));  // no bookmark of this table
+  EXPECT_TRUE(table_.RestoreDeletedRecord(deleted[1].bookmark));
+  EXPECT_FALSE(table_.RestoreDeletedRecord(deleted[1].bookmark));  // back already
+  EXPECT_EQ(View(table_), "Amarone:0 Gavi:0 Soave:0 ");
+  EXPECT_EQ(table_.FieldByName("VINO").AsString(), "Gavi");
+  EXPECT_EQ(table_.PendingChanges(), 1);
 }
 
 }  // namespace

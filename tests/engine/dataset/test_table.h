@@ -19,6 +19,8 @@ class TestTable : public VEziviRavazez {
   // When set, decides which entries the rebuild keeps in place of the
   // dataset's own filter.
   std::function<bool(TRecordEntry&)> filter;
+  // When set, runs in place of the rebuild's sort (a test raises from it).
+  std::function<void()> sort;
 
   using VEziviRavazez::BinarySearchAllowed;
   using VEziviRavazez::BuildKeyDescriptor;
@@ -46,6 +48,7 @@ class TestTable : public VEziviRavazez {
   bool FilterAccepts(TRecordEntry& entry) override {
     return filter ? filter(entry) : VEziviRavazez::FilterAccepts(entry);
   }
+  void SortVisibleList() override { sort ? sort() : VEziviRavazez::SortVisibleList(); }
 };
 
 }  // namespace ruduv::testing

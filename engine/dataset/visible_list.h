@@ -1,0 +1,142 @@
+// TVisibleList: the records a dataset shows, in the order it shows them:
+// pointers to entries of its record store, never copies. A rebuild collects
+// the live entries that the dataset's range and filter keep, in store order,
+// and sorts them by the index order; between rebuilds the list changes only
+// where the dataset puts a record (a post at the end, a deletion, a record
+// taken back into its place).
+//
+// Ranks. A rebuild that keeps every live entry works out, with its sort, each
+// entry's rank in the order (equal keys, equal ranks: SortEntriesRanked). Later
+// rebuilds sort by those ranks, integer comparisons with the very same result,
+// ties included, for as long as they hold: the store's ChangeStamp, the
+// order's fields, its case and its direction are the ones they were worked out
+// for. A rebuild that keeps the very entries that were ranked takes the ranked
+// list as it stands. The list's memory and the pass's store positions are kept
+// from rebuild to rebuild: a million-entry rebuild would otherwise spend most
+// of its time faulting in fresh pages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "store/record_sort.h"
+#include "store/record_store.h"
+
+namespace ruduv {
+
+class TVisibleList {
+ public:
+  const std::vector<TRecordEntry*>& Entries() const { return entries_; }
+  size_t Size() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
+  TRecordEntry* At(size_t index) const { return entries_[index]; }
+
+  // True when the list is known to be in the order of its last sort: a sort
+  // makes it so; a record posted where it stands, or at the end, unmakes it.
+  bool Sorted() const { return sorted_; }
+  void setSorted(bool value) { sorted_ = value; }
+
+  // --- Rebuilds ---------------------------------------------------------------
+  // Replaces the list by the live entries of `store` (neither deleted nor
+  // purged) that `keep(entry)` accepts, in store order. `ahead(entry)` hears
+  // of each entry a few places before `keep` does, to ask for the memory that
+  // testing it will read. When `keep` throws, the list is left as it was.
+  template <class Ahead, class Keep>
+  void Collect(const TRuduvCursor& store, Ahead&& ahead, Keep&& keep);
+  // Sorts the list that Collect made by `order` (nothing without fields), by
+  // ranks where they hold; the list is Sorted() afterwards.
+  void Sort(const TRuduvCursor& store, const TSortContext& order);
+  // The ranks no longer hold: the order's fields compare otherwise (their
+  // alignment changed).
+  void ForgetRanks();
+
+  // --- Changes between rebuilds -------------------------------------------------
+  void Append(TRecordEntry* entry) { entries_.push_back(entry); }
+  void InsertAt(size_t index, TRecordEntry* entry);
+  void RemoveAt(size_t index);
+  // The position of `entry`, or -1: looked for at `hint` first, then ever
+  // further on both sides of it, so that a record near the hint is found at
+  // once wherever it stands.
+  int IndexOf(const TRecordEntry* entry, int hint) const;
+  // Where `entry` belongs by `order`: after the records of equal keys, by a
+  // binary search while the list is Sorted(), else before the first record
+  // that sorts after it; without fields, where the store's order puts it.
+  size_t PositionInOrder(const TRecordEntry& entry, const TRuduvCursor& store,
+                         const TSortContext& order) const;
+  // Takes out the entries whose values are gone; false when there were none.
+  bool RemovePurged();
+
+  // Empties the list, keeping its memory for the next rebuild.
+  void Clear() { entries_.clear(); }
+  // Empties the list and lets go of every block it keeps (a closing dataset).
+  void Release();
+
+ private:
+  // How many entries ahead of the one tested a pass asks for memory.
+  static constexpr size_t kPrefetchDistance = 8;
+  static constexpr uint32_t kNoRank = UINT32_MAX;
+
+  // Sorts by `order`: by the ranks while they hold, working them out when
+  // every live entry is here.
+  void SortInOrder(const TRuduvCursor& store, const TSortContext& order);
+  // Sorts by the ranks when they hold; false when they do not.
+  bool SortByRanks(const TRuduvCursor& store, const TSortContext& order);
+
+  std::vector<TRecordEntry*> entries_;
+  bool sorted_ = false;
+  // Of the last Collect: the store positions of the entries kept, and how
+  // many live entries there were.
+  std::vector<uint32_t> positions_;
+  size_t liveCount_ = 0;
+  // The list before the last rebuild, kept for its memory.
+  std::vector<TRecordEntry*> spare_;
+  // The ranks of the store's entries by store position (kNoRank for an entry
+  // that was not live), and what they were worked out for.
+  std::vector<uint32_t> ranks_;
+  uint64_t rankedStamp_ = 0;
+  std::vector<TRuduvField*> rankedFields_;
+  bool rankedCaseInsensitive_ = false;
+  bool rankedDescending_ = false;
+  // The live entries as the sort that ranked them left them: sorting the same
+  // entries again gives the same list, ties included.
+  std::vector<TRecordEntry*> rankedOrder_;
+};
+
+template <class Ahead, class Keep>
+void TVisibleList::Collect(const TRuduvCursor& store, Ahead&& ahead, Keep&& keep) {
+  const std::vector<TRecordEntry*>& entries = store.Entries();
+  std::vector<TRecordEntry*> previous;
+  previous.swap(entries_);
+  entries_.swap(spare_);
+  entries_.clear();
+  positions_.clear();
+  liveCount_ = 0;
+  try {
+    entries_.reserve(entries.size());
+    positions_.reserve(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+      // The memory of the entries tested next is on its way meanwhile: an
+      // entry (with its record data) first, the values it refers to once it
+      // has arrived.
+      if (k + 2 * kPrefetchDistance < entries.size())
+        __builtin_prefetch(entries[k + 2 * kPrefetchDistance]);
+      if (k + kPrefetchDistance < entries.size()) ahead(*entries[k + kPrefetchDistance]);
+      TRecordEntry* entry = entries[k];
+      if (entry->status == esDeleted || entry->status == esPurged) continue;
+      ++liveCount_;
+      if (!keep(*entry)) continue;
+      entries_.push_back(entry);
+      positions_.push_back(static_cast<uint32_t>(k));
+    }
+  } catch (...) {
+    entries_.swap(previous);
+    spare_.swap(previous);
+    positions_.clear();
+    throw;
+  }
+  spare_.swap(previous);
+}
+
+}  // namespace ruduv
