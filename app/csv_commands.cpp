@@ -10,7 +10,6 @@
 #include "csv_import.h"
 #include "csv_problem_text.h"
 #include "file_choice.h"
-#include "format/file_io.h"
 #include "table_csv.h"
 #include "table_progress.h"
 
@@ -79,7 +78,7 @@ void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
   std::optional<ruduv::csv::TCsvImport> import;
   try {
     progress.Run(QString::fromUtf8("Lettura CSV"), [&] {
-      bytes = ruduv::ReadWholeFile(path.toStdString());
+      bytes = ruduv::csv::ReadCsvFile(path.toStdString());
       import.emplace(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
       import->Check(table, report);
     });

@@ -7,9 +7,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <string>
 
 #include "error_handler.h"
-#include "store/record_data.h"
 #include "text_convert.h"
 
 namespace talvesco {
@@ -21,12 +21,11 @@ const struct {
   const char* title;
 } kColumns[] = {{"VINO", "Vino"}, {"VITIGNO", "Vitigno"}};
 
-QString CardText(const ruduv::TRuduvCursor& store, const ruduv::TRecordEntry& card,
-                 const char* field) {
-  const ruduv::TRuduvField* descriptor = store.DescriptorByName(field);
-  if (descriptor == nullptr || card.data == nullptr) return {};
-  const char* text = ruduv::StoredChars(*descriptor, card.data);
-  return text != nullptr ? ToQString(text) : QString();
+// The fields of the columns, as a field list.
+std::string ColumnFields() {
+  std::string names;
+  for (const auto& column : kColumns) names += std::string(names.empty() ? "" : ";") + column.field;
+  return names;
 }
 
 }  // namespace
@@ -73,14 +72,12 @@ TDeletedCardsDialog::TDeletedCardsDialog(ruduv::VEziviRavazez& table, QWidget* p
 }
 
 void TDeletedCardsDialog::Fill(int selectedRow) {
-  cards_ = table_.DeletedRecords();
+  cards_ = table_.DeletedRecordValues(ColumnFields());
   List->clear();
-  if (const ruduv::TRuduvCursor* store = table_.Store()) {
-    for (const ruduv::TRecordEntry* card : cards_) {
-      auto* item = new QTreeWidgetItem(List);
-      for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-        item->setText(i, CardText(*store, *card, kColumns[i].field));
-    }
+  for (const ruduv::VEziviRavazez::TDeletedRecord& card : cards_) {
+    auto* item = new QTreeWidgetItem(List);
+    for (size_t i = 0; i < card.values.size(); ++i)
+      item->setText(static_cast<int>(i), ToQString(ruduv::VarToStr(card.values[i])));
   }
   const bool empty = cards_.empty();
   List->setVisible(!empty);
@@ -99,7 +96,7 @@ void TDeletedCardsDialog::RestoreSelected() {
   QTreeWidgetItem* current = List->currentItem();
   const int row = current != nullptr ? List->indexOfTopLevelItem(current) : -1;
   if (row < 0 || row >= static_cast<int>(cards_.size())) return;
-  table_.RestoreDeletedRecord(cards_[static_cast<size_t>(row)]);
+  table_.RestoreDeletedRecord(cards_[static_cast<size_t>(row)].bookmark);
   Fill(row);
 }
 

@@ -34,7 +34,7 @@ class TDeletedCardsDialog : public QDialog {
   void Fill(int selectedRow);
 
   ruduv::VEziviRavazez& table_;
-  std::vector<ruduv::TRecordEntry*> cards_;
+  std::vector<ruduv::VEziviRavazez::TDeletedRecord> cards_;
 };
 
 }  // namespace talvesco

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "dataset/ruduv_table.h"
-#include "format/file_lock.h"
 
 namespace talvesco {
 

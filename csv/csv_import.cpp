@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "csv_text.h"
+#include "format/file_io.h"
 #include "locale/cp1252.h"
 #include "value_parse.h"
 
@@ -40,6 +41,10 @@ void SetValue(TField& field, TFieldType type, const ParsedValue& value) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> ReadCsvFile(const std::string& path) {
+  return ReadWholeFile(path);
+}
 
 TCsvImport::TCsvImport(std::string_view text) : text_(text) {
   TCsvReader reader(text_);

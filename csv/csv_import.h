@@ -10,7 +10,9 @@
 // million rows cost little more memory than the text itself.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,10 @@
 #include "store/field_descriptor.h"
 
 namespace ruduv::csv {
+
+// The bytes of the CSV file at `path`, read whole; std::system_error naming
+// the path when it cannot be read.
+std::vector<uint8_t> ReadCsvFile(const std::string& path);
 
 class TCsvImport {
  public:
