@@ -75,6 +75,8 @@ void PrepareApplication(QApplication& application) {
   RegisterResources();
   QApplication::setApplicationName("Talvesco");
   QApplication::setApplicationDisplayName("Talvesco");
+  // The desktop shows the window with the desktop entry's name and icon.
+  QGuiApplication::setDesktopFileName(TALVESCO_APP_ID);
   QApplication::setWindowIcon(QIcon(":/icons/talvesco.svg"));
   SubstituteFonts();
   auto* translator = new QTranslator(&application);

@@ -37,8 +37,8 @@ std::optional<TStartupOptions> ParseArguments(const QStringList& arguments, QStr
 // default; nullopt when the setting holds a character without such a form.
 std::optional<std::string> TablePassword();
 
-// Titles the application "Talvesco", gives it its icon, its fonts and Qt's
-// own Italian texts.
+// Titles the application "Talvesco", ties it to its desktop entry, gives it
+// its icon, its fonts and Qt's own Italian texts.
 void PrepareApplication(QApplication& application);
 
 int RunTalvesco(int argc, char** argv);
