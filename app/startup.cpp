@@ -2,14 +2,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWindow>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTranslator>
+#include <QWindow>
 #include <cstdio>
 
+#include "catalogue_location.h"
 #include "dataset/session.h"
 #include "error_handler.h"
 #include "main_window.h"
@@ -29,8 +31,23 @@ namespace {
 // files have always had.
 constexpr const char* kDefaultPassword = "CORVASINE";
 
+constexpr const char* kUsage = "talvesco [--screenshot PICTURE] [FILE | FOLDER]";
+
 void PrintError(const QString& text) {
   std::fprintf(stderr, "talvesco: %s\n", text.toLocal8Bit().constData());
+}
+
+// A start-up problem, on standard error and, with a screen, in a box too: a
+// program started from a menu or a file manager has no terminal to read.
+void ReportStartupProblem(const QString& text, bool onScreen) {
+  PrintError(text);
+  if (onScreen) QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), text);
+}
+
+// The catalogue the window opens: the one named, or the user's.
+std::optional<TCatalogueLocation> CatalogueToOpen(const TStartupOptions& options, QString& error) {
+  if (!options.catalogue.isEmpty()) return CatalogueFromArgument(options.catalogue, error);
+  return UserCatalogue(QApplication::applicationDirPath(), error);
 }
 
 // The window's fonts are named as on the platform the catalogue comes from;
@@ -58,6 +75,8 @@ void PrepareApplication(QApplication& application) {
   RegisterResources();
   QApplication::setApplicationName("Talvesco");
   QApplication::setApplicationDisplayName("Talvesco");
+  // The desktop shows the window with the desktop entry's name and icon.
+  QGuiApplication::setDesktopFileName(TALVESCO_APP_ID);
   QApplication::setWindowIcon(QIcon(":/icons/talvesco.svg"));
   SubstituteFonts();
   auto* translator = new QTranslator(&application);
@@ -76,12 +95,12 @@ std::optional<TStartupOptions> ParseArguments(const QStringList& arguments, QStr
       }
       options.screenshot = arguments[++i];
     } else if (argument.startsWith("-")) {
-      error = "unknown option " + argument + " (talvesco [--screenshot FILE] [FOLDER])";
+      error = "unknown option " + argument + " (" + kUsage + ")";
       return std::nullopt;
-    } else if (options.folder.isEmpty()) {
-      options.folder = argument;
+    } else if (options.catalogue.isEmpty()) {
+      options.catalogue = argument;
     } else {
-      error = "one folder only (talvesco [--screenshot FILE] [FOLDER])";
+      error = QString("one catalogue only (") + kUsage + ")";
       return std::nullopt;
     }
   }
@@ -118,6 +137,12 @@ int RunTalvesco(int argc, char** argv) {
     PrintError("TALVESCO_PASSWORD holds a character that the catalogue's files cannot hold");
     return 2;
   }
+  QString problem;
+  const std::optional<TCatalogueLocation> catalogue = CatalogueToOpen(*options, problem);
+  if (!catalogue) {
+    ReportStartupProblem(problem, !picture);
+    return 1;
+  }
   // With no screen to answer a box on, errors are printed instead.
   TQtDialogs dialogs;
   if (picture)
@@ -127,7 +152,7 @@ int RunTalvesco(int argc, char** argv) {
 
   int result = 0;
   {
-    TMain window({options->folder, *password});
+    TMain window({catalogue->folder, *password, catalogue->tableName});
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     window.move(screen.center() - window.rect().center());
     window.show();

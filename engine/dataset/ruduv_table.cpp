@@ -111,6 +111,10 @@ std::string TRuduvTable::BackupPath(const std::string& path) {
   return std::filesystem::path(path).replace_extension(msg::kBackupExtension).string();
 }
 
+void TRuduvTable::CopyTableFile(const std::string& from, const std::string& to) {
+  CopyFileReplacing(from, to);
+}
+
 // --- Loading -------------------------------------------------------------------------------
 
 void TRuduvTable::LoadStore() {

@@ -92,6 +92,9 @@ class TRuduvTable : public VEziviRavazez {
   // The path of the backup that savAutoBackup keeps of `path`: its extension
   // replaced by ".~d".
   static std::string BackupPath(const std::string& path);
+  // Copies the table file `from` whole to `to`, replacing `to` safely: a
+  // failure leaves it as it was and raises the file system's error.
+  static void CopyTableFile(const std::string& from, const std::string& to);
 
  protected:
   void LoadStore() override;
