@@ -273,7 +273,8 @@ class VEziviRavazez : public TDataSet {
   // deletes it (BeforeDelete is asked); ckRestore restores a deleted record;
   // ckTakeBack goes to the record and reverts it; ckDiscard discards every
   // change; ckSave marks them saved. `change.entry` is an entry of this
-  // dataset's store, `change.values` a record data block in its layout. A
+  // dataset's store (none is read for ckInsert, ckDiscard and ckSave),
+  // `change.values` a record data block in its layout. A
   // record that the visible list does not show cannot be gone to: "Record is
   // not found".
   void ApplyChange(const TLoggedChange& change);

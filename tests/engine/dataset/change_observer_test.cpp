@@ -57,7 +57,9 @@ class Journal : public TChangeObserver {
     for (const Entry& entry : entries) {
       TLoggedChange change;
       change.kind = entry.kind;
-      change.entry = entry.position >= 0 ? other.Store()->EntryAt(entry.position) : nullptr;
+      // A new record has no entry in `other` before it is made again.
+      const bool named = entry.position >= 0 && entry.kind != ckInsert;
+      change.entry = named ? other.Store()->EntryAt(entry.position) : nullptr;
       change.values = entry.values;
       other.ApplyChange(change);
     }
