@@ -109,7 +109,7 @@ std::string TField::AsString() const {
     int32_t ms = 0;
     SplitDateTime(value.ToDateTime(), day, ms);
     return dataType_ == TDataType::Date ? CurrentLocale().DateToText(day)
-                                       : CurrentLocale().TimeToText(ms);
+                                        : CurrentLocale().TimeToText(ms);
   }
   return value.ToString();
 }

@@ -4,9 +4,6 @@
 // stores it and counts it), keeps the visible list in step, and tells
 // OnNeedToSaveChange and the database when the table goes from saved to
 // changed and back.
-#include <algorithm>
-#include <cstring>
-
 #include "base/errors.h"
 #include "base/messages.h"
 #include "dataset/database.h"

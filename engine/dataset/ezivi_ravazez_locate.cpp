@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <utility>
 
 #include "base/scope_exit.h"
 #include "data/field.h"

@@ -31,10 +31,6 @@ void TFilterPass::Release() noexcept {
   entryUnderTest_ = nullptr;
 }
 
-bool TFilterPass::ExpressionAccepts(const TRecordEntry& entry) const {
-  return !bound_ || AcceptRecord(*bound_, &entry, options_.Contains(foCaseInsensitive));
-}
-
 void TFilterPass::NoteRead(const TRuduvField& field) {
   if (field.type != TFieldType::String && !IsBlobType(field.type)) return;
   if (std::find(reads_.begin(), reads_.end(), &field) == reads_.end()) reads_.push_back(&field);

@@ -22,6 +22,7 @@
 #include "dataset/filter_options.h"
 #include "expr/binding.h"
 #include "expr/condition.h"
+#include "expr/evaluation.h"
 #include "store/record_store.h"
 
 namespace ruduv {
@@ -45,7 +46,9 @@ class TFilterPass {
   // True when `entry` satisfies the bound expression, or when none is bound.
   // "Types of compared fields are not equal" when two fields of different
   // types are compared.
-  bool ExpressionAccepts(const TRecordEntry& entry) const;
+  bool ExpressionAccepts(const TRecordEntry& entry) const {
+    return !bound_ || AcceptRecord(*bound_, &entry, options_.Contains(foCaseInsensitive));
+  }
 
   // The entry whose values the filter state reads; none outside a test.
   TRecordEntry* EntryUnderTest() const { return entryUnderTest_; }

@@ -112,7 +112,7 @@ void TVisibleList::Collect(const TRuduvCursor& store, Ahead&& ahead, Keep&& keep
   entries_.swap(spare_);
   entries_.clear();
   positions_.clear();
-  liveCount_ = 0;
+  size_t live = 0;
   try {
     entries_.reserve(entries.size());
     positions_.reserve(entries.size());
@@ -125,7 +125,7 @@ void TVisibleList::Collect(const TRuduvCursor& store, Ahead&& ahead, Keep&& keep
       if (k + kPrefetchDistance < entries.size()) ahead(*entries[k + kPrefetchDistance]);
       TRecordEntry* entry = entries[k];
       if (entry->status == esDeleted || entry->status == esPurged) continue;
-      ++liveCount_;
+      ++live;
       if (!keep(*entry)) continue;
       entries_.push_back(entry);
       positions_.push_back(static_cast<uint32_t>(k));
@@ -134,8 +134,10 @@ void TVisibleList::Collect(const TRuduvCursor& store, Ahead&& ahead, Keep&& keep
     entries_.swap(previous);
     spare_.swap(previous);
     positions_.clear();
+    liveCount_ = 0;
     throw;
   }
+  liveCount_ = live;
   spare_.swap(previous);
 }
 

@@ -50,8 +50,8 @@ class TTextFinder {
   // By the comparison form of the text's character under the needle's last
   // one: how far the needle may move on.
   size_t skip_[256];
-  TSpellings first_;    // of the needle's first character
-  TSpellings last_;     // of its last
+  TSpellings first_;   // of the needle's first character
+  TSpellings last_;    // of its last
   bool wide_ = false;  // both have few enough spellings to be tested sixteen at a time
 };
 

@@ -303,9 +303,10 @@ void TableReader::ReadSection(int32_t fieldCount, size_t length) {
   plans_.reserve(fields.size());
   for (int k = 0; k < store_.FieldCount(); ++k) {
     const TRuduvField& field = *store_.FieldAt(k);
-    const int maxLength = IsHeapType(field.type)              ? 4
-                          : field.type == TFieldType::SmallStr ? field.slotSize - 1  // keeps its NUL
-                                                              : field.slotSize;
+    const int maxLength = IsHeapType(field.type) ? 4
+                          : field.type == TFieldType::SmallStr
+                              ? field.slotSize - 1  // keeps its NUL
+                              : field.slotSize;
     plans_.push_back(FieldPlan{static_cast<uint32_t>(field.offset),
                                static_cast<uint16_t>(maxLength), field.type});
   }
@@ -475,10 +476,13 @@ bool LoadTableStream(TMemoryStream& stream, TRuduvCursor& store, TSapphire& ciph
 
 TTableFileBytes ReadTableFile(const std::string& path) {
   TTableFileBytes file;
-  file.size = ReadFileInto(path, [&file](size_t bytes) {
-    file.block = TBigBlock(bytes);
-    return file.block.Data();
-  }, &file.identity);
+  file.size = ReadFileInto(
+      path,
+      [&file](size_t bytes) {
+        file.block = TBigBlock(bytes);
+        return file.block.Data();
+      },
+      &file.identity);
   return file;
 }
 

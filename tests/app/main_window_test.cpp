@@ -77,11 +77,11 @@ void WriteCatalogue(const QString& path) {
     const char* name;
     TDataType type;
     int size;
-  } fields[] = {{"VINO", TDataType::String, 50},       {"TIPOLOGIA", TDataType::String, 100},
-                {"FLAG", TDataType::String, 3},        {"NOZIONI", TDataType::Memo, 0},
-                {"VITIGNO", TDataType::String, 100},   {"PROVINCIA", TDataType::String, 100},
+  } fields[] = {{"VINO", TDataType::String, 50},        {"TIPOLOGIA", TDataType::String, 100},
+                {"FLAG", TDataType::String, 3},         {"NOZIONI", TDataType::Memo, 0},
+                {"VITIGNO", TDataType::String, 100},    {"PROVINCIA", TDataType::String, 100},
                 {"ANNI_DI_IN", TDataType::String, 100}, {"PROFUMO", TDataType::String, 100},
-                {"SAPORE", TDataType::String, 100},    {"TENORE_ALC", TDataType::String, 80},
+                {"SAPORE", TDataType::String, 100},     {"TENORE_ALC", TDataType::String, 80},
                 {"TEMPERATUR", TDataType::String, 80}};
   for (const auto& field : fields) table.FieldDefs().Add(field.name, field.type, field.size);
   table.setPassword(kPassword);

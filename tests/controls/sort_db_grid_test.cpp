@@ -33,8 +33,9 @@ const QColor kModified(255, 255, 224);
 const QColor kInserted(224, 255, 224);
 
 std::vector<uint8_t> Wines() {
-  const std::vector<TFieldDef> fields = {
-      {"VINO", TDataType::String, 50}, {"VITIGNO", TDataType::String, 100}, {"FLAG", TDataType::String, 3}};
+  const std::vector<TFieldDef> fields = {{"VINO", TDataType::String, 50},
+                                         {"VITIGNO", TDataType::String, 100},
+                                         {"FLAG", TDataType::String, 3}};
   std::vector<std::vector<Variant>> rows;
   const char* names[] = {"Barolo", "Chianti", "Etna Rosso", "Soave", "Taurasi", "Amarone", "Lagrein",
                          "Gavi", "Fiano", "Greco", "Cirò", "Dolcetto"};

@@ -90,8 +90,10 @@ LoadResult LoadWith(TRuduvCursor& store, const std::vector<std::string>& extra,
 LoadResult Load(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
                 const std::vector<std::string>& extra) {
   TMemoryStream stream(bytes);
-  return LoadWith(store, extra, [&](TRuduvCursor& s, TSapphire& c, const TPasswordResolver& r,
-                                    std::string& e) { return LoadTableStream(stream, s, c, r, e); });
+  return LoadWith(store, extra,
+                  [&](TRuduvCursor& s, TSapphire& c, const TPasswordResolver& r, std::string& e) {
+                    return LoadTableStream(stream, s, c, r, e);
+                  });
 }
 
 LoadResult LoadFile(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
@@ -101,10 +103,10 @@ LoadResult LoadFile(const std::vector<uint8_t>& bytes, TRuduvCursor& store,
   ReplaceFile(path, bytes);
   TTableFileBytes file = ReadTableFile(path);
   std::filesystem::remove(path);
-  return LoadWith(store, extra, [&](TRuduvCursor& s, TSapphire& c, const TPasswordResolver& r,
-                                    std::string& e) {
-    return LoadTableFile(std::move(file), s, c, r, e);
-  });
+  return LoadWith(store, extra,
+                  [&](TRuduvCursor& s, TSapphire& c, const TPasswordResolver& r, std::string& e) {
+                    return LoadTableFile(std::move(file), s, c, r, e);
+                  });
 }
 
 std::vector<uint8_t> Save(const TRuduvCursor& store) {

@@ -13,7 +13,8 @@ namespace ruduv::testing {
 namespace {
 
 std::vector<TFieldDef> WineDefinitions() {
-  return {{"VINO", TDataType::String, 50}, {"ANNO", TDataType::Integer}, {"NOZIONI", TDataType::Memo}};
+  return {
+      {"VINO", TDataType::String, 50}, {"ANNO", TDataType::Integer}, {"NOZIONI", TDataType::Memo}};
 }
 
 TEST(DatasetFieldsTest, PersistentFieldsBindByNameOrFailTheOpen) {

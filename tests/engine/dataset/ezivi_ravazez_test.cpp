@@ -22,11 +22,12 @@ namespace ruduv::testing {
 namespace {
 
 std::vector<TFieldDef> AllTypes() {
-  return {
-      {"VINO", TDataType::String, 50}, {"FLAG", TDataType::String, 3}, {"ANNO", TDataType::SmallInt},
-      {"N", TDataType::Integer},       {"OK", TDataType::Boolean},     {"PREZZO", TDataType::Float},
-      {"COSTO", TDataType::Currency},  {"D", TDataType::Date},         {"T", TDataType::Time},
-      {"DT", TDataType::DateTime},     {"ID", TDataType::AutoInc},     {"NOTE", TDataType::Memo}};
+  return {{"VINO", TDataType::String, 50}, {"FLAG", TDataType::String, 3},
+          {"ANNO", TDataType::SmallInt},   {"N", TDataType::Integer},
+          {"OK", TDataType::Boolean},      {"PREZZO", TDataType::Float},
+          {"COSTO", TDataType::Currency},  {"D", TDataType::Date},
+          {"T", TDataType::Time},          {"DT", TDataType::DateTime},
+          {"ID", TDataType::AutoInc},      {"NOTE", TDataType::Memo}};
 }
 
 std::vector<TFieldDef> Numbers() {
@@ -53,12 +54,13 @@ TEST_F(EziviRavazezTest, OpensWithAFieldPerDescriptor) {
     TDataType type;
     int size;
     const char* displayFormat;
-  } expected[] = {{"VINO", TDataType::String, 50, ""},   {"FLAG", TDataType::String, 3, ""},
-                  {"ANNO", TDataType::SmallInt, 0, ""},  {"N", TDataType::Integer, 0, ""},
-                  {"OK", TDataType::Boolean, 0, ""},     {"PREZZO", TDataType::Float, 0, "0.######"},
-                  {"COSTO", TDataType::Currency, 0, ""}, {"D", TDataType::Date, 0, ""},
-                  {"T", TDataType::Time, 0, ""},         {"DT", TDataType::DateTime, 0, ""},
-                  {"ID", TDataType::AutoInc, 0, ""},     {"NOTE", TDataType::Memo, 0, ""}};
+  } expected[] = {
+      {"VINO", TDataType::String, 50, ""},   {"FLAG", TDataType::String, 3, ""},
+      {"ANNO", TDataType::SmallInt, 0, ""},  {"N", TDataType::Integer, 0, ""},
+      {"OK", TDataType::Boolean, 0, ""},     {"PREZZO", TDataType::Float, 0, "0.######"},
+      {"COSTO", TDataType::Currency, 0, ""}, {"D", TDataType::Date, 0, ""},
+      {"T", TDataType::Time, 0, ""},         {"DT", TDataType::DateTime, 0, ""},
+      {"ID", TDataType::AutoInc, 0, ""},     {"NOTE", TDataType::Memo, 0, ""}};
   ASSERT_EQ(table.FieldCount(), 12);
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(expected[i].name);
@@ -261,8 +263,9 @@ void PostName(TRuduvCursor& store, TRecordEntry* entry, const char* name) {
 }
 
 TEST_F(EziviRavazezTest, TheOldValueStateReadsTheValuesOfTheLastSave) {
-  TestTable table("Table1", TableStream({{"N", TDataType::Integer}, {"NOME", TDataType::String, 40}},
-                                        NumberRows(2)));
+  TestTable table(
+      "Table1",
+      TableStream({{"N", TDataType::Integer}, {"NOME", TDataType::String, 40}}, NumberRows(2)));
   table.Open();
   auto oldName = [&] {
     std::string name;

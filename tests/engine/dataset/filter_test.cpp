@@ -436,7 +436,8 @@ TEST_F(FilterTest, TheFindFilterSearchesTheFieldsTextAsTheFieldReadsIt) {
 // without regard to case.
 TEST(FindFilterTest, IgnoringAccentsFindsTheTextWithOrWithoutThem) {
   ScopedLocale locale("it_IT");
-  const std::vector<TFieldDef> fields = {{"N", TDataType::Integer}, {"NOME", TDataType::String, 40}};
+  const std::vector<TFieldDef> fields = {{"N", TDataType::Integer},
+                                         {"NOME", TDataType::String, 40}};
   const std::vector<std::vector<Variant>> rows = {
       {1, Variant("Cir\xF2")},        {2, Variant("per\xF2")},          {3, Variant("Barolo")},
       {4, Variant("Prezzo 12 \x80")}, {5, Variant("Stra\xDF" "e")},    {6, Variant("C\x9Cur")},

@@ -8,9 +8,9 @@
 #include <map>
 
 #include "dataset/database.h"
+#include "noted_cards.h"
 #include "support/raised_text.h"
 #include "support/test_support.h"
-#include "noted_cards.h"
 #include "table_streams.h"
 #include "test_table.h"
 

@@ -21,9 +21,9 @@ void StoreValue(TRuduvCursor& store, const TRuduvField& field, const Variant& va
   switch (field.type) {
     case TFieldType::SmallInt:
     case TFieldType::Boolean:
-      StoreSlot(slot,
-                static_cast<int16_t>(field.type == TFieldType::Boolean ? (value.ToBoolean() ? -1 : 0)
-                                                                      : value.ToInteger()));
+      StoreSlot(slot, static_cast<int16_t>(field.type == TFieldType::Boolean
+                                               ? (value.ToBoolean() ? -1 : 0)
+                                               : value.ToInteger()));
       break;
     case TFieldType::Integer:
     case TFieldType::AutoInc:

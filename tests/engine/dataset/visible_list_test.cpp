@@ -159,7 +159,8 @@ TEST_F(VisibleList, ARecordGoesBackWhereTheOrderPutsIt) {
   }
   // Without an order the list keeps the store's: back among the records
   // stored before and after it.
-  list_.Collect(store_, [](const TRecordEntry&) {}, odd);
+  list_.Collect(
+      store_, [](const TRecordEntry&) {}, odd);
   const size_t middle = list_.Size() / 2;
   TRecordEntry* stored = list_.At(middle);
   list_.RemoveAt(middle);

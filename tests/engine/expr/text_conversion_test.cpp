@@ -231,7 +231,7 @@ TEST(TextToFieldValue, ReleasesTheValueItReplaces) {
   testing::ScopedLocale locale("it_IT");
   TRuduvCursor store;
   for (const TFieldType type : {TFieldType::String, TFieldType::Memo, TFieldType::FmtMemo,
-                               TFieldType::Blob, TFieldType::Graphic}) {
+                                TFieldType::Blob, TFieldType::Graphic}) {
     SCOPED_TRACE(std::string(FieldTypeName(type)));
     const TRuduvField field = Field(type, 10);
     Slot slot;
@@ -291,10 +291,11 @@ TEST(FieldValueText, EveryType) {
       {"text-1.18", "it_IT", TFieldType::Time, 0, nullptr, ""},
       {"text-1.19", "it_IT", TFieldType::DateTime, Stamp(1990, 12, 25, 10, 30), nullptr,
        "25/12/1990 10:30:00"},
-      {"text-1.20", "en_US", TFieldType::DateTime, Stamp(1990, 12, 25, 0, 0), nullptr, "12/25/1990"},
+      {"text-1.20", "en_US", TFieldType::DateTime, Stamp(1990, 12, 25, 0, 0), nullptr,
+       "12/25/1990"},
       {"text-1.21", "it_IT", TFieldType::DateTime, 0, nullptr, "30/12/1899"},
-      {"text-1.22", "it_IT", TFieldType::DateTime, std::numeric_limits<double>::quiet_NaN(), nullptr,
-       "30/12/1899"},
+      {"text-1.22", "it_IT", TFieldType::DateTime, std::numeric_limits<double>::quiet_NaN(),
+       nullptr, "30/12/1899"},
       {"text-1.23", "it_IT", TFieldType::SmallStr, 0, "abc", "abc"},
       {"text-1.24", "it_IT", TFieldType::String, 0, "Barolo", "Barolo"},
       {"text-1.25", "it_IT", TFieldType::String, 0, nullptr, ""},
@@ -335,7 +336,7 @@ TEST(FieldValueText, EveryType) {
       default:
         if (c.text != nullptr)
           StoreBlob(slot.bytes, TBlobValue{reinterpret_cast<uint8_t*>(held.data()),
-                                          static_cast<int32_t>(held.size())});
+                                           static_cast<int32_t>(held.size())});
     }
     EXPECT_EQ(FieldValueText(field, slot.bytes), c.expected);
   }

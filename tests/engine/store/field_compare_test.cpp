@@ -127,7 +127,7 @@ TEST(CompareFieldValues, Texts) {
       } else if (c.kind == kMemo) {
         StoreBlob(slot->bytes,
                   TBlobValue{reinterpret_cast<uint8_t*>(slot->text.data()),
-                            std::min<int32_t>(2, static_cast<int32_t>(slot->text.size()))});
+                             std::min<int32_t>(2, static_cast<int32_t>(slot->text.size()))});
       } else {
         std::strcpy(reinterpret_cast<char*>(slot->bytes), text);
       }
