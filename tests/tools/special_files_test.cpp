@@ -107,14 +107,16 @@ class SpecialFilesTest : public ToolTest {
  protected:
   void SetUp() override {
     ToolTest::SetUp();
+    csv_ = Path("vini.csv");
+    fifo_ = Path("tubo");
     table_ = WriteEveryType("vini.d");
     ASSERT_EQ(Run({"export", table_, csv_}), kExitOk) << err_.str();
     ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
   }
 
   std::string table_;
-  std::string csv_ = Path("vini.csv");
-  std::string fifo_ = Path("tubo");
+  std::string csv_;
+  std::string fifo_;
 };
 
 TEST_F(SpecialFilesTest, OnlyRegularFilesAreReadOrWritten) {

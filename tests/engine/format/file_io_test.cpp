@@ -122,15 +122,15 @@ TEST(FileIo, LinkTargetFollowsTheWholeChain) {
   EXPECT_EQ(LinkTarget(dir / "nessuno.d"), dir / "nessuno.d");                  // nothing there
   // Relative targets are taken from their link's directory.
   fs::create_symlink("sotto/vini.d", dir / "sync/uno.d");
-  fs::create_symlink("../sync/uno.d", dir / "sync/sotto/due.d");
+  fs::create_symlink("../uno.d", dir / "sync/sotto/due.d");
   fs::create_symlink(dir / "sync/sotto/due.d", dir / "tre.d");
   EXPECT_EQ(LinkTarget(dir / "sync/uno.d"), dir / "sync/sotto/vini.d");
-  EXPECT_EQ(LinkTarget(dir / "tre.d"), dir / "sync/sotto/../sync/sotto/vini.d");
+  EXPECT_EQ(LinkTarget(dir / "tre.d"), dir / "sync/sotto/../sotto/vini.d");
   EXPECT_TRUE(fs::equivalent(LinkTarget(dir / "tre.d"), dir / "sync/sotto/vini.d"));
   // In the current directory too.
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
-  EXPECT_EQ(LinkTarget("tre.d"), dir / "sync/sotto/../sync/sotto/vini.d");
+  EXPECT_EQ(LinkTarget("tre.d"), dir / "sync/sotto/../sotto/vini.d");
   fs::create_symlink("sync/uno.d", "quattro.d");
   EXPECT_EQ(LinkTarget("quattro.d"), "sync/sotto/vini.d");
   fs::current_path(before);
