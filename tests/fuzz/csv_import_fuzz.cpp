@@ -59,7 +59,7 @@ PlainReading ReadPlainly(std::string_view text) {
       ++line;
     }
     if (i >= text.size()) return out;
-    out.lines.push_back(line);
+    const int recordLine = line;
     std::vector<std::string> record;
     for (;;) {
       std::string field;
@@ -104,6 +104,7 @@ PlainReading ReadPlainly(std::string_view text) {
       break;
     }
     out.records.push_back(std::move(record));
+    out.lines.push_back(recordLine);
     if (i < text.size()) {
       i += text[i] == '\r' ? 2 : 1;
       ++line;
@@ -144,8 +145,11 @@ void CheckTheReader(std::string_view text) {
   if (read.fault) return;
   // Written again and read back: the same records, but for a record of one
   // empty field, which is written as an empty line, and that is no record.
+  // The text starts with a byte order mark, which the reader skips, so that
+  // a first field that starts with one keeps it.
   Records kept;
   std::ostringstream written;
+  written << "\xEF\xBB\xBF";
   for (const auto& record : read.records) {
     if (record.size() == 1 && record[0].empty()) continue;
     WriteCsvRecord(written, record);
