@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,6 +60,7 @@ ChildRun RunInChild(const std::vector<std::string>& args, size_t headroom = size
                     int seconds = 10) {
   int pipe[2];
   if (::pipe(pipe) != 0) return {};
+  std::fflush(nullptr);  // what the test printed is printed once, by the test
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipe[0]);

@@ -26,18 +26,20 @@ namespace {
 namespace fs = std::filesystem;
 using TKind = ENotRegularFile::TKind;
 
-// Opens and closes the writing end of the FIFO at `path` after a while, unless
-// stopped first: a reader that waits for a writer is released, and the test
+// Opens and closes the writing end of the FIFO at `path` every five seconds
+// until stopped: a reader that waits for a writer is released, and the test
 // fails instead of hanging.
 class FifoWatchdog {
  public:
   explicit FifoWatchdog(std::string path)
       : thread_([this, path = std::move(path)] {
-          for (int i = 0; i < 100 && !stop_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          if (stop_) return;
-          const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-          if (fd >= 0) ::close(fd);
+          while (!stop_) {
+            for (int i = 0; i < 100 && !stop_; ++i)
+              std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (stop_) return;
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+          }
         }) {}
   ~FifoWatchdog() {
     stop_ = true;
