@@ -63,8 +63,9 @@ QString CsvProblemText(const TCsvProblem& p) {
     case TCsvFault::TextAfterQuote:
       return line + QString::fromUtf8("un campo tra virgolette prosegue dopo la loro chiusura");
     case TCsvFault::Utf16:
-      return QString::fromUtf8("il file è in UTF-16 (%1), non in UTF-8: salvarlo in UTF-8 e "
-                               "importarlo di nuovo")
+      return QString::fromUtf8(
+                 "il file è in UTF-16 (%1), non in UTF-8: salvarlo in UTF-8 e "
+                 "importarlo di nuovo")
           .arg(p.bigEndian ? "big-endian" : "little-endian");
     case TCsvFault::NoHeader:
       return QString::fromUtf8("il file è vuoto: manca la riga d'intestazione");
@@ -73,8 +74,9 @@ QString CsvProblemText(const TCsvProblem& p) {
     case TCsvFault::DuplicateColumn:
       return column + QString::fromUtf8("la colonna compare due volte");
     case TCsvFault::ValueCount:
-      return line + (p.values == 1 ? QString::fromUtf8("1 valore")
-                                   : QString::fromUtf8("%1 valori").arg(p.values)) +
+      return line +
+             (p.values == 1 ? QString::fromUtf8("1 valore")
+                            : QString::fromUtf8("%1 valori").arg(p.values)) +
              (p.columns == 1 ? QString::fromUtf8(" per 1 colonna")
                              : QString::fromUtf8(" per %1 colonne").arg(p.columns));
     default:

@@ -11,8 +11,8 @@ int RunCheck(const std::vector<std::string>& args, Streams io) {
   TRuduvCursor store;
   LoadTableFile(args[0], store);
   io.out << "ok: " << Counted(store.RecordCount(), "record") << ", "
-         << Counted(store.FieldCount(), "field")
-         << (IsProtected(store) ? ", protected" : "") << '\n';
+         << Counted(store.FieldCount(), "field") << (IsProtected(store) ? ", protected" : "")
+         << '\n';
   return kExitOk;
 }
 

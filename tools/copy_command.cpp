@@ -1,9 +1,10 @@
 // ruduv copy SRC DST: reads a table and writes it again, with the password of
 // RUDUV_NEW_PASSWORD when that is set (set and empty: unprotected), so that a
 // user can re-key or unprotect a file; else the copy is of SRC's kind, with
-// its password (RUDUV_PASSWORD only opens SRC, it never protects a plain one). DST is replaced safely; it may be SRC.
-// DST's lock is held from before SRC is read until DST is written: a table
-// that another writer holds is refused and left as it was.
+// its password (RUDUV_PASSWORD only opens SRC, it never protects a plain one).
+// DST is replaced safely; it may be SRC. DST's lock is held from before SRC
+// is read until DST is written: a table that another writer holds is refused
+// and left as it was.
 #include "format/file_lock.h"
 #include "passwords.h"
 #include "table_file.h"

@@ -74,7 +74,7 @@ LocateKey ParseLocate(const std::string& argument) {
     start = end + 1;
   }
   // One value for each field, as the locate pairs them.
-  const size_t names = static_cast<size_t>(std::count(key.fields.begin(), key.fields.end(), ';')) + 1;
+  const auto names = static_cast<size_t>(std::count(key.fields.begin(), key.fields.end(), ';')) + 1;
   if (names != items.size())
     throw UsageError("--locate names " + Counted(static_cast<long long>(names), "field") +
                      " but gives " + Counted(static_cast<long long>(items.size()), "value"));

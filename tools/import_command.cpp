@@ -38,8 +38,7 @@ int RunImport(const std::vector<std::string>& args, Streams io) {
     import.Append();
     table.SaveToDisk();
     table.MarkSaved();
-    io.out << "imported " << Counted(import.RowCount(), "record") << " into " << tablePath
-           << '\n';
+    io.out << "imported " << Counted(import.RowCount(), "record") << " into " << tablePath << '\n';
   } catch (const csv::ECsvProblem& e) {
     throw InputError(csvPath + ": " + e.what());
   } catch (const std::bad_alloc&) {

@@ -305,8 +305,8 @@ void CsvCommandsTest::aBadRowAppendsNothing_data() {
                                      "con questo nome";
   QTest::newRow("not CSV") << QByteArray("VINO\r\nLessona\r\n\"Gattinara\r\n")
                            << QString::fromUtf8("riga 3: un campo tra virgolette non è chiuso");
-  QTest::newRow("a value too few") << QByteArray("VINO,VITIGNO\r\nLessona\r\n")
-                                   << "riga 2: 1 valore per 2 colonne";
+  QTest::newRow("a value too few")
+      << QByteArray("VINO,VITIGNO\r\nLessona\r\n") << "riga 2: 1 valore per 2 colonne";
   QTest::newRow("a value for no column")
       << QByteArray("VINO\r\nLessona,Nebbiolo\r\n") << "riga 2: 2 valori per 1 colonna";
   // UTF-16, as some programs save a CSV: its own message, rather than a bad
@@ -317,8 +317,9 @@ void CsvCommandsTest::aBadRowAppendsNothing_data() {
       const QString order = bigEndian ? "big-endian" : "little-endian";
       QTest::newRow(qPrintable("UTF-16 " + order + (mark ? " marked" : "")))
           << Utf16(text, bigEndian, mark)
-          << QString::fromUtf8("il file è in UTF-16 (%1), non in UTF-8: salvarlo in UTF-8 e "
-                               "importarlo di nuovo")
+          << QString::fromUtf8(
+                 "il file è in UTF-16 (%1), non in UTF-8: salvarlo in UTF-8 e "
+                 "importarlo di nuovo")
                  .arg(order);
     }
   }
@@ -345,8 +346,10 @@ void CsvCommandsTest::onlyARegularFileIsRead_data() {
   QTest::addColumn<QString>("path");  // "" for a FIFO in the test's folder
   QTest::addColumn<QString>("kind");
   QTest::newRow("FIFO") << QString() << "una FIFO (pipe con nome)";
-  QTest::newRow("/dev/zero") << "/dev/zero" << "un dispositivo a caratteri";
-  QTest::newRow("folder") << "." << "una cartella";
+  QTest::newRow("/dev/zero") << "/dev/zero"
+                             << "un dispositivo a caratteri";
+  QTest::newRow("folder") << "."
+                          << "una cartella";
 }
 
 // A FIFO once blocked the window for ever in open(), and /dev/zero was read

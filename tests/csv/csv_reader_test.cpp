@@ -24,8 +24,8 @@ std::vector<std::vector<std::string>> ReadAll(std::string_view text) {
 }
 
 TEST(CsvReader, AHeaderWithADoubledQuoteBeforeMoreNames) {
-  const std::vector<std::vector<std::string>> expected = {
-      {"VINO", "VITI\"GNO", "PROVINCIA"}, {"Barolo", "Nebbiolo", "CN"}};
+  const std::vector<std::vector<std::string>> expected = {{"VINO", "VITI\"GNO", "PROVINCIA"},
+                                                          {"Barolo", "Nebbiolo", "CN"}};
   EXPECT_EQ(ReadAll("VINO,\"VITI\"\"GNO\",PROVINCIA\r\nBarolo,Nebbiolo,CN\r\n"), expected);
 }
 
@@ -37,7 +37,8 @@ TEST(CsvReader, ARowWiderThanEveryRowBefore) {
   for (int width = 1; width <= 40; ++width) {
     std::vector<std::string> row;
     for (int k = 0; k < width; ++k)
-      row.push_back("v" + std::to_string(k) + "\"" + std::string(static_cast<size_t>(k % 3) * 9, 'x'));
+      row.push_back("v" + std::to_string(k) + "\"" +
+                    std::string(static_cast<size_t>(k % 3) * 9, 'x'));
     std::ostringstream line;
     WriteCsvRecord(line, row);
     text += line.str();
@@ -78,7 +79,7 @@ TEST(CsvReader, Utf16IsToldByItsMarkOrItsNuls) {
   EXPECT_EQ(Utf16Order(std::string_view("\xFE\xFF\0V\0I", 6)), TUtf16::BigEndian);
   EXPECT_EQ(Utf16Order(std::string_view("V\0I\0N\0O\0", 8)), TUtf16::LittleEndian);
   EXPECT_EQ(Utf16Order(std::string_view("\0V\0I\0N\0O", 8)), TUtf16::BigEndian);
-  EXPECT_EQ(Utf16Order(std::string_view("\xE8\0", 2)), TUtf16::LittleEndian);  // "è"
+  EXPECT_EQ(Utf16Order(std::string_view("\xE8\0", 2)), TUtf16::LittleEndian);    // "è"
   EXPECT_EQ(Utf16Order(std::string_view("\xFF\xFE", 2)), TUtf16::LittleEndian);  // the mark alone
   // UTF-8, with or without its mark, and texts too short to tell.
   EXPECT_EQ(Utf16Order("VINO,VITIGNO\r\n"), TUtf16::None);

@@ -169,13 +169,13 @@ std::unique_ptr<TRuduvTable> EveryTypeTable() {
     DataType type;
     int size;
   } fields[] = {
-      {"Nome", DataType::String, 9},     {"Note", DataType::String, 40},
-      {"Qta", DataType::SmallInt, 0},    {"Num", DataType::Integer, 0},
-      {"Ok", DataType::Boolean, 0},      {"Prezzo", DataType::Float, 0},
-      {"Costo", DataType::Currency, 0},  {"Giorno", DataType::Date, 0},
-      {"Ora", DataType::Time, 0},        {"Quando", DataType::DateTime, 0},
-      {"Id", DataType::AutoInc, 0},      {"Dati", DataType::Blob, 0},
-      {"Testo", DataType::Memo, 0},      {"Formato", DataType::FmtMemo, 0},
+      {"Nome", DataType::String, 9},    {"Note", DataType::String, 40},
+      {"Qta", DataType::SmallInt, 0},   {"Num", DataType::Integer, 0},
+      {"Ok", DataType::Boolean, 0},     {"Prezzo", DataType::Float, 0},
+      {"Costo", DataType::Currency, 0}, {"Giorno", DataType::Date, 0},
+      {"Ora", DataType::Time, 0},       {"Quando", DataType::DateTime, 0},
+      {"Id", DataType::AutoInc, 0},     {"Dati", DataType::Blob, 0},
+      {"Testo", DataType::Memo, 0},     {"Formato", DataType::FmtMemo, 0},
       {"Foto", DataType::Graphic, 0},
   };
   for (const auto& field : fields) table->FieldDefs().Add(field.name, field.type, field.size);

@@ -135,9 +135,13 @@ TEST_F(SpecialFilesTest, OnlyRegularFilesAreReadOrWritten) {
     const std::string& path = special.path;
     const std::string refusal = path + " is " + special.kind + ", not a regular file\n";
     const std::vector<std::vector<std::string>> lines = {
-        {"check", path},         {"info", path},          {"dump", path},
-        {"dump", path, "--format", "csv"}, {"copy", path, Path("copia.d")},
-        {"export", path, Path("fuori.csv")}, {"import", path, table_},
+        {"check", path},
+        {"info", path},
+        {"dump", path},
+        {"dump", path, "--format", "csv"},
+        {"copy", path, Path("copia.d")},
+        {"export", path, Path("fuori.csv")},
+        {"import", path, table_},
         {"import", csv_, path},
     };
     for (const auto& line : lines) {
@@ -156,8 +160,8 @@ TEST_F(SpecialFilesTest, OnlyRegularFilesAreReadOrWritten) {
   EXPECT_FALSE(fs::exists(Path("fuori.csv")));
 
   // Nor is a FIFO replaced by what would be written there.
-  for (const auto& line : std::vector<std::vector<std::string>>{{"export", table_, fifo_},
-                                                                {"copy", table_, fifo_}}) {
+  for (const auto& line :
+       std::vector<std::vector<std::string>>{{"export", table_, fifo_}, {"copy", table_, fifo_}}) {
     SCOPED_TRACE(line[0]);
     const ChildRun run = RunInChild(line);
     EXPECT_EQ(run.status, kExitTableError);

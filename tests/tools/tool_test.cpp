@@ -53,11 +53,13 @@ TEST_F(ToolTest, UsageErrorsExitWithTwo) {
 TEST_F(ToolTest, ALocateGivesOneValueForEachField) {
   const std::string path = WriteEveryType("t.d");
   EXPECT_EQ(Run({"dump", path, "--locate", "Nome;Qta=Barolo"}), kExitUsage);
-  EXPECT_EQ(err_.str(),
-            "ruduv: --locate names 2 fields but gives 1 value\n(ruduv --help lists the commands)\n");
+  EXPECT_EQ(
+      err_.str(),
+      "ruduv: --locate names 2 fields but gives 1 value\n(ruduv --help lists the commands)\n");
   EXPECT_EQ(Run({"dump", path, "--locate", "Nome=Barolo;-3"}), kExitUsage);
-  EXPECT_EQ(err_.str(),
-            "ruduv: --locate names 1 field but gives 2 values\n(ruduv --help lists the commands)\n");
+  EXPECT_EQ(
+      err_.str(),
+      "ruduv: --locate names 1 field but gives 2 values\n(ruduv --help lists the commands)\n");
   ASSERT_EQ(Run({"dump", path, "--locate", "Nome;Qta=Barolo;-3", "--format", "csv"}), kExitOk)
       << err_.str();
   EXPECT_NE(out_.str().find("\r\nBarolo,"), std::string::npos) << out_.str();

@@ -84,8 +84,8 @@ TEST(FileIo, OnlyRegularFilesAreRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     ExpectRefused([&] { ReadWholeFile(c.path); }, c.path, c.kind, c.what);
-    ExpectRefused([&] { ReadFileInto(c.path, [](size_t) -> uint8_t* { return nullptr; }); },
-                  c.path, c.kind, c.what);
+    ExpectRefused([&] { ReadFileInto(c.path, [](size_t) -> uint8_t* { return nullptr; }); }, c.path,
+                  c.kind, c.what);
   }
   // A link to a FIFO is the FIFO; a regular file reads as ever.
   const std::string link = dir / "collegamento";
@@ -169,7 +169,7 @@ TEST(FileIo, ASaveThroughALinkWritesTheFileTheLinkNames) {
   const std::string real = dir / "sync/vini.d";
   ReplaceFile(real, std::vector<uint8_t>{1, 2, 3});
   ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
-  fs::create_symlink("sync/vini.d", dir / "vini.d");     // relative
+  fs::create_symlink("sync/vini.d", dir / "vini.d");    // relative
   fs::create_symlink(dir / "vini.d", dir / "altro.d");  // a chain, absolute
   for (const char* name : {"vini.d", "altro.d"}) {
     SCOPED_TRACE(name);
@@ -182,7 +182,8 @@ TEST(FileIo, ASaveThroughALinkWritesTheFileTheLinkNames) {
     EXPECT_EQ(ReadWholeFile(real), bytes);
     // Made beside the real file, which keeps its permissions.
     ASSERT_EQ(recording.temporaries.size(), 1u);
-    EXPECT_TRUE(recording.temporaries[0].starts_with(dir / "sync/.vini.d.")) << recording.temporaries[0];
+    EXPECT_TRUE(recording.temporaries[0].starts_with(dir / "sync/.vini.d."))
+        << recording.temporaries[0];
     struct stat info {};
     ASSERT_EQ(::stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
