@@ -101,7 +101,7 @@ void TMain::DeclareFields() {
 
 void TMain::BuildLayout() {
   setObjectName("Main");
-  setWindowTitle("Main[*]");
+  setWindowTitle(kTitle);
   setFont(QFont("MS Sans Serif", 8));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);
@@ -132,7 +132,6 @@ void TMain::BuildLayout() {
 
   frmInfo = new TfrmInfo(this);
   CardMenu = new TCardMenu(*this, *DBGrid1);
-  CardMenu->IgnoreAccents->setChecked(FindEdit1->IgnoreAccents());
   SetTabOrder();
   // The first control of the tab order has the focus when the window opens.
   DBGrid1->setFocus();
@@ -166,7 +165,6 @@ void TMain::BuildFindBar() {
   FindEdit1->setDataField("VINO");
   FindEdit1->setFindStyle(vfsFilter);
   FindEdit1->setFindMode(vfmAnyPos);
-  FindEdit1->setIgnoreAccents(true);
 
   BitBtn2 = PictureButton("BitBtn2", "&Informazioni", "info", {484, 4, 107, 21}, Panel2);
   BitBtn1 = PictureButton("BitBtn1", "&Salva sul disco", "save", {596, 4, 107, 21}, Panel2);

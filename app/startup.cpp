@@ -2,15 +2,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWindow>
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
+#include <QWindow>
 #include <cstdio>
 
 #include "dataset/session.h"
+#include "end_requests.h"
 #include "error_handler.h"
 #include "main_window.h"
 #include "qt_dialogs.h"
@@ -56,6 +58,9 @@ void ShowBeforeOpening(QWidget& window) {
 
 void PrepareApplication(QApplication& application) {
   RegisterResources();
+  // What the program remembers (QSettings) goes under these names:
+  // ~/.config/talvesco/Talvesco.conf.
+  QApplication::setOrganizationName("talvesco");
   QApplication::setApplicationName("Talvesco");
   QApplication::setApplicationDisplayName("Talvesco");
   QApplication::setWindowIcon(QIcon(":/icons/talvesco.svg"));
@@ -65,20 +70,22 @@ void PrepareApplication(QApplication& application) {
     QApplication::installTranslator(translator);
 }
 
-std::optional<TStartupOptions> ParseArguments(const QStringList& arguments, QString& error) {
+std::optional<TStartupOptions> ParseArguments(const std::vector<std::string>& arguments,
+                                              QString& error) {
   TStartupOptions options;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument == "--screenshot") {
       if (i + 1 >= arguments.size()) {
         error = "--screenshot needs the name of the picture to save";
         return std::nullopt;
       }
-      options.screenshot = arguments[++i];
-    } else if (argument.startsWith("-")) {
-      error = "unknown option " + argument + " (talvesco [--screenshot FILE] [FOLDER])";
+      options.screenshot = QFile::decodeName(QByteArray::fromStdString(arguments[++i]));
+    } else if (argument.starts_with('-')) {
+      error = "unknown option " + QString::fromLocal8Bit(argument) +
+              " (talvesco [--screenshot FILE] [FOLDER])";
       return std::nullopt;
-    } else if (options.folder.isEmpty()) {
+    } else if (options.folder.empty()) {
       options.folder = argument;
     } else {
       error = "one folder only (talvesco [--screenshot FILE] [FOLDER])";
@@ -97,10 +104,18 @@ std::optional<std::string> TablePassword() {
   return password;
 }
 
+void ShowAndOpen(TMain& window) {
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  window.move(screen.center() - window.rect().center());
+  window.show();
+  ShowBeforeOpening(window);
+  window.FormCreate();
+}
+
 int RunTalvesco(int argc, char** argv) {
   ruduv::Session();
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // The arguments stay bytes: a folder's name need not be UTF-8.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
   QString error;
   const std::optional<TStartupOptions> options = ParseArguments(arguments, error);
   if (!options) {
@@ -128,11 +143,7 @@ int RunTalvesco(int argc, char** argv) {
   int result = 0;
   {
     TMain window({options->folder, *password});
-    const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    window.move(screen.center() - window.rect().center());
-    window.show();
-    ShowBeforeOpening(window);
-    window.FormCreate();
+    ShowAndOpen(window);
     if (picture) {
       QApplication::processEvents();
       if (!window.grab().save(options->screenshot)) {
@@ -140,6 +151,7 @@ int RunTalvesco(int argc, char** argv) {
         result = 1;
       }
     } else {
+      const TEndRequests endRequests(window);
       result = QApplication::exec();
     }
   }

@@ -15,21 +15,25 @@
 class QApplication;
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace talvesco {
 
+class TMain;
+
 struct TStartupOptions {
-  QString folder;
+  // The file system's bytes, whatever their encoding.
+  std::string folder;
   // Set: save a picture of the window there and end.
   QString screenshot;
 };
 
 // The options of a command line (without the program's name); nullopt with
 // `error` set when it is not understood.
-std::optional<TStartupOptions> ParseArguments(const QStringList& arguments, QString& error);
+std::optional<TStartupOptions> ParseArguments(const std::vector<std::string>& arguments,
+                                              QString& error);
 // The table's password as Windows-1252 bytes, from TALVESCO_PASSWORD or the
 // default; nullopt when the setting holds a character without such a form.
 std::optional<std::string> TablePassword();
@@ -37,6 +41,10 @@ std::optional<std::string> TablePassword();
 // Titles the application "Talvesco", gives it its icon, its fonts and Qt's
 // own Italian texts.
 void PrepareApplication(QApplication& application);
+
+// Centres the window on the screen, shows it, and opens its catalogue once
+// it is painted: an error of the open is shown over the window.
+void ShowAndOpen(TMain& window);
 
 int RunTalvesco(int argc, char** argv);
 
