@@ -8,7 +8,6 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
-#include <system_error>
 
 namespace talvesco {
 namespace {
@@ -28,32 +27,35 @@ void OnEndSignal(int signal) {
 // window's close does not happen under a question still asked. A dialog
 // that refuses to close stays.
 void CloseDialogs() {
-  while (QWidget* modal = QApplication::activeModalWidget())
-    if (!modal->close()) return;
+  QWidget* closed = nullptr;
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (modal == closed || !modal->close()) return;
+    closed = modal;
+  }
 }
 
 }  // namespace
 
 TEndRequests::TEndRequests(QWidget& window) : window_(window) {
-  if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-    throw std::system_error(errno, std::generic_category(), "pipe");
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &TEndRequests::CommitData);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    if (window_.isVisible()) CloseWindow();
+  });
+  // Without a pipe (no file descriptor left) the signals keep their
+  // handlers: the program still runs, as it would have without this.
+  if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
   gWriteEnd = pipe_[1];
   notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &TEndRequests::SignalArrived);
-
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
-
-  connect(qApp, &QGuiApplication::commitDataRequest, this, &TEndRequests::CommitData);
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-    if (window_.isVisible()) CloseWindow();
-  });
 }
 
 TEndRequests::~TEndRequests() {
+  if (notifier_ == nullptr) return;
   for (size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
   gWriteEnd = -1;
   ::close(pipe_[0]);
