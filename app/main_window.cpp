@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "alt_keys.h"
 #include "card_menu.h"
 #include "csv_commands.h"
 #include "deleted_cards_dialog.h"
@@ -144,6 +145,12 @@ void TMain::closeEvent(QCloseEvent* event) {
   // Closed, the window lets another one write the catalogue.
   Guarded([this] { Table1.Close(); });
   event->accept();
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && IsAltCommandKey(*static_cast<QKeyEvent*>(event)))
+    return true;
+  return QWidget::eventFilter(watched, event);
 }
 
 void TMain::DBGrid1TitleBtnClick(TSortDBGrid& /*sender*/, int /*aCol*/, ruduv::TField* field) {

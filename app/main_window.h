@@ -122,6 +122,9 @@ class TMain : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Watches the combo box's text: an Alt key is a command there too, never
+  // typing (alt_keys.h).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

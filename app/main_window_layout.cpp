@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -153,6 +154,7 @@ void TMain::BuildFindBar() {
                        "Esame gustativo", "Tenore alcoolico", "Temperatura di servizio",
                        "Invecchiamento"});
   ComboBox1->setEditText("Vino");
+  ComboBox1->lineEdit()->installEventFilter(this);
   ComboBox1->setGeometry(144, 4, 125, 21);
 
   Label12 = Label("Label12", "che contiene", Panel2);

@@ -695,7 +695,10 @@ void MainWindowTest::altKeysNeverTypeIntoTheCard() {
     QWidget* cell = QApplication::focusWidget();
     QTest::keyClick(cell, key, Qt::AltModifier);
     QTest::keyClick(cell, Qt::Key_Escape);
+    window.ComboBox1->setFocus();
+    QTest::keyClick(window.ComboBox1->lineEdit(), key, Qt::AltModifier);
   }
+  QCOMPARE(window.ComboBox1->currentText(), QString("Vino"));
   QCOMPARE(window.DetailEdits[0]->text(), vino);
   QCOMPARE(window.DBMemo1->toPlainText(), notes);
   QCOMPARE(window.DBGrid1->model()->index(0, 0).data().toString(), vino);
