@@ -49,7 +49,7 @@ const char* const kFindFields[] = {"VINO",    "VITIGNO", "PROVINCIA",  "TIPOLOGI
 TMain::TMain(TMainSettings settings, QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)) {
   Table1.setDatabase(&Database1);
-  Table1.setTableName("vini.d");
+  Table1.setTableName(settings_.tableName);
   Table1.setLoadMode(ruduv::lmFile);
   Table1.setPassword(settings_.password);
   Table1.setWriteLock(true);

@@ -1,7 +1,8 @@
 // TMain ("Main"): the catalogue's window. The wine table Table1 ("vini.d" in
-// the database directory) is shown in the grid DBGrid1 above the find bar
-// Panel2 and the detail panel Panel1; the window sorts by a clicked title,
-// colours changed rows, confirms deletions, and saves on demand and on close.
+// the database directory, unless another file is named) is shown in the grid
+// DBGrid1 above the find bar Panel2 and the detail panel Panel1; the window
+// sorts by a clicked title, colours changed rows, confirms deletions, and
+// saves on demand and on close.
 //
 // The components and controls carry the names the window has always given
 // them; main_window_layout.cpp builds them where they stand, and this file
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue_location.h"
 #include "data/data_source.h"
 #include "dataset/database.h"
 #include "dataset/ruduv_table.h"
@@ -43,11 +45,13 @@ inline constexpr const char* kTitle = "Main[*]";
 
 // What the program starts with.
 struct TMainSettings {
-  // The directory of "vini.d", in the file system's bytes; empty: the
+  // The directory of the wine table, in the file system's bytes; empty: the
   // current directory.
   std::string databaseDirectory;
   // The table's password, as Windows-1252 bytes.
   std::string password;
+  // The wine table's file in that directory.
+  std::string tableName = kWineTableFile;
 };
 
 class TMain : public QWidget {

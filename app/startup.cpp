@@ -6,11 +6,13 @@
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTranslator>
 #include <QWindow>
 #include <cstdio>
 
+#include "catalogue_location.h"
 #include "dataset/session.h"
 #include "end_requests.h"
 #include "error_handler.h"
@@ -31,8 +33,23 @@ namespace {
 // files have always had.
 constexpr const char* kDefaultPassword = "CORVASINE";
 
+constexpr const char* kUsage = "talvesco [--screenshot PICTURE] [FILE | FOLDER]";
+
 void PrintError(const QString& text) {
   std::fprintf(stderr, "talvesco: %s\n", text.toLocal8Bit().constData());
+}
+
+// A start-up problem, on standard error and, with a screen, in a box too: a
+// program started from a menu or a file manager has no terminal to read.
+void ReportStartupProblem(const QString& text, bool onScreen) {
+  PrintError(text);
+  if (onScreen) QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), text);
+}
+
+// The catalogue the window opens: the one named, or the user's.
+std::optional<TCatalogueLocation> CatalogueToOpen(const TStartupOptions& options, QString& error) {
+  if (!options.catalogue.empty()) return CatalogueFromArgument(options.catalogue, error);
+  return UserCatalogue(QApplication::applicationDirPath(), error);
 }
 
 // The window's fonts are named as on the platform the catalogue comes from;
@@ -63,6 +80,8 @@ void PrepareApplication(QApplication& application) {
   QApplication::setOrganizationName("talvesco");
   QApplication::setApplicationName("Talvesco");
   QApplication::setApplicationDisplayName("Talvesco");
+  // The desktop shows the window with the desktop entry's name and icon.
+  QGuiApplication::setDesktopFileName(TALVESCO_APP_ID);
   QApplication::setWindowIcon(QIcon(":/icons/talvesco.svg"));
   SubstituteFonts();
   auto* translator = new QTranslator(&application);
@@ -82,13 +101,12 @@ std::optional<TStartupOptions> ParseArguments(const std::vector<std::string>& ar
       }
       options.screenshot = QFile::decodeName(QByteArray::fromStdString(arguments[++i]));
     } else if (argument.starts_with('-')) {
-      error = "unknown option " + QString::fromLocal8Bit(argument) +
-              " (talvesco [--screenshot FILE] [FOLDER])";
+      error = "unknown option " + QString::fromLocal8Bit(argument) + " (" + kUsage + ")";
       return std::nullopt;
-    } else if (options.folder.empty()) {
-      options.folder = argument;
+    } else if (options.catalogue.empty()) {
+      options.catalogue = argument;
     } else {
-      error = "one folder only (talvesco [--screenshot FILE] [FOLDER])";
+      error = QString("one catalogue only (") + kUsage + ")";
       return std::nullopt;
     }
   }
@@ -133,6 +151,12 @@ int RunTalvesco(int argc, char** argv) {
     PrintError("TALVESCO_PASSWORD holds a character that the catalogue's files cannot hold");
     return 2;
   }
+  QString problem;
+  const std::optional<TCatalogueLocation> catalogue = CatalogueToOpen(*options, problem);
+  if (!catalogue) {
+    ReportStartupProblem(problem, !picture);
+    return 1;
+  }
   // With no screen to answer a box on, errors are printed instead.
   TQtDialogs dialogs;
   if (picture)
@@ -142,7 +166,7 @@ int RunTalvesco(int argc, char** argv) {
 
   int result = 0;
   {
-    TMain window({options->folder, *password});
+    TMain window({catalogue->folder, *password, catalogue->tableName});
     ShowAndOpen(window);
     if (picture) {
       QApplication::processEvents();

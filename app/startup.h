@@ -1,12 +1,14 @@
 // The program's start-up: the engine first, then the application titled
 // "Talvesco" (also the caption of its message boxes) with Qt's own Italian
-// texts, the engine's dialogs shown with Qt, and the window on the catalogue's
-// folder.
+// texts, the engine's dialogs shown with Qt, and the window on the catalogue.
 //
-//   talvesco [FOLDER]                    the window on FOLDER's "vini.d"
-//                                        (the current directory by default)
-//   talvesco --screenshot FILE [FOLDER]  a picture of the window, on Qt's
-//                                        offscreen platform, saved as FILE
+//   talvesco                             the window on the user's catalogue,
+//                                        given the sample at the first start
+//                                        (catalogue_location.h)
+//   talvesco FILE                        the window on the table file FILE
+//   talvesco FOLDER                      the window on FOLDER's "vini.d"
+//   talvesco --screenshot PICTURE [...]  a picture of the window, on Qt's
+//                                        offscreen platform, saved as PICTURE
 //
 // The table's password is the setting TALVESCO_PASSWORD (an environment
 // variable), CORVASINE when it is not set.
@@ -24,8 +26,9 @@ namespace talvesco {
 class TMain;
 
 struct TStartupOptions {
-  // The file system's bytes, whatever their encoding.
-  std::string folder;
+  // The table file or folder named, in the file system's bytes whatever
+  // their encoding; empty: the user's catalogue.
+  std::string catalogue;
   // Set: save a picture of the window there and end.
   QString screenshot;
 };
@@ -38,8 +41,8 @@ std::optional<TStartupOptions> ParseArguments(const std::vector<std::string>& ar
 // default; nullopt when the setting holds a character without such a form.
 std::optional<std::string> TablePassword();
 
-// Titles the application "Talvesco", gives it its icon, its fonts and Qt's
-// own Italian texts.
+// Titles the application "Talvesco", ties it to its desktop entry, gives it
+// its icon, its fonts and Qt's own Italian texts.
 void PrepareApplication(QApplication& application);
 
 // Centres the window on the screen, shows it, and opens its catalogue once
