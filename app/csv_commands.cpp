@@ -10,6 +10,7 @@
 
 #include "csv_import.h"
 #include "csv_problem_text.h"
+#include "failure_message.h"
 #include "file_choice.h"
 #include "format/file_io.h"
 #include "table_csv.h"
@@ -83,8 +84,12 @@ void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
     throw Refusal(QString::fromUtf8("«%1» è il file del catalogo: scegliere un altro nome.")
                       .arg(Shown(path)));
   table.CheckBrowseMode();
-  progress.Run(QString::fromUtf8("Esportazione"),
-               [&] { ruduv::csv::ExportTableCsv(table, csvPath, ReportingTo(progress)); });
+  try {
+    progress.Run(QString::fromUtf8("Esportazione"),
+                 [&] { ruduv::csv::ExportTableCsv(table, csvPath, ReportingTo(progress)); });
+  } catch (const std::system_error& e) {
+    throw Failure(QString::fromUtf8("Impossibile esportare il CSV"), path, SystemReason(e));
+  }
 }
 
 void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,

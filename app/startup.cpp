@@ -2,15 +2,19 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWindow>
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTranslator>
+#include <QWindow>
 #include <cstdio>
 
+#include "catalogue_location.h"
 #include "dataset/session.h"
+#include "end_requests.h"
 #include "error_handler.h"
 #include "main_window.h"
 #include "qt_dialogs.h"
@@ -29,8 +33,23 @@ namespace {
 // files have always had.
 constexpr const char* kDefaultPassword = "CORVASINE";
 
+constexpr const char* kUsage = "talvesco [--screenshot PICTURE] [FILE | FOLDER]";
+
 void PrintError(const QString& text) {
   std::fprintf(stderr, "talvesco: %s\n", text.toLocal8Bit().constData());
+}
+
+// A start-up problem, on standard error and, with a screen, in a box too: a
+// program started from a menu or a file manager has no terminal to read.
+void ReportStartupProblem(const QString& text, bool onScreen) {
+  PrintError(text);
+  if (onScreen) QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), text);
+}
+
+// The catalogue the window opens: the one named, or the user's.
+std::optional<TCatalogueLocation> CatalogueToOpen(const TStartupOptions& options, QString& error) {
+  if (!options.catalogue.empty()) return CatalogueFromArgument(options.catalogue, error);
+  return UserCatalogue(QApplication::applicationDirPath(), error);
 }
 
 // The window's fonts are named as on the platform the catalogue comes from;
@@ -56,8 +75,13 @@ void ShowBeforeOpening(QWidget& window) {
 
 void PrepareApplication(QApplication& application) {
   RegisterResources();
+  // What the program remembers (QSettings) goes under these names:
+  // ~/.config/talvesco/Talvesco.conf.
+  QApplication::setOrganizationName("talvesco");
   QApplication::setApplicationName("Talvesco");
   QApplication::setApplicationDisplayName("Talvesco");
+  // The desktop shows the window with the desktop entry's name and icon.
+  QGuiApplication::setDesktopFileName(TALVESCO_APP_ID);
   QApplication::setWindowIcon(QIcon(":/icons/talvesco.svg"));
   SubstituteFonts();
   auto* translator = new QTranslator(&application);
@@ -65,23 +89,24 @@ void PrepareApplication(QApplication& application) {
     QApplication::installTranslator(translator);
 }
 
-std::optional<TStartupOptions> ParseArguments(const QStringList& arguments, QString& error) {
+std::optional<TStartupOptions> ParseArguments(const std::vector<std::string>& arguments,
+                                              QString& error) {
   TStartupOptions options;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument == "--screenshot") {
       if (i + 1 >= arguments.size()) {
         error = "--screenshot needs the name of the picture to save";
         return std::nullopt;
       }
-      options.screenshot = arguments[++i];
-    } else if (argument.startsWith("-")) {
-      error = "unknown option " + argument + " (talvesco [--screenshot FILE] [FOLDER])";
+      options.screenshot = QFile::decodeName(QByteArray::fromStdString(arguments[++i]));
+    } else if (argument.starts_with('-')) {
+      error = "unknown option " + QString::fromLocal8Bit(argument) + " (" + kUsage + ")";
       return std::nullopt;
-    } else if (options.folder.isEmpty()) {
-      options.folder = argument;
+    } else if (options.catalogue.empty()) {
+      options.catalogue = argument;
     } else {
-      error = "one folder only (talvesco [--screenshot FILE] [FOLDER])";
+      error = QString("one catalogue only (") + kUsage + ")";
       return std::nullopt;
     }
   }
@@ -97,10 +122,18 @@ std::optional<std::string> TablePassword() {
   return password;
 }
 
+void ShowAndOpen(TMain& window) {
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  window.move(screen.center() - window.rect().center());
+  window.show();
+  ShowBeforeOpening(window);
+  window.FormCreate();
+}
+
 int RunTalvesco(int argc, char** argv) {
   ruduv::Session();
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // The arguments stay bytes: a folder's name need not be UTF-8.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
   QString error;
   const std::optional<TStartupOptions> options = ParseArguments(arguments, error);
   if (!options) {
@@ -118,6 +151,12 @@ int RunTalvesco(int argc, char** argv) {
     PrintError("TALVESCO_PASSWORD holds a character that the catalogue's files cannot hold");
     return 2;
   }
+  QString problem;
+  const std::optional<TCatalogueLocation> catalogue = CatalogueToOpen(*options, problem);
+  if (!catalogue) {
+    ReportStartupProblem(problem, !picture);
+    return 1;
+  }
   // With no screen to answer a box on, errors are printed instead.
   TQtDialogs dialogs;
   if (picture)
@@ -127,12 +166,8 @@ int RunTalvesco(int argc, char** argv) {
 
   int result = 0;
   {
-    TMain window({options->folder, *password});
-    const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    window.move(screen.center() - window.rect().center());
-    window.show();
-    ShowBeforeOpening(window);
-    window.FormCreate();
+    TMain window({catalogue->folder, *password, catalogue->tableName});
+    ShowAndOpen(window);
     if (picture) {
       QApplication::processEvents();
       if (!window.grab().save(options->screenshot)) {
@@ -140,6 +175,7 @@ int RunTalvesco(int argc, char** argv) {
         result = 1;
       }
     } else {
+      const TEndRequests endRequests(window);
       result = QApplication::exec();
     }
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, benchmarking and running
-# need. Quiet when everything is there; runs apt-get update only when something
-# is missing.
+# need, and with --packaging those that scripts/package.sh needs too. Quiet
+# when everything is there; runs apt-get update only when something is missing.
 set -euo pipefail
 
 packages=(
@@ -17,7 +17,12 @@ packages=(
   locales                           # it_IT.UTF-8 for the tests
   xvfb xauth                        # running the window without a screen
   poppler-utils                     # reading printed PDF files back in the tests
+  desktop-file-utils appstream      # validating the installed desktop entry and metainfo
+  shared-mime-info libglib2.0-bin   # trying the installed MIME type on files
 )
+if [ "${1:-}" = "--packaging" ]; then
+  packages+=(dpkg-dev lintian)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -118,6 +118,7 @@ class CsvCommandsTest : public QObject, public talvesco::testing::TWindowTestSes
   void cleanup();
   void exportWritesWhatTheToolWrites();
   void exportWritesTheGridsCards();
+  void aFailedExportSaysWhy();
   void importThenSaveRoundTripsTheSample();
   void aBadRowAppendsNothing_data();
   void aBadRowAppendsNothing();
@@ -243,6 +244,15 @@ void CsvCommandsTest::exportWritesTheGridsCards() {
              window.DBGrid1->model()->index(row, 0).data().toString());
   QVERIFY2(records[1]["PROVINCIA"].toString().endsWith(" (prova)"),
            qPrintable(records[1]["PROVINCIA"].toString()));
+}
+
+void CsvCommandsTest::aFailedExportSaysWhy() {
+  Open();
+  const QString nowhere = folder_->filePath("manca/vini.csv");
+  Answer(nowhere);
+  Press(Qt::Key_E);
+  QCOMPARE(errors_, QStringList{"Impossibile esportare il CSV " + nowhere +
+                                ": No such file or directory"});
 }
 
 void CsvCommandsTest::importThenSaveRoundTripsTheSample() {
