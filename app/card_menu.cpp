@@ -22,6 +22,9 @@ TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window
   UndoCard = Command(window, "UndoCard", "Annulla modifiche della scheda", QKeySequence("Ctrl+Z"));
   ShowDeleted =
       Command(window, "ShowDeleted", "Mostra schede cancellate", QKeySequence("Ctrl+Shift+Z"));
+  DiscardAll =
+      Command(window, "DiscardAll", "Annulla tutte le modifiche", QKeySequence("Ctrl+Alt+Z"));
+  DiscardAll->setEnabled(false);
   IgnoreAccents = Command(window, "IgnoreAccents", "Ignora gli accenti nella ricerca",
                           QKeySequence("Ctrl+Shift+A"));
   IgnoreAccents->setCheckable(true);
@@ -33,7 +36,7 @@ TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window
 
   Menu = new QMenu(&window);
   Menu->setObjectName("CardMenu");
-  Menu->addActions({UndoCard, ShowDeleted});
+  Menu->addActions({UndoCard, ShowDeleted, DiscardAll});
   Menu->addSeparator();
   Menu->addAction(IgnoreAccents);
   Menu->addSeparator();

@@ -22,6 +22,7 @@ class TCardMenu : public QObject {
 
   QAction* UndoCard;       // "Annulla modifiche della scheda", Ctrl+Z
   QAction* ShowDeleted;    // "Mostra schede cancellate", Ctrl+Shift+Z
+  QAction* DiscardAll;     // "Annulla tutte le modifiche", Ctrl+Alt+Z, off with none
   QAction* IgnoreAccents;  // "Ignora gli accenti nella ricerca", Ctrl+Shift+A, checkable
   QAction* Print;          // "Stampa...", Ctrl+P
   QAction* PrintCard;      // "Stampa scheda", Ctrl+Shift+P

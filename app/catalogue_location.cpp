@@ -1,12 +1,14 @@
 #include "catalogue_location.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <system_error>
 
 #include "dataset/ruduv_table.h"
@@ -53,29 +55,45 @@ QStringList SampleTableFiles(const QString& sampleFolder) {
 
 }  // namespace
 
-std::optional<TCatalogueLocation> CatalogueFromArgument(const QString& argument, QString& error) {
-  const QFileInfo info(argument);
-  if (!info.exists()) {
-    error = QString("Il catalogo %1 non esiste.").arg(Quoted(argument));
+std::optional<TCatalogueLocation> CatalogueFromArgument(const std::string& argument,
+                                                        QString& error) {
+  // The argument's bytes are looked at as they are; Qt's file names would
+  // turn those that are not UTF-8 into others.
+  const QString shown = Quoted(QFile::decodeName(QByteArray::fromStdString(argument)));
+  struct stat info {};
+  if (::stat(argument.c_str(), &info) != 0) {
+    error = QString("Il catalogo %1 non esiste.").arg(shown);
     return std::nullopt;
   }
-  if (info.isDir()) {
-    if (!info.isExecutable()) {
-      error = QString("La cartella %1 non si può aprire: permesso negato.").arg(Quoted(argument));
+  if (S_ISDIR(info.st_mode)) {
+    if (::access(argument.c_str(), X_OK) != 0) {
+      error = QString("La cartella %1 non si può aprire: permesso negato.").arg(shown);
       return std::nullopt;
     }
-    return TCatalogueLocation{QDir::cleanPath(info.absoluteFilePath())};
+    // Without a current directory to read, a relative name stays relative.
+    std::error_code failure;
+    std::filesystem::path folder = std::filesystem::absolute(argument, failure);
+    if (failure) folder = argument;
+    std::string cleaned = folder.lexically_normal().native();
+    if (cleaned.size() > 1 && cleaned.ends_with('/')) cleaned.pop_back();
+    return TCatalogueLocation{cleaned};
   }
-  if (!info.isFile()) {
-    error = QString("%1 non è un file di tabella né una cartella.").arg(Quoted(argument));
+  if (!S_ISREG(info.st_mode)) {
+    error = QString("%1 non è un file di tabella né una cartella.").arg(shown);
     return std::nullopt;
   }
-  if (!info.isReadable()) {
-    error = QString("Il catalogo %1 non si può leggere: permesso negato.").arg(Quoted(argument));
+  if (::access(argument.c_str(), R_OK) != 0) {
+    error = QString("Il catalogo %1 non si può leggere: permesso negato.").arg(shown);
     return std::nullopt;
   }
-  const QFileInfo file(info.canonicalFilePath());
-  return TCatalogueLocation{file.absolutePath(), file.fileName()};
+  std::error_code failure;
+  const std::filesystem::path file = std::filesystem::canonical(argument, failure);
+  if (failure) {
+    error = QString("Il catalogo %1 non si può leggere: %2.")
+                .arg(shown, QString::fromLocal8Bit(failure.message()));
+    return std::nullopt;
+  }
+  return TCatalogueLocation{file.parent_path().native(), file.filename().native()};
 }
 
 QString UserCatalogueFolder() {
@@ -94,27 +112,28 @@ QString SampleCatalogueFolder(const QString& programFolder) {
 }
 
 std::optional<TCatalogueLocation> UserCatalogue(const QString& programFolder, QString& error) {
-  const TCatalogueLocation location{UserCatalogueFolder()};
-  if (Exists(location.folder + "/" + location.tableName)) return location;
+  const QString folder = UserCatalogueFolder();
+  const TCatalogueLocation location{QFile::encodeName(folder).toStdString()};
+  if (Exists(folder + "/" + kWineTableFile)) return location;
   const QString sample = SampleCatalogueFolder(programFolder);
   if (sample.isEmpty()) {
     error = QString(
                 "In %1 non c'è un catalogo, e il catalogo di esempio da copiarvi non si trova "
                 "accanto al programma (%2).")
-                .arg(Quoted(location.folder), Quoted(programFolder));
+                .arg(Quoted(folder), Quoted(programFolder));
     return std::nullopt;
   }
-  if (!MakeFolder(location.folder, error)) return std::nullopt;
+  if (!MakeFolder(folder, error)) return std::nullopt;
   try {
     for (const QString& file : SampleTableFiles(sample)) {
-      const QString target = location.folder + "/" + file;
+      const QString target = folder + "/" + file;
       if (!Exists(target))
         ruduv::TRuduvTable::CopyTableFile((sample + "/" + file).toStdString(),
                                           target.toStdString());
     }
   } catch (const std::exception& e) {
     error = QString("Il catalogo di esempio non si può copiare in %1:\n%2")
-                .arg(Quoted(location.folder), QString::fromLocal8Bit(e.what()));
+                .arg(Quoted(folder), QString::fromLocal8Bit(e.what()));
     return std::nullopt;
   }
   return location;

@@ -5,17 +5,20 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 
 namespace talvesco {
 
 // The wine table's file in a catalogue's folder.
 inline constexpr const char* kWineTableFile = "vini.d";
 
+// Paths in the file system's bytes, whatever their encoding: a folder whose
+// name is not UTF-8 is opened all the same.
 struct TCatalogueLocation {
   // The folder that the database points at, absolute.
-  QString folder;
+  std::string folder;
   // The table file in it.
-  QString tableName = kWineTableFile;
+  std::string tableName = kWineTableFile;
 };
 
 // The catalogue that a command-line argument names: a table file (a link is
@@ -23,7 +26,8 @@ struct TCatalogueLocation {
 // folder's "vini.d". nullopt with `error` set, in Italian, when the argument
 // does not exist, cannot be read, or is neither a file nor a folder (a FIFO
 // would block the open).
-std::optional<TCatalogueLocation> CatalogueFromArgument(const QString& argument, QString& error);
+std::optional<TCatalogueLocation> CatalogueFromArgument(const std::string& argument,
+                                                        QString& error);
 
 // The user's catalogue folder: "talvesco" in $XDG_DATA_HOME, or in
 // ~/.local/share when that is not set to an absolute path.

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 
 #include "csv_import.h"
 #include "csv_problem_text.h"
+#include "failure_message.h"
 #include "file_choice.h"
 #include "table_csv.h"
 #include "table_progress.h"
@@ -42,6 +44,26 @@ void RepaintAfterDialog() {
   } while (waited.elapsed() < 50);
 }
 
+// What a path names when it is not a regular file.
+QString KindText(ruduv::ENotRegularFile::TKind kind) {
+  using TKind = ruduv::ENotRegularFile::TKind;
+  switch (kind) {
+    case TKind::Directory:
+      return QString::fromUtf8("una cartella");
+    case TKind::Fifo:
+      return QString::fromUtf8("una FIFO (pipe con nome)");
+    case TKind::CharacterDevice:
+      return QString::fromUtf8("un dispositivo a caratteri");
+    case TKind::BlockDevice:
+      return QString::fromUtf8("un dispositivo a blocchi");
+    case TKind::Socket:
+      return QString::fromUtf8("un socket");
+    case TKind::Other:
+      break;
+  }
+  return QString::fromUtf8("un oggetto speciale");
+}
+
 ruduv::csv::TCsvProgress ReportingTo(TTableProgress& progress) {
   return [&progress](int percent) { progress.Report(percent); };
 }
@@ -61,8 +83,12 @@ void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
     throw Refusal(QString::fromUtf8("«%1» è il file del catalogo: scegliere un altro nome.")
                       .arg(Shown(path)));
   table.CheckBrowseMode();
-  progress.Run(QString::fromUtf8("Esportazione"),
-               [&] { ruduv::csv::ExportTableCsv(table, csvPath, ReportingTo(progress)); });
+  try {
+    progress.Run(QString::fromUtf8("Esportazione"),
+                 [&] { ruduv::csv::ExportTableCsv(table, csvPath, ReportingTo(progress)); });
+  } catch (const std::system_error& e) {
+    throw Failure(QString::fromUtf8("Impossibile esportare il CSV"), path, SystemReason(e));
+  }
 }
 
 void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,
@@ -86,14 +112,34 @@ void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
     throw Refusal(QString::fromUtf8("Il file «%1» non è stato importato, nessuna scheda è stata "
                                     "aggiunta:\n%2.")
                       .arg(Shown(path), CsvProblemText(e.Problem())));
+  } catch (const ruduv::ENotRegularFile& e) {
+    throw Refusal(QString::fromUtf8("«%1» non è un file normale ma %2: si importano solo file "
+                                    "normali, nessuna scheda è stata aggiunta.")
+                      .arg(Shown(path), KindText(e.Kind())));
   } catch (const std::system_error& e) {
     throw Refusal(QString::fromUtf8("Il file «%1» non si può leggere (%2).")
                       .arg(Shown(path), QString::fromStdString(e.code().message())));
+  } catch (const std::bad_alloc&) {
+    throw Refusal(QString::fromUtf8("Memoria insufficiente per leggere il file «%1»: nessuna "
+                                    "scheda è stata aggiunta.")
+                      .arg(Shown(path)));
   }
   if (import->RowCount() == 0) return;
   table.CheckBrowseMode();
   const int first = table.RecordCount() + 1;
-  progress.Run(QString::fromUtf8("Importazione"), [&] { import->Append(report); });
+  try {
+    progress.Run(QString::fromUtf8("Importazione"), [&] { import->Append(report); });
+  } catch (const std::bad_alloc&) {
+    // The cards appended until then stay, new and unsaved, as after any
+    // error of a post.
+    const int added = table.RecordCount() + 1 - first;
+    if (added > 0) table.setRecNo(first);
+    throw Refusal(QString::fromUtf8("Memoria insufficiente per importare tutto il file «%1»: "
+                                    "le schede aggiunte finora restano, non salvate (%2 su %3).")
+                      .arg(Shown(path))
+                      .arg(added)
+                      .arg(import->RowCount()));
+  }
   table.setRecNo(first);
 }
 

@@ -38,7 +38,8 @@ QString ValueReason(const TCsvProblem& p) {
     case TCsvFault::NulCharacter:
       return QString::fromUtf8("il testo contiene un carattere NUL");
     case TCsvFault::TooLong:
-      return QString::fromUtf8("il testo supera i %1 caratteri").arg(p.limit);
+      return p.limit == 1 ? QString::fromUtf8("il testo supera 1 carattere")
+                          : QString::fromUtf8("il testo supera i %1 caratteri").arg(p.limit);
     case TCsvFault::NotBase64:
       return QString::fromUtf8("il valore non è in base64");
     default:
@@ -61,6 +62,11 @@ QString CsvProblemText(const TCsvProblem& p) {
       return line + QString::fromUtf8("virgolette dentro un campo che non è tra virgolette");
     case TCsvFault::TextAfterQuote:
       return line + QString::fromUtf8("un campo tra virgolette prosegue dopo la loro chiusura");
+    case TCsvFault::Utf16:
+      return QString::fromUtf8(
+                 "il file è in UTF-16 (%1), non in UTF-8: salvarlo in UTF-8 e "
+                 "importarlo di nuovo")
+          .arg(p.bigEndian ? "big-endian" : "little-endian");
     case TCsvFault::NoHeader:
       return QString::fromUtf8("il file è vuoto: manca la riga d'intestazione");
     case TCsvFault::UnknownColumn:
@@ -68,7 +74,11 @@ QString CsvProblemText(const TCsvProblem& p) {
     case TCsvFault::DuplicateColumn:
       return column + QString::fromUtf8("la colonna compare due volte");
     case TCsvFault::ValueCount:
-      return line + QString::fromUtf8("%1 valori per %2 colonne").arg(p.values).arg(p.columns);
+      return line +
+             (p.values == 1 ? QString::fromUtf8("1 valore")
+                            : QString::fromUtf8("%1 valori").arg(p.values)) +
+             (p.columns == 1 ? QString::fromUtf8(" per 1 colonna")
+                             : QString::fromUtf8(" per %1 colonne").arg(p.columns));
     default:
       return column + ValueReason(p);
   }

@@ -3,20 +3,26 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
+#include <filesystem>
+#include <system_error>
 
+#include "alt_keys.h"
 #include "base/dialogs.h"
 #include "base/errors.h"
 #include "card_menu.h"
 #include "csv_commands.h"
 #include "deleted_cards_dialog.h"
 #include "error_handler.h"
+#include "failure_message.h"
 #include "find_edit.h"
 #include "info_dialog.h"
+#include "lock_watch.h"
 #include "print_commands.h"
 #include "sort_db_grid.h"
+#include "text_convert.h"
 #include "undo_card_state.h"
 #include "write_access.h"
 
@@ -25,6 +31,14 @@ namespace {
 
 const QColor kModifiedRow(255, 255, 224);
 const QColor kInsertedRow(224, 255, 224);
+
+// Where the find box's choice about accents is remembered between starts.
+const QString kIgnoreAccentsSetting = QStringLiteral("find/ignoreAccents");
+
+// Asked before every unsaved change is thrown away.
+const char* const kDiscardAllQuestion =
+    "Annullare tutte le modifiche non salvate? Il catalogo tornerà com'era all'ultimo "
+    "salvataggio.";
 
 // The find box's field for each item of the combo box, in item order.
 const char* const kFindFields[] = {"VINO",    "VITIGNO", "PROVINCIA",  "TIPOLOGIA", "PROFUMO",
@@ -35,7 +49,7 @@ const char* const kFindFields[] = {"VINO",    "VITIGNO", "PROVINCIA",  "TIPOLOGI
 TMain::TMain(TMainSettings settings, QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)) {
   Table1.setDatabase(&Database1);
-  Table1.setTableName(settings_.tableName.toStdString());
+  Table1.setTableName(settings_.tableName);
   Table1.setLoadMode(ruduv::lmFile);
   Table1.setPassword(settings_.password);
   Table1.setWriteLock(true);
@@ -43,6 +57,9 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   DataSource1.setDataSet(&Table1);
   BuildLayout();
   BindHandlers();
+  // The find box regards accents unless the user chose otherwise, at any start.
+  FindEdit1->setIgnoreAccents(QSettings().value(kIgnoreAccentsSetting, false).toBool());
+  CardMenu->IgnoreAccents->setChecked(FindEdit1->IgnoreAccents());
 }
 
 TMain::~TMain() {
@@ -74,6 +91,7 @@ void TMain::BindHandlers() {
   };
   onTriggered(CardMenu->UndoCard, &TMain::UndoCardClick);
   onTriggered(CardMenu->ShowDeleted, &TMain::ShowDeletedClick);
+  onTriggered(CardMenu->DiscardAll, &TMain::DiscardAllClick);
   onTriggered(CardMenu->IgnoreAccents, &TMain::IgnoreAccentsClick);
   onTriggered(CardMenu->Print, &TMain::PrintClick);
   onTriggered(CardMenu->PrintCard, &TMain::PrintCardClick);
@@ -89,9 +107,13 @@ void TMain::BindHandlers() {
 }
 
 void TMain::FormCreate() {
-  const QString directory =
-      settings_.databaseDirectory.isEmpty() ? QDir::currentPath() : settings_.databaseDirectory;
-  databaseDirectory_ = QDir::cleanPath(directory).toStdString() + "/";
+  // The directory's bytes as the file system has them, whatever their
+  // encoding.
+  const std::filesystem::path directory = settings_.databaseDirectory.empty()
+                                              ? std::filesystem::current_path()
+                                              : std::filesystem::path(settings_.databaseDirectory);
+  databaseDirectory_ = directory.lexically_normal().native();
+  if (!databaseDirectory_.ends_with('/')) databaseDirectory_ += '/';
   Database1.setDatabasePath(databaseDirectory_);
   Table1.setPassword(settings_.password);
   Table1.setIndexFieldNames("VINO");
@@ -99,10 +121,12 @@ void TMain::FormCreate() {
 }
 
 bool TMain::FormClose() {
-  if (Table1.ReadOnly() || !Table1.HasUnsavedChanges()) return true;
+  if (!Table1.Active() || Table1.ReadOnly()) return true;
   try {
+    Table1.CheckBrowseMode();
+    if (!Table1.HasUnsavedChanges()) return true;
     if (MayOverwrite(Table1)) {
-      progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
+      SaveCatalogue();
       return true;
     }
   } catch (...) {
@@ -121,6 +145,12 @@ void TMain::closeEvent(QCloseEvent* event) {
   // Closed, the window lets another one write the catalogue.
   Guarded([this] { Table1.Close(); });
   event->accept();
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && IsAltCommandKey(*static_cast<QKeyEvent*>(event)))
+    return true;
+  return QWidget::eventFilter(watched, event);
 }
 
 void TMain::DBGrid1TitleBtnClick(TSortDBGrid& /*sender*/, int /*aCol*/, ruduv::TField* field) {
@@ -151,17 +181,29 @@ void TMain::ComboBox1Change() {
 
 void TMain::Table1NeedToSaveChange(ruduv::VEziviRavazez& /*sender*/) {
   BitBtn1->setEnabled(Table1.HasUnsavedChanges());
+  CardMenu->DiscardAll->setEnabled(Table1.HasUnsavedChanges());
   setWindowModified(Table1.HasUnsavedChanges());
 }
 
 void TMain::BitBtn1Click() {
   // A failed save keeps every change, and the button, for another try.
   // No to writing over another program's file keeps them too.
+  if (!Table1.Active()) return;
+  Table1.CheckBrowseMode();
   if (Table1.HasUnsavedChanges()) {
     if (!MayOverwrite(Table1)) return;
-    progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
+    SaveCatalogue();
   }
   Table1.MarkSaved();
+}
+
+void TMain::SaveCatalogue() {
+  try {
+    progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
+  } catch (const std::system_error& e) {
+    throw Failure("Impossibile salvare il catalogo", ShownPath(Table1.FilePath(Table1.TableName())),
+                  SystemReason(e));
+  }
 }
 
 void TMain::BitBtn2Click() {
@@ -186,8 +228,17 @@ void TMain::ShowDeletedClick() {
   dialog.exec();
 }
 
+void TMain::DiscardAllClick() {
+  if (!Table1.HasUnsavedChanges() ||
+      !ruduv::Dialogs().Confirm(ToCp1252(QString::fromUtf8(kDiscardAllQuestion))))
+    return;
+  Table1.DiscardChanges();
+}
+
 void TMain::IgnoreAccentsClick() {
-  FindEdit1->setIgnoreAccents(CardMenu->IgnoreAccents->isChecked());
+  const bool ignore = CardMenu->IgnoreAccents->isChecked();
+  FindEdit1->setIgnoreAccents(ignore);
+  QSettings().setValue(kIgnoreAccentsSetting, ignore);
 }
 
 void TMain::PrintClick() {

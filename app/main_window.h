@@ -34,19 +34,24 @@ class TCardMenu;
 class TDBEdit;
 class TDBMemo;
 class TDBNavigator;
+class TLockWatch;
 class TRuduvFindEdit;
 class TSortDBGrid;
 class TUndoCardState;
 class TfrmInfo;
 
+// The window's title; "*" while it has unsaved changes.
+inline constexpr const char* kTitle = "Main[*]";
+
 // What the program starts with.
 struct TMainSettings {
-  // The directory of the wine table; empty: the current directory.
-  QString databaseDirectory;
+  // The directory of the wine table, in the file system's bytes; empty: the
+  // current directory.
+  std::string databaseDirectory;
   // The table's password, as Windows-1252 bytes.
   std::string password;
   // The wine table's file in that directory.
-  QString tableName = kWineTableFile;
+  std::string tableName = kWineTableFile;
 };
 
 class TMain : public QWidget {
@@ -95,6 +100,7 @@ class TMain : public QWidget {
   void FormCreate();
   // Saves unsaved changes, asking only when another program wrote the file
   // meanwhile; true when the window may close. A read-only window never saves.
+  // An edit in progress is posted first, and a new card left empty dropped.
   bool FormClose();
   void DBGrid1TitleBtnClick(TSortDBGrid& sender, int aCol, ruduv::TField* field);
   void DBGrid1GetCellParams(TSortDBGrid& sender, ruduv::TField* field, QFont& font,
@@ -106,9 +112,11 @@ class TMain : public QWidget {
   void Table1BeforeDelete(ruduv::TDataSet& dataSet);
   void Button1Click();
   // The card menu: take back the current card, the deleted cards' dialog,
-  // the find box ignoring accents or not (searching again).
+  // every unsaved change thrown away (after a question), the find box
+  // ignoring accents or not (searching again, and remembered).
   void UndoCardClick();
   void ShowDeletedClick();
+  void DiscardAllClick();
   void IgnoreAccentsClick();
   void PrintClick();
   void PrintCardClick();
@@ -118,6 +126,9 @@ class TMain : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Watches the combo box's text: an Alt key is a command there too, never
+  // typing (alt_keys.h).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -128,16 +139,24 @@ class TMain : public QWidget {
   void SetTabOrder();
   void DeclareFields();
   void BindHandlers();
+  // Writes the table file; a file system's failure says what failed, in
+  // Italian, and the system's reason.
+  void SaveCatalogue();
   // Opens Table1 for writing, or read-only when another holds its lock, then
-  // saying so (write_access.cpp).
+  // saying so and watching the lock (write_access.cpp).
   void OpenTable();
-  // Makes the table and the window read-only.
-  void ShowReadOnly();
+  // Makes the table and the window read-only, or writable again.
+  void ShowReadOnly(bool readOnly);
+  // Watches the lock that another window holds (lock_watch.cpp), and reopens
+  // the catalogue for writing when the user takes the offer.
+  void WatchLock();
+  void ReopenForWriting();
 
   TMainSettings settings_;
   std::string databaseDirectory_;
   std::unique_ptr<TTableProgress> progress_;
   std::unique_ptr<TUndoCardState> undoCardState_;
+  std::unique_ptr<TLockWatch> lockWatch_;
 };
 
 }  // namespace talvesco

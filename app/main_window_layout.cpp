@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -101,7 +102,7 @@ void TMain::DeclareFields() {
 
 void TMain::BuildLayout() {
   setObjectName("Main");
-  setWindowTitle("Main[*]");
+  setWindowTitle(kTitle);
   setFont(QFont("MS Sans Serif", 8));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);
@@ -132,7 +133,6 @@ void TMain::BuildLayout() {
 
   frmInfo = new TfrmInfo(this);
   CardMenu = new TCardMenu(*this, *DBGrid1);
-  CardMenu->IgnoreAccents->setChecked(FindEdit1->IgnoreAccents());
   SetTabOrder();
   // The first control of the tab order has the focus when the window opens.
   DBGrid1->setFocus();
@@ -154,6 +154,7 @@ void TMain::BuildFindBar() {
                        "Esame gustativo", "Tenore alcoolico", "Temperatura di servizio",
                        "Invecchiamento"});
   ComboBox1->setEditText("Vino");
+  ComboBox1->lineEdit()->installEventFilter(this);
   ComboBox1->setGeometry(144, 4, 125, 21);
 
   Label12 = Label("Label12", "che contiene", Panel2);
@@ -166,7 +167,6 @@ void TMain::BuildFindBar() {
   FindEdit1->setDataField("VINO");
   FindEdit1->setFindStyle(vfsFilter);
   FindEdit1->setFindMode(vfmAnyPos);
-  FindEdit1->setIgnoreAccents(true);
 
   BitBtn2 = PictureButton("BitBtn2", "&Informazioni", "info", {484, 4, 107, 21}, Panel2);
   BitBtn1 = PictureButton("BitBtn1", "&Salva sul disco", "save", {596, 4, 107, 21}, Panel2);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "refused_characters.h"
 #include "text_convert.h"
 
 namespace talvesco {
@@ -23,7 +24,7 @@ TLoginPasswordDialog::TLoginPasswordDialog(QWidget* parent) : QDialog(parent) {
   edit_->setGeometry(18, 45, 170, edit_->sizeHint().height());
   edit_->setMaxLength(255);
   edit_->setEchoMode(QLineEdit::Password);
-  edit_->setValidator(new TCp1252Validator(edit_));
+  edit_->setValidator(new TCp1252Validator(*edit_));
   label->setBuddy(edit_);
 
   auto* ok = new QPushButton("OK", this);

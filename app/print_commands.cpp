@@ -14,6 +14,7 @@
 #include "card_print.h"
 #include "db_edit.h"
 #include "db_memo.h"
+#include "failure_message.h"
 #include "file_choice.h"
 #include "grid_model.h"
 #include "list_print.h"
@@ -94,9 +95,8 @@ void PrintThroughDialog(TMain& window, TPrintDocument& document,
 }
 
 [[noreturn]] void CannotWrite(const QSaveFile& file) {
-  throw ruduv::EGeneralError(QStringLiteral("Impossibile scrivere il file %1: %2")
-                                 .arg(file.fileName(), file.errorString())
-                                 .toStdString());
+  throw Failure(QStringLiteral("Impossibile esportare il PDF"), file.fileName(),
+                file.errorString());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -13,6 +14,7 @@
 
 #include "catalogue_location.h"
 #include "dataset/session.h"
+#include "end_requests.h"
 #include "error_handler.h"
 #include "main_window.h"
 #include "qt_dialogs.h"
@@ -46,7 +48,7 @@ void ReportStartupProblem(const QString& text, bool onScreen) {
 
 // The catalogue the window opens: the one named, or the user's.
 std::optional<TCatalogueLocation> CatalogueToOpen(const TStartupOptions& options, QString& error) {
-  if (!options.catalogue.isEmpty()) return CatalogueFromArgument(options.catalogue, error);
+  if (!options.catalogue.empty()) return CatalogueFromArgument(options.catalogue, error);
   return UserCatalogue(QApplication::applicationDirPath(), error);
 }
 
@@ -73,6 +75,9 @@ void ShowBeforeOpening(QWidget& window) {
 
 void PrepareApplication(QApplication& application) {
   RegisterResources();
+  // What the program remembers (QSettings) goes under these names:
+  // ~/.config/talvesco/Talvesco.conf.
+  QApplication::setOrganizationName("talvesco");
   QApplication::setApplicationName("Talvesco");
   QApplication::setApplicationDisplayName("Talvesco");
   // The desktop shows the window with the desktop entry's name and icon.
@@ -84,20 +89,21 @@ void PrepareApplication(QApplication& application) {
     QApplication::installTranslator(translator);
 }
 
-std::optional<TStartupOptions> ParseArguments(const QStringList& arguments, QString& error) {
+std::optional<TStartupOptions> ParseArguments(const std::vector<std::string>& arguments,
+                                              QString& error) {
   TStartupOptions options;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument == "--screenshot") {
       if (i + 1 >= arguments.size()) {
         error = "--screenshot needs the name of the picture to save";
         return std::nullopt;
       }
-      options.screenshot = arguments[++i];
-    } else if (argument.startsWith("-")) {
-      error = "unknown option " + argument + " (" + kUsage + ")";
+      options.screenshot = QFile::decodeName(QByteArray::fromStdString(arguments[++i]));
+    } else if (argument.starts_with('-')) {
+      error = "unknown option " + QString::fromLocal8Bit(argument) + " (" + kUsage + ")";
       return std::nullopt;
-    } else if (options.catalogue.isEmpty()) {
+    } else if (options.catalogue.empty()) {
       options.catalogue = argument;
     } else {
       error = QString("one catalogue only (") + kUsage + ")";
@@ -116,10 +122,18 @@ std::optional<std::string> TablePassword() {
   return password;
 }
 
+void ShowAndOpen(TMain& window) {
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  window.move(screen.center() - window.rect().center());
+  window.show();
+  ShowBeforeOpening(window);
+  window.FormCreate();
+}
+
 int RunTalvesco(int argc, char** argv) {
   ruduv::Session();
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // The arguments stay bytes: a folder's name need not be UTF-8.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
   QString error;
   const std::optional<TStartupOptions> options = ParseArguments(arguments, error);
   if (!options) {
@@ -153,11 +167,7 @@ int RunTalvesco(int argc, char** argv) {
   int result = 0;
   {
     TMain window({catalogue->folder, *password, catalogue->tableName});
-    const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    window.move(screen.center() - window.rect().center());
-    window.show();
-    ShowBeforeOpening(window);
-    window.FormCreate();
+    ShowAndOpen(window);
     if (picture) {
       QApplication::processEvents();
       if (!window.grab().save(options->screenshot)) {
@@ -165,6 +175,7 @@ int RunTalvesco(int argc, char** argv) {
         result = 1;
       }
     } else {
+      const TEndRequests endRequests(window);
       result = QApplication::exec();
     }
   }

@@ -17,22 +17,26 @@
 class QApplication;
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace talvesco {
 
+class TMain;
+
 struct TStartupOptions {
-  // The table file or folder named; empty: the user's catalogue.
-  QString catalogue;
+  // The table file or folder named, in the file system's bytes whatever
+  // their encoding; empty: the user's catalogue.
+  std::string catalogue;
   // Set: save a picture of the window there and end.
   QString screenshot;
 };
 
 // The options of a command line (without the program's name); nullopt with
 // `error` set when it is not understood.
-std::optional<TStartupOptions> ParseArguments(const QStringList& arguments, QString& error);
+std::optional<TStartupOptions> ParseArguments(const std::vector<std::string>& arguments,
+                                              QString& error);
 // The table's password as Windows-1252 bytes, from TALVESCO_PASSWORD or the
 // default; nullopt when the setting holds a character without such a form.
 std::optional<std::string> TablePassword();
@@ -40,6 +44,10 @@ std::optional<std::string> TablePassword();
 // Titles the application "Talvesco", ties it to its desktop entry, gives it
 // its icon, its fonts and Qt's own Italian texts.
 void PrepareApplication(QApplication& application);
+
+// Centres the window on the screen, shows it, and opens its catalogue once
+// it is painted: an error of the open is shown over the window.
+void ShowAndOpen(TMain& window);
 
 int RunTalvesco(int argc, char** argv);
 

@@ -60,26 +60,30 @@ bool MayOverwrite(const ruduv::TRuduvTable& table) {
 void TMain::OpenTable() {
   const auto open = [this] { progress_->Run("Apertura", [this] { Table1.Open(); }); };
   std::string message;
+  bool locked = false;
   try {
     open();
     return;
-  } catch (const ruduv::ETableLocked& locked) {
-    message = ReadOnlyMessage(locked.Holder());
+  } catch (const ruduv::ETableLocked& lockedError) {
+    message = ReadOnlyMessage(lockedError.Holder());
+    locked = true;
   } catch (const ruduv::ELockFileError& unlockable) {
     message = ReadOnlyMessage(unlockable);
   }
-  ShowReadOnly();
+  ShowReadOnly(true);
   open();
   ruduv::Dialogs().Warning(message);
+  // Once the other window lets the catalogue go, this one may have it.
+  if (locked) WatchLock();
 }
 
-void TMain::ShowReadOnly() {
+void TMain::ShowReadOnly(bool readOnly) {
   // The controls follow the table's CanModify; the commands that change
-  // cards are turned off here.
-  Table1.setReadOnly(true);
-  setWindowTitle(kReadOnlyTitle);
+  // cards follow here.
+  Table1.setReadOnly(readOnly);
+  setWindowTitle(readOnly ? kReadOnlyTitle : kTitle);
   for (QAction* action : {CardMenu->UndoCard, CardMenu->ShowDeleted, CardMenu->ImportCsv})
-    action->setEnabled(false);
+    action->setEnabled(!readOnly);
 }
 
 }  // namespace talvesco

@@ -1,9 +1,10 @@
 #include "db_edit.h"
 
 #include <QFocusEvent>
-
 #include <QKeyEvent>
 
+#include "alt_keys.h"
+#include "refused_characters.h"
 #include "text_convert.h"
 
 namespace talvesco {
@@ -26,7 +27,7 @@ Qt::Alignment AlignmentOf(ruduv::TAlignment alignment) {
 }  // namespace
 
 TDBEdit::TDBEdit(QWidget* parent) : TFieldControl(parent) {
-  setValidator(new TCp1252Validator(this));
+  setValidator(new TCp1252Validator(*this));
   connect(this, &QLineEdit::textEdited, this, [this] { editor_.UserChanged(); });
 }
 
@@ -54,6 +55,10 @@ void TDBEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* event) {
+  if (IsAltCommandKey(*event)) {
+    event->ignore();
+    return;
+  }
   if (event->key() == Qt::Key_Escape && editor_.EscapePressed()) {
     selectAll();
     event->accept();

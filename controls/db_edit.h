@@ -3,7 +3,9 @@
 // Text while the user edits; typing puts the dataset in edit state, and the
 // text is written into the field when the focus leaves or the record is
 // posted (see TFieldEditor). The maximum length is a text field's Size; a
-// character without a Windows-1252 form is refused as it is typed. A long
+// character without a Windows-1252 form is refused as it comes in, keeping
+// the rest of a paste (refused_characters.h), and an Alt key is never typed
+// (alt_keys.h). A long
 // text shows its start while the box has no focus; the focus given by the
 // program puts the cursor at its end, as a line edit's does.
 #pragma once

@@ -1,11 +1,12 @@
 #include "db_memo.h"
 
-#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 
+#include "alt_keys.h"
+#include "refused_characters.h"
 #include "text_convert.h"
 
 namespace talvesco {
@@ -40,32 +41,51 @@ void TDBMemo::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (!FitsCp1252(event->text())) {
-    QApplication::beep();
-    event->accept();
+  if (IsAltCommandKey(*event)) {
+    event->ignore();
     return;
   }
-  QPlainTextEdit::keyPressEvent(event);
+  QString refused;
+  const QString kept = StorablePart(event->text(), refused);
+  if (refused.isEmpty()) {
+    QPlainTextEdit::keyPressEvent(event);
+    return;
+  }
+  SayRefused(*this, refused);
+  event->accept();
+  if (kept.isEmpty()) return;
+  QKeyEvent storable(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
+                     static_cast<ushort>(event->count()));
+  QPlainTextEdit::keyPressEvent(&storable);
 }
 
 void TDBMemo::inputMethodEvent(QInputMethodEvent* event) {
-  if (FitsCp1252(event->commitString())) {
+  QString refused;
+  const QString kept = StorablePart(event->commitString(), refused);
+  if (refused.isEmpty()) {
     QPlainTextEdit::inputMethodEvent(event);
     return;
   }
-  QApplication::beep();
+  SayRefused(*this, refused);
+  if (kept.isEmpty() && event->preeditString().isEmpty()) return;
   // A composition still under way goes on showing.
-  if (event->preeditString().isEmpty()) return;
-  QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
-  QPlainTextEdit::inputMethodEvent(&withoutCommit);
+  QInputMethodEvent storable(event->preeditString(), event->attributes());
+  storable.setCommitString(kept, event->replacementStart(), event->replacementLength());
+  QPlainTextEdit::inputMethodEvent(&storable);
 }
 
 void TDBMemo::insertFromMimeData(const QMimeData* source) {
-  if (source->hasText() && !FitsCp1252(source->text())) {
-    QApplication::beep();
+  QString refused;
+  const QString kept = source->hasText() ? StorablePart(source->text(), refused) : QString();
+  if (refused.isEmpty()) {
+    QPlainTextEdit::insertFromMimeData(source);
     return;
   }
-  QPlainTextEdit::insertFromMimeData(source);
+  SayRefused(*this, refused);
+  if (kept.isEmpty()) return;
+  QMimeData storable;
+  storable.setText(kept);
+  QPlainTextEdit::insertFromMimeData(&storable);
 }
 
 }  // namespace talvesco

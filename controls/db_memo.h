@@ -3,8 +3,10 @@
 // end with CR LF; the memo shows them as line breaks and writes CR LF between
 // lines when the user has changed the text (an untouched memo is never
 // rewritten). A character without a Windows-1252 form is refused where it
-// comes in (keys, paste, drag and drop, input methods), with a beep. The
-// vertical scroll bar is always there; Tab moves the focus on.
+// comes in (keys, paste, drag and drop, input methods), keeping the rest of
+// what came with it (refused_characters.h); an Alt key is never typed
+// (alt_keys.h). The vertical scroll bar is always there; Tab moves the
+// focus on.
 #pragma once
 
 #include <QPlainTextEdit>

@@ -1,7 +1,9 @@
 #include "find_edit.h"
 
+#include "alt_keys.h"
 #include "data/data_source.h"
 #include "error_handler.h"
+#include "refused_characters.h"
 #include "text_convert.h"
 
 namespace talvesco {
@@ -12,7 +14,7 @@ constexpr int kSearchDelayMs = 100;
 }  // namespace
 
 TRuduvFindEdit::TRuduvFindEdit(QWidget* parent) : QLineEdit(parent), name_(*this) {
-  setValidator(new TCp1252Validator(this));
+  setValidator(new TCp1252Validator(*this));
   link_.setControl(&name_);
   link_.OnActiveChange = [this] { InstallHook(); };
   delay_.setParent(this);
@@ -65,6 +67,14 @@ void TRuduvFindEdit::setIgnoreAccents(bool value) {
   ignoreAccents_ = value;
   finder_.reset();
   if (findStyle_ == vfsFilter && !searchText_.empty()) Search();
+}
+
+void TRuduvFindEdit::keyPressEvent(QKeyEvent* event) {
+  if (IsAltCommandKey(*event)) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 void TRuduvFindEdit::TextChanged(const QString& text) {

@@ -58,6 +58,10 @@ class TRuduvFindEdit : public QLineEdit {
   // Raised after every change of the text, once the search text is taken.
   std::function<void(TRuduvFindEdit&)> OnChange;
 
+ protected:
+  // An Alt key that no command took is not typed (alt_keys.h).
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   // The handler installed as the dataset's OnFilterRecord; its owner tells
   // the control's own handler from any other.

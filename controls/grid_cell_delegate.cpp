@@ -1,11 +1,14 @@
 #include "grid_cell_delegate.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
+#include "alt_keys.h"
 #include "error_handler.h"
 #include "grid_model.h"
+#include "refused_characters.h"
 #include "sort_db_grid.h"
 #include "text_convert.h"
 
@@ -45,12 +48,15 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
   if (!model.ColumnEditable(index.column())) return nullptr;
   auto* editor = new QLineEdit(parent);
   editor->setFrame(false);
-  editor->setValidator(new TCp1252Validator(editor));
+  editor->setValidator(new TCp1252Validator(*editor));
   const ruduv::TField* field = model.ColumnField(index.column());
   if (field->DataType() == ruduv::TDataType::String) editor->setMaxLength(field->Size());
   // The first change puts the record in edit state; when it cannot be edited
   // (an abort in BeforeEdit, a read-only table), the change is undone.
   connect(editor, &QLineEdit::textEdited, editor, [&model, editor, index] {
+    // A paste that lost characters the table cannot store comes as the
+    // refusal's text, which Qt does not count as a change: it is one.
+    editor->setModified(true);
     if (model.Editing()) return;
     if (!Guarded([&] { model.EditCurrent(); }) || !model.Editing()) {
       QApplication::beep();
@@ -59,6 +65,13 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     }
   });
   return editor;
+}
+
+bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
+  // The delegate watches its editors' events; an Alt key is no typing.
+  if (event->type() == QEvent::KeyPress && IsAltCommandKey(*static_cast<QKeyEvent*>(event)))
+    return true;
+  return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

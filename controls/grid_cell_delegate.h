@@ -7,9 +7,9 @@
 // and its text drawn with the font.
 //
 // Editing: the editor is a line edit that refuses characters without a
-// Windows-1252 form; the dataset goes into edit state at the user's first
-// change (not when the editor opens), and only a changed editor writes its
-// text into the field.
+// Windows-1252 form and types no Alt key (alt_keys.h); the dataset goes into
+// edit state at the user's first change (not when the editor opens), and only
+// a changed editor writes its text into the field.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -30,6 +30,9 @@ class TGridCellDelegate : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   TSortDBGrid& grid_;

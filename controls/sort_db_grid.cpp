@@ -164,8 +164,10 @@ void TSortDBGrid::keyPressEvent(QKeyEvent* event) {
     }
     const bool insert = event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier;
     const bool remove = event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier;
-    // A dataset that cannot change refuses with a beep, as a read-only cell does.
-    if ((insert || remove) && !dataSet->CanModify()) {
+    // A dataset that cannot change refuses with a beep, as a read-only cell
+    // does; so does an empty one asked to delete.
+    const bool nothingToDelete = dataSet->State() == ruduv::dsBrowse && dataSet->IsEmpty();
+    if (((insert || remove) && !dataSet->CanModify()) || (remove && nothingToDelete)) {
       QApplication::beep();
       return;
     }

@@ -10,7 +10,8 @@
 // record is posted, an unchanged one cancelled. Typing or F2 edits a cell in
 // place; Esc closes the cell editor, and cancels the record's edit when
 // nothing is left changed (a second Esc cancels a changed one). Insert adds a
-// record before the current one, Ctrl+Delete deletes the current one.
+// record before the current one, Ctrl+Delete deletes the current one (an
+// empty grid beeps).
 #pragma once
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "text_convert.h"
 
-#include <QApplication>
+#include <QList>
 #include <QStringDecoder>
 
 #include "locale/cp1252.h"
@@ -36,26 +36,12 @@ std::string ToCp1252(const QString& text) {
   return cp1252;
 }
 
-bool FitsCp1252(QStringView text) {
-  for (const char32_t codePoint : text.toUcs4()) {
-    uint8_t byte = 0;
-    if (!ruduv::CodePointToCp1252(codePoint, byte)) return false;
-  }
-  return true;
-}
-
 QString ErrorText(const std::exception& error) {
   const QByteArray bytes(error.what());
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString decoded = utf8.decode(bytes);
   if (!utf8.hasError()) return decoded;
   return ToQString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-}
-
-QValidator::State TCp1252Validator::validate(QString& input, int& /*position*/) const {
-  if (FitsCp1252(input)) return Acceptable;
-  QApplication::beep();
-  return Invalid;
 }
 
 }  // namespace talvesco

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-#include <QValidator>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -19,22 +18,10 @@ bool FromQString(const QString& text, std::string& cp1252);
 // The Windows-1252 form of a text known to have one (a caption, a field name
 // typed by the program): characters without a form become "?".
 std::string ToCp1252(const QString& text);
-// Whether every character of `text` has a Windows-1252 form.
-bool FitsCp1252(QStringView text);
 
 // The message of an error as the user reads it. The engine's messages are
 // Windows-1252, but some carry a file path in the file system's UTF-8: a text
 // that reads as UTF-8 is taken as such.
 QString ErrorText(const std::exception& error);
-
-// Refuses, with a beep, an input that holds a character without a
-// Windows-1252 form, so that a bound control never holds a text that the
-// table would store changed.
-class TCp1252Validator : public QValidator {
-  Q_OBJECT
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& position) const override;
-};
 
 }  // namespace talvesco

@@ -47,6 +47,9 @@ std::vector<uint8_t> ReadCsvFile(const std::string& path) {
 }
 
 TCsvImport::TCsvImport(std::string_view text) : text_(text) {
+  // Read as UTF-8, it would be a header of NUL bytes and broken characters.
+  if (const TUtf16 order = Utf16Order(text_); order != TUtf16::None)
+    throw ECsvProblem({.fault = TCsvFault::Utf16, .bigEndian = order == TUtf16::BigEndian});
   TCsvReader reader(text_);
   CsvRecord record;
   if (!reader.Next(record)) throw ECsvProblem({.fault = TCsvFault::NoHeader});

@@ -32,7 +32,8 @@ class TCsvImport {
   using TProgress = TCsvProgress;
 
   // Reads `text` (kept by the caller until the import is done) through: a text
-  // that is not CSV, or has no header, raises ECsvProblem.
+  // that is not CSV, is UTF-16 rather than UTF-8, or has no header, raises
+  // ECsvProblem.
   explicit TCsvImport(std::string_view text);
 
   // The rows after the header.

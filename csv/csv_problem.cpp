@@ -7,6 +7,11 @@ std::string Quoted(const std::string& text) {
   return "'" + text + "'";
 }
 
+// "1 value", "2 values".
+std::string Counted(size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 // What is wrong with a value, after "line L, column C (NAME): ".
 std::string ValueReason(const TCsvProblem& p) {
   switch (p.fault) {
@@ -31,7 +36,7 @@ std::string ValueReason(const TCsvProblem& p) {
     case TCsvFault::NulCharacter:
       return "the text holds a NUL character";
     case TCsvFault::TooLong:
-      return "the text is longer than " + std::to_string(p.limit) + " characters";
+      return "the text is longer than " + Counted(p.limit, "character");
     case TCsvFault::NotBase64:
       return "the value is not base64";
     default:
@@ -50,6 +55,9 @@ std::string DescribeInEnglish(const TCsvProblem& p) {
       return line + "a quote inside a field that is not quoted";
     case TCsvFault::TextAfterQuote:
       return line + "a quoted field goes on after its closing quote";
+    case TCsvFault::Utf16:
+      return std::string("the text is UTF-16 (") + (p.bigEndian ? "big" : "little") +
+             "-endian), not UTF-8: save it as UTF-8 and import it again";
     case TCsvFault::NoHeader:
       return "no header line";
     case TCsvFault::UnknownColumn:
@@ -57,8 +65,7 @@ std::string DescribeInEnglish(const TCsvProblem& p) {
     case TCsvFault::DuplicateColumn:
       return "column " + Quoted(p.columnName) + " is given twice";
     case TCsvFault::ValueCount:
-      return line + std::to_string(p.values) + " values for " + std::to_string(p.columns) +
-             " columns";
+      return line + Counted(p.values, "value") + " for " + Counted(p.columns, "column");
     default:
       return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + " (" +
              p.columnName + "): " + ValueReason(p);

@@ -16,6 +16,8 @@ enum class TCsvFault {
   UnclosedQuote,   // a quoted field is not closed
   QuoteInField,    // a quote inside a field that is not quoted
   TextAfterQuote,  // a quoted field goes on after its closing quote
+  // The text as a whole.
+  Utf16,  // the text is UTF-16 (in the byte order `bigEndian` says), not UTF-8
   // The header.
   NoHeader,         // no header line
   UnknownColumn,    // the table has no field of the column's name
@@ -47,6 +49,7 @@ struct TCsvProblem {
   size_t byte = 0;
   size_t limit = 0;
   size_t values = 0, columns = 0;
+  bool bigEndian = false;
 };
 
 // The problem as the tool reports it: "line 3, column 2 (Qta): '40000' is out

@@ -21,6 +21,17 @@ void WriteCsvRecord(std::ostream& out, const std::vector<std::string>& fields) {
   out << "\r\n";
 }
 
+TUtf16 Utf16Order(std::string_view text) {
+  if (text.size() < 2) return TUtf16::None;
+  const auto first = static_cast<unsigned char>(text[0]);
+  const auto second = static_cast<unsigned char>(text[1]);
+  if (first == 0xFF && second == 0xFE) return TUtf16::LittleEndian;
+  if (first == 0xFE && second == 0xFF) return TUtf16::BigEndian;
+  if (first != 0 && second == 0) return TUtf16::LittleEndian;
+  if (first == 0 && second != 0) return TUtf16::BigEndian;
+  return TUtf16::None;
+}
+
 TCsvReader::TCsvReader(std::string_view text) : text_(text) {
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
 }
@@ -47,6 +58,7 @@ bool TCsvReader::Next(CsvRecord& record) {
   }
   if (i_ >= text_.size()) return false;
   record.line = line_;
+  record.copied.clear();
   size_t count = 0;
   for (;;) {
     if (record.fields.size() <= count) record.fields.emplace_back();
@@ -80,7 +92,10 @@ bool TCsvReader::Next(CsvRecord& record) {
           copy += field[k];
           if (field[k] == '"') ++k;
         }
-        field = copy;
+        // The view is taken once the record is whole: a wider record grows
+        // `unescaped`, which moves the strings (a short one's text lives
+        // inside the string itself).
+        record.copied.push_back(count);
       }
       if (!AtRecordEnd() && text_[i_] != ',') Fail(TCsvFault::TextAfterQuote);
     } else {
@@ -99,6 +114,7 @@ bool TCsvReader::Next(CsvRecord& record) {
     break;
   }
   record.fields.resize(count);
+  for (const size_t k : record.copied) record.fields[k] = record.unescaped[k];
   if (i_ < text_.size()) {
     i_ += text_[i_] == '\r' ? 2 : 1;
     ++line_;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the release build's tests (engine,
 # tool, widgets on Qt's offscreen platform), then the sanitizer build's engine
-# tests and fuzz corpus replays. With FUZZ_SECONDS set, each fuzz target also
+# tests, fuzz corpus replays and widget tests. With FUZZ_SECONDS set, each fuzz target also
 # runs for that many seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."

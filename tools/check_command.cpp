@@ -10,8 +10,9 @@ int RunCheck(const std::vector<std::string>& args, Streams io) {
     throw UsageError("check takes one file");
   TRuduvCursor store;
   LoadTableFile(args[0], store);
-  io.out << "ok: " << store.RecordCount() << " records, " << store.FieldCount() << " fields"
-         << (IsProtected(store) ? ", protected" : "") << '\n';
+  io.out << "ok: " << Counted(store.RecordCount(), "record") << ", "
+         << Counted(store.FieldCount(), "field") << (IsProtected(store) ? ", protected" : "")
+         << '\n';
   return kExitOk;
 }
 

@@ -1,8 +1,10 @@
 // ruduv copy SRC DST: reads a table and writes it again, with the password of
 // RUDUV_NEW_PASSWORD when that is set (set and empty: unprotected), so that a
-// user can re-key or unprotect a file. DST is replaced safely; it may be SRC.
-// DST's lock is held from before SRC is read until DST is written: a table
-// that another writer holds is refused and left as it was.
+// user can re-key or unprotect a file; else the copy is of SRC's kind, with
+// its password (RUDUV_PASSWORD only opens SRC, it never protects a plain one).
+// DST is replaced safely; it may be SRC. DST's lock is held from before SRC
+// is read until DST is written: a table that another writer holds is refused
+// and left as it was.
 #include "format/file_lock.h"
 #include "passwords.h"
 #include "table_file.h"
@@ -20,7 +22,7 @@ int RunCopy(const std::vector<std::string>& args, Streams io) {
   LoadTableFile(args[0], store);
   if (newPassword) store.password = *newPassword;
   SaveTableFile(args[1], store);
-  io.out << "copied " << store.RecordCount() << " records to " << args[1]
+  io.out << "copied " << Counted(store.RecordCount(), "record") << " to " << args[1]
          << (IsProtected(store) ? " (protected)" : " (plain)") << '\n';
   return kExitOk;
 }

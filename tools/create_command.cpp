@@ -136,7 +136,7 @@ int RunCreate(const std::vector<std::string>& args, Streams io) {
   if (password) table.setPassword(*password);
   table.Open();
   SaveTableFile(path, *table.Store());
-  io.out << "created " << path << ": " << defs.size() << " fields"
+  io.out << "created " << path << ": " << Counted(static_cast<long long>(defs.size()), "field")
          << (IsProtected(*table.Store()) ? " (protected)" : " (plain)") << '\n';
   return kExitOk;
 }

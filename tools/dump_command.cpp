@@ -5,9 +5,11 @@
 // pass the filter expression EXPR when one is given. With --locate, only the
 // record that a locate over that visible list finds (none when nothing
 // matches): the values are separated by ";" like the fields, one value is
-// passed alone and several as an array. --ci ignores case wherever the
+// passed alone and several as an array, and there must be as many values as
+// fields (a usage error otherwise). --ci ignores case wherever the
 // command compares texts: in the order, the filter and the locate; --ci or
 // --partial make the locate compare value by value, neither the key search.
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -71,6 +73,11 @@ LocateKey ParseLocate(const std::string& argument) {
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  // One value for each field, as the locate pairs them.
+  const auto names = static_cast<size_t>(std::count(key.fields.begin(), key.fields.end(), ';')) + 1;
+  if (names != items.size())
+    throw UsageError("--locate names " + Counted(static_cast<long long>(names), "field") +
+                     " but gives " + Counted(static_cast<long long>(items.size()), "value"));
   key.values = items.size() == 1 ? items.front() : Variant(std::move(items));
   return key;
 }

@@ -16,7 +16,7 @@ int RunExport(const std::vector<std::string>& args, Streams io) {
   VEziviRavazez dataset;
   OpenTableDataset(tablePath, dataset);
   const int records = csv::ExportTableCsv(dataset, csvPath);
-  io.out << "exported " << records << " records to " << csvPath << '\n';
+  io.out << "exported " << Counted(records, "record") << " to " << csvPath << '\n';
   return kExitOk;
 }
 

@@ -3,7 +3,11 @@
 // its checks are csv_import.h's: every row is checked before the table
 // changes, the first bad value is reported with its line and column, and the
 // table file stays as it was. The table's lock is held from its open to its
-// save: a table that another writer holds is refused and left as it was.
+// save: a table that another writer holds is refused and left as it was. The
+// table keeps its kind: RUDUV_PASSWORD opens a protected one and never
+// protects a plain one. A CSV too large for the memory there is is refused
+// with a message, the table left as it was.
+#include <new>
 #include <string_view>
 
 #include "csv_import.h"
@@ -20,22 +24,26 @@ int RunImport(const std::vector<std::string>& args, Streams io) {
     throw UsageError("import takes a CSV file and a table file");
   const std::string& csvPath = args[0];
   const std::string& tablePath = args[1];
-  const std::vector<uint8_t> bytes = ReadWholeFile(csvPath);
   try {
+    const std::vector<uint8_t> bytes = ReadWholeFile(csvPath);
     csv::TCsvImport import(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    CheckRegularFile(tablePath);  // the table would say only "Error opening file"
+    OfferTablePassword();
     TRuduvTable table;
     table.setTableName(tablePath);
     table.setWriteLock(true);
-    table.setPassword(TablePassword());
     table.Open();
     import.Check(table);
     import.Append();
     table.SaveToDisk();
     table.MarkSaved();
-    io.out << "imported " << import.RowCount() << " records into " << tablePath << '\n';
+    io.out << "imported " << Counted(import.RowCount(), "record") << " into " << tablePath << '\n';
   } catch (const csv::ECsvProblem& e) {
     throw InputError(csvPath + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    throw InputError("not enough memory to import " + csvPath + " into " + tablePath +
+                     "; the table is left as it was");
   }
   return kExitOk;
 }

@@ -1,5 +1,6 @@
-// ruduv info FILE: plain or protected, the record count, each field (name,
-// engine type, declared size), the comment.
+// ruduv info FILE: plain or protected (the file's own kind, whatever
+// RUDUV_PASSWORD says), the record count, each field (name, engine type,
+// declared size), the comment.
 #include <iomanip>
 
 #include "locale/cp1252.h"

@@ -3,12 +3,18 @@
 #include <cstdlib>
 
 #include "cp1252_argument.h"
+#include "dataset/session.h"
 
 namespace ruduv::tool {
 
 std::string TablePassword() {
   const char* password = std::getenv("RUDUV_PASSWORD");
   return password ? Cp1252Argument(password, "RUDUV_PASSWORD") : std::string();
+}
+
+void OfferTablePassword() {
+  const std::string password = TablePassword();
+  if (!password.empty()) Session().RememberPassword(password);
 }
 
 std::optional<std::string> NewTablePassword() {

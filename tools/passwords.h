@@ -14,6 +14,11 @@ namespace ruduv::tool {
 
 // The password to open tables with: RUDUV_PASSWORD, or empty.
 std::string TablePassword();
+// Gives RUDUV_PASSWORD, when set, to the engine's session, which tries it on a
+// protected table before it prompts. It is never given to a table as its own
+// password: a plain table stays plain, and a protected one keeps the password
+// that opens it.
+void OfferTablePassword();
 // The password to write a new file with: RUDUV_NEW_PASSWORD when it is set
 // (set and empty: unprotected).
 std::optional<std::string> NewTablePassword();

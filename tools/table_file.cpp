@@ -29,7 +29,7 @@ void ReadTable(const std::string& path, Read read) {
 }  // namespace
 
 void LoadTableFile(const std::string& path, TRuduvCursor& store) {
-  store.password = TablePassword();
+  OfferTablePassword();
   ReadTable(path, [&] {
     std::string error;
     TRuduvSession& session = Session();
@@ -44,10 +44,10 @@ void LoadTableFile(const std::string& path, TRuduvCursor& store) {
 }
 
 void OpenTableDataset(const std::string& path, VEziviRavazez& dataset) {
-  const std::string password = TablePassword();
+  OfferTablePassword();
   ReadTable(path, [&] {
     TMemoryStream stream(ReadWholeFile(path));
-    dataset.OpenFromStream(stream, password);
+    dataset.OpenFromStream(stream);
   });
 }
 

@@ -10,8 +10,10 @@ namespace ruduv::tool {
 
 // Reads the whole file at `path` into `store`. A protected table is opened with
 // the password of RUDUV_PASSWORD when it is set, else with the remembered
-// passwords and the terminal prompt (passwords.h). Throws ERuduvError with the
-// reader's text, std::system_error when the file cannot be read, or
+// passwords and the terminal prompt (passwords.h), and the store keeps the
+// password that opened it; a plain table's store has none. Throws ERuduvError
+// with the reader's text, std::system_error when the file cannot be read,
+// ENotRegularFile (format/file_io.h) when the path names no regular file, or
 // InputError when the memory runs out.
 void LoadTableFile(const std::string& path, TRuduvCursor& store);
 
@@ -23,6 +25,7 @@ void OpenTableDataset(const std::string& path, VEziviRavazez& dataset);
 void SaveTableFile(const std::string& path, const TRuduvCursor& store);
 
 // True when the loaded table was protected (it has a password to be saved with).
+
 inline bool IsProtected(const TRuduvCursor& store) {
   return !store.password.empty();
 }

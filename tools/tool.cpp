@@ -1,8 +1,10 @@
 #include "tool.h"
 
+#include <new>
 #include <system_error>
 
 #include "base/errors.h"
+#include "format/file_io.h"
 #include "format/file_lock.h"
 #include "locale/cp1252.h"
 
@@ -20,7 +22,8 @@ constexpr const char* kUsage =
     "       [--filter EXPR]              only the records that pass the filter\n"
     "                                    expression EXPR (\"VINO LIKE '*rosso*'\")\n"
     "       [--locate FIELDS=VALUES]     only the record a locate finds (\"A;B=x;y\"),\n"
-    "                                    searched after the order and the filter\n"
+    "                                    one value for each field, searched after\n"
+    "                                    the order and the filter\n"
     "       [--partial]                  a value may begin the field's text\n"
     "       [--ci]                       ignore case in the order, the filter and the locate\n"
     "  copy SRC DST                      read a table and write it again\n"
@@ -38,13 +41,22 @@ constexpr const char* kUsage =
     "  export FILE CSV                   write what dump --format csv prints to CSV\n"
     "\n"
     "Passwords: RUDUV_PASSWORD opens protected tables (else ruduv asks on the\n"
-    "terminal); for copy and create, RUDUV_NEW_PASSWORD protects the new file with\n"
-    "a new password (set and empty: unprotected). A password may hold only\n"
-    "characters of Windows-1252, the tables' code page.\n"
+    "terminal); it never protects a plain one. A table keeps its kind through\n"
+    "import, and copy keeps its source's kind and password; for copy and create,\n"
+    "RUDUV_NEW_PASSWORD protects the new file with a new password (set and empty:\n"
+    "unprotected). A password may hold only characters of Windows-1252, the\n"
+    "tables' code page.\n"
+    "Only regular files are read or written: a FIFO, a device or a directory is\n"
+    "refused. A table that is a symbolic link stays one: the file it names is\n"
+    "saved, and its lock sits beside that file.\n"
     "import and copy refuse a table that another program holds for writing.\n"
     "Exit status: 0 ok, 1 table error, 2 usage.\n";
 
 }  // namespace
+
+std::string Counted(long long count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
 
 int RunTool(const std::vector<std::string>& args, Streams io) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -73,8 +85,12 @@ int RunTool(const std::vector<std::string>& args, Streams io) {
     io.err << e.what() << '\n';  // already UTF-8
   } catch (const ETableLocked& e) {
     io.err << e.what() << '\n';  // a path and the holder's names, in UTF-8
+  } catch (const ENotRegularFile& e) {
+    io.err << e.what() << '\n';  // a path, already UTF-8: "fifo is a FIFO, not a regular file"
   } catch (const std::system_error& e) {
     io.err << e.what() << '\n';  // names a path, which is already UTF-8
+  } catch (const std::bad_alloc&) {
+    io.err << "ruduv: not enough memory for " << command << '\n';
   }
   return kExitTableError;
 }

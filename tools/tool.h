@@ -27,6 +27,10 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A count and its noun, which takes an "s" unless the count is 1: "1 record",
+// "0 records", "2 fields".
+std::string Counted(long long count, const std::string& noun);
+
 struct Streams {
   std::ostream& out;
   std::ostream& err;

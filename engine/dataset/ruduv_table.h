@@ -12,9 +12,10 @@
 // One writer at a time: with WriteLock, a table open on its file for writing
 // holds the file's lock (format/file_lock.h) until it closes; another table on
 // the same file, in this process or another, then opens it only ReadOnly, and
-// a read-only table refuses edits and saves. The lock's errors and holder
-// (ETableLocked, ELockFileError, TLockHolder) come with this header: a program
-// reaches the lock through the table. Whether or not anyone locks,
+// a read-only table refuses edits and saves. The lock (TFileLock, for a window
+// that watches whether it is free), its errors and its holder (ETableLocked,
+// ELockFileError, TLockHolder) come with this header: a program reaches the
+// lock through the table. Whether or not anyone locks,
 // FileChangedOnDisk tells when the file is no longer the one the table loaded
 // or saved, so that a program can ask before writing over another's work.
 //

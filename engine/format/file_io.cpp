@@ -38,6 +38,77 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+ENotRegularFile::TKind KindOf(mode_t mode) {
+  using TKind = ENotRegularFile::TKind;
+  if (S_ISDIR(mode)) return TKind::Directory;
+  if (S_ISFIFO(mode)) return TKind::Fifo;
+  if (S_ISCHR(mode)) return TKind::CharacterDevice;
+  if (S_ISBLK(mode)) return TKind::BlockDevice;
+  if (S_ISSOCK(mode)) return TKind::Socket;
+  return TKind::Other;
+}
+
+std::string KindText(ENotRegularFile::TKind kind) {
+  using TKind = ENotRegularFile::TKind;
+  switch (kind) {
+    case TKind::Directory:
+      return "a directory";
+    case TKind::Fifo:
+      return "a FIFO";
+    case TKind::CharacterDevice:
+      return "a character device";
+    case TKind::BlockDevice:
+      return "a block device";
+    case TKind::Socket:
+      return "a socket";
+    case TKind::Other:
+      break;
+  }
+  return "something";
+}
+
+// The open file `path`, to read, when it is a regular file. It is looked at
+// before it is opened, so that a device is never opened, and opened without
+// waiting, so that a FIFO put at the name meanwhile does not wait for a writer
+// (and is refused in turn).
+int OpenRegularFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) Fail(path);
+  if (!S_ISREG(info.st_mode)) throw ENotRegularFile(path, KindOf(info.st_mode));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) Fail(path);
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    Fail(path);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw ENotRegularFile(path, KindOf(info.st_mode));
+  }
+  // A regular file reads the same with or without it; a plain descriptor is
+  // what callers expect.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+// The target of the symbolic link `path`; false when `path` is no link (or
+// cannot be read as one).
+bool ReadLink(const std::string& path, std::string& target) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return false;
+    if (static_cast<size_t>(length) < buffer.size()) {
+      target.assign(buffer.data(), static_cast<size_t>(length));
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 // Reads up to `size` bytes, retrying interrupted reads: the count read, 0 at
 // the end of the file.
 size_t ReadSome(int fd, uint8_t* data, size_t size, const std::string& path) {
@@ -48,16 +119,29 @@ size_t ReadSome(int fd, uint8_t* data, size_t size, const std::string& path) {
   }
 }
 
+// The most links a chain may have, as the kernel allows (MAXSYMLINKS).
+constexpr int kMaxLinks = 40;
+
 }  // namespace
+
+ENotRegularFile::ENotRegularFile(const std::string& path, TKind kind)
+    : std::runtime_error(path + " is " + KindText(kind) + ", not a regular file"),
+      path_(path),
+      kind_(kind) {}
 
 bool FileExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+void CheckRegularFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    throw ENotRegularFile(path, KindOf(info.st_mode));
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) Fail(path);
+  Descriptor fd(OpenRegularFile(path));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) Fail(path);
   std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
@@ -78,8 +162,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 
 size_t ReadFileInto(const std::string& path, const std::function<uint8_t*(size_t size)>& place,
                     TFileIdentity* identity) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) Fail(path);
+  Descriptor fd(OpenRegularFile(path));
   const TFileIdentity opened = FileIdentityOf(fd.get(), path);
   if (identity != nullptr) *identity = opened;
   const auto size = static_cast<size_t>(opened.size);
@@ -112,17 +195,40 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
   copy.Commit();
 }
 
+std::string LinkTarget(const std::string& path) {
+  std::string current = path;
+  std::string target;
+  for (int links = 0; ReadLink(current, target); ++links) {
+    if (links == kMaxLinks) {
+      errno = ELOOP;
+      Fail(path);
+    }
+    if (target.empty() || target.front() != '/') {
+      // Taken from the link's directory, as the kernel does: "dir/" + "../x".
+      const size_t slash = current.rfind('/');
+      target.insert(0, slash == std::string::npos ? std::string() : current.substr(0, slash + 1));
+    }
+    current = std::move(target);
+  }
+  return current;
+}
+
 // --- TReplacingFile -------------------------------------------------------------
 
 TReplacingFile::TReplacingFile(std::string path)
-    : path_(std::move(path)), temporary_(TemporaryFileTemplate(path_)) {
+    : path_(std::move(path)),
+      target_(LinkTarget(path_)),
+      temporary_(TemporaryFileTemplate(target_)) {
+  // Only a regular file is replaced: a device or a FIFO at the name stays.
+  struct stat old {};
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) throw ENotRegularFile(path_, KindOf(old.st_mode));
   // Saves killed before their rename left these; they would fill the disk.
-  RemoveStaleTemporaryFiles(path_);
+  RemoveStaleTemporaryFiles(target_);
   fd_ = FileSystem().CreateTemporary(temporary_);
   if (fd_ < 0) Fail();
   // The new file keeps the permissions of the one it replaces.
-  struct stat old {};
-  const mode_t mode = ::stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
   if (::fchmod(fd_, mode) != 0) {
     const int error = errno;
     FileSystem().Close(fd_);
@@ -180,10 +286,10 @@ void TReplacingFile::Flush() {
 
 void TReplacingFile::Commit() {
   Flush();
-  if (FileSystem().Rename(temporary_, path_) != 0) Fail();
+  if (FileSystem().Rename(temporary_, target_) != 0) Fail();
   committed_ = true;
   // The rename itself reaches the disk with its directory.
-  Descriptor directory(::open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor directory(::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
 }
 

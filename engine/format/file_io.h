@@ -4,10 +4,20 @@
 // rename, so the old file is never half-overwritten. Writing goes through
 // FileSystem() (file_system.h). Failures throw std::system_error naming the
 // path being replaced (or read).
+//
+// Only regular files are read or replaced: a path naming a directory, a FIFO,
+// a device or a socket raises ENotRegularFile before anything is read or
+// written (a FIFO is never opened in a way that waits for a writer, and a
+// device such as /dev/zero, which never ends, is never read).
+//
+// A symbolic link (or a chain of them) is followed to the file it names at
+// the time of the replacement: the temporary file is made beside that file,
+// which gets the new content, and the link stays a link.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,7 +26,24 @@
 
 namespace ruduv {
 
+// A path that names something other than a regular file. what():
+// "/dev/zero is a character device, not a regular file".
+class ENotRegularFile : public std::runtime_error {
+ public:
+  enum class TKind { Directory, Fifo, CharacterDevice, BlockDevice, Socket, Other };
+  ENotRegularFile(const std::string& path, TKind kind);
+  const std::string& Path() const { return path_; }
+  TKind Kind() const { return kind_; }
+
+ private:
+  std::string path_;
+  TKind kind_;
+};
+
 bool FileExists(const std::string& path);
+// Raises ENotRegularFile when `path` names something other than a regular
+// file; nothing when it names a regular file or nothing at all.
+void CheckRegularFile(const std::string& path);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // Reads the file at `path` into the memory that `place` gives for the size the
 // file has when it is opened; returns how many bytes were read (fewer when the
@@ -32,11 +59,19 @@ inline void ReplaceFile(const std::string& path, const std::vector<uint8_t>& byt
 // `from` does not exist.
 void CopyFileReplacing(const std::string& from, const std::string& to);
 
-// The new content of the file at `path`, written as a stream (seeking back is
-// allowed) into a temporary file beside it, which takes the file's permissions.
-// Commit makes it the file at `path`; destroyed before that, the temporary file
-// is removed and `path` is untouched. Creating one first removes the temporary
-// files of `path` that ended processes left.
+// The path of the file that `path` names once its symbolic links are followed:
+// `path` itself when it is no link (or does not exist), else the target of
+// the last link of the chain, a relative target taken from the link's own
+// directory. The file itself need not exist. std::system_error naming `path`
+// when the chain loops or is too long (ELOOP).
+std::string LinkTarget(const std::string& path);
+
+// The new content of the file at `path` (its links followed, as LinkTarget
+// says), written as a stream (seeking back is allowed) into a temporary file
+// beside it, which takes the file's permissions. Commit makes it the file at
+// `path`; destroyed before that, the temporary file is removed and `path` is
+// untouched. Creating one first removes the temporary files of `path` that
+// ended processes left.
 class TReplacingFile : public TStream {
  public:
   explicit TReplacingFile(std::string path);
@@ -61,7 +96,8 @@ class TReplacingFile : public TStream {
  private:
   [[noreturn]] void Fail() const;
 
-  std::string path_;
+  std::string path_;    // as given: errors name it
+  std::string target_;  // the file replaced: path_ with its links followed
   std::string temporary_;
   int fd_ = -1;
   size_t position_ = 0;

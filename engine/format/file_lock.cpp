@@ -14,6 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include "format/file_io.h"
+#include "format/temporary_files.h"
+
 namespace ruduv {
 namespace {
 
@@ -99,7 +102,7 @@ std::string DescribeHolder(const TLockHolder& holder) {
 }
 
 std::string LockFilePath(const std::string& path) {
-  const std::filesystem::path file(path);
+  const std::filesystem::path file(LinkTarget(path));
   std::string name = ".";
   name += file.filename().string();
   name += ".lock";
@@ -110,7 +113,15 @@ ETableLocked::ETableLocked(const std::string& path, TLockHolder holder)
     : std::runtime_error(path + ": locked by " + DescribeHolder(holder)),
       holder_(std::move(holder)) {}
 
-TFileLock::TFileLock(const std::string& path) : lockPath_(LockFilePath(path)) {
+TFileLock::TFileLock(const std::string& path) {
+  // Resolved now: the lock of a linked file is the one of the file it names.
+  std::string target;
+  try {
+    target = LinkTarget(path);
+  } catch (const std::system_error& e) {
+    throw ELockFileError(e.code(), path);
+  }
+  lockPath_ = LockFilePath(target);
   for (;;) {
     const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) Fail(lockPath_);
@@ -137,6 +148,9 @@ TFileLock::TFileLock(const std::string& path) : lockPath_(LockFilePath(path)) {
   if (::ftruncate(fd_, 0) == 0) {
     [[maybe_unused]] const ssize_t written = ::pwrite(fd_, text.data(), text.size(), 0);
   }
+  // The holder may clear what killed saves of the file left beside it: no
+  // other writer is at work on it now, and a live process's file stays.
+  RemoveStaleTemporaryFiles(target);
 }
 
 TFileLock::~TFileLock() {

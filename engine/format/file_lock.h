@@ -32,7 +32,8 @@ struct TLockHolder {
 // "another process" when nothing is known.
 std::string DescribeHolder(const TLockHolder& holder);
 
-// The lock file of the file at `path`.
+// The lock file of the file at `path`, beside the file that its symbolic
+// links lead to (LinkTarget, file_io.h): one lock for every link to a file.
 std::string LockFilePath(const std::string& path);
 
 // A file whose lock another holder has. what():
@@ -57,9 +58,11 @@ class ELockFileError : public std::system_error {
 // The lock of one file, held from construction to destruction.
 class TFileLock {
  public:
-  // Takes the lock of the file at `path` (which need not exist yet): throws
-  // ETableLocked naming the holder when another has it, ELockFileError when
-  // the lock file cannot be made.
+  // Takes the lock of the file at `path` (which need not exist yet; a link is
+  // followed to the file it names now): throws ETableLocked naming the holder
+  // when another has it, ELockFileError when the lock file cannot be made.
+  // Once held, the temporary files that killed saves of the file left beside
+  // it are removed (temporary_files.h; never a live process's).
   explicit TFileLock(const std::string& path);
   // Removes the lock file and releases the lock.
   ~TFileLock();

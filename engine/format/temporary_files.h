@@ -7,8 +7,10 @@
 // that a process may replace the same file more than once at a time. A save
 // killed before its rename (a crash, a power cut, kill -9) leaves its
 // temporary file; the next replacement of the same file removes those whose
-// process has ended, and never one of a live process. Processes are those of
-// this machine: a directory shared by several machines keeps their files.
+// process has ended, and never one of a live process, and so does the next
+// taking of the file's lock (file_lock.h), as a table opened for writing does.
+// Processes are those of this machine: a directory shared by several machines
+// keeps their files.
 #pragma once
 
 #include <string>

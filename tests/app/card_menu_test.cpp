@@ -58,6 +58,7 @@ void CardMenuTest::holdsEveryCommandInOrder() {
     if (!action->isSeparator()) texts << action->text() + " " + action->shortcut().toString();
   QCOMPARE(texts, (QStringList{"Annulla modifiche della scheda Ctrl+Z",
                                "Mostra schede cancellate Ctrl+Shift+Z",
+                               "Annulla tutte le modifiche Ctrl+Alt+Z",
                                "Ignora gli accenti nella ricerca Ctrl+Shift+A",
                                "Stampa... Ctrl+P",
                                "Stampa scheda Ctrl+Shift+P",
@@ -95,6 +96,7 @@ void CardMenuTest::shortcutsReachTheCommands_data() {
   QTest::newRow("take back on the grid") << "Ctrl+Z" << "UndoCard" << false << true;
   QTest::newRow("undo typing in an edit box") << "Ctrl+Z" << "UndoCard" << true << false;
   QTest::newRow("deleted cards") << "Ctrl+Shift+Z" << "ShowDeleted" << false << true;
+  QTest::newRow("every change") << "Ctrl+Alt+Z" << "DiscardAll" << true << true;
   QTest::newRow("accents") << "Ctrl+Shift+A" << "IgnoreAccents" << true << true;
   QTest::newRow("print") << "Ctrl+P" << "Print" << true << true;
   QTest::newRow("print the card") << "Ctrl+Shift+P" << "PrintCard" << false << true;
@@ -111,7 +113,9 @@ void CardMenuTest::shortcutsReachTheCommands() {
   QWidget* focus = fromTheEditBox ? static_cast<QWidget*>(edit_) : grid_;
   focus->setFocus();
   QTRY_VERIFY(focus->hasFocus());
-  QSignalSpy spy(window_->findChild<QAction*>(action), &QAction::triggered);
+  auto* command = window_->findChild<QAction*>(action);
+  command->setEnabled(true);  // as the window enables it when it has something to act on
+  QSignalSpy spy(command, &QAction::triggered);
   const QKeySequence sequence(keys);
   QTest::keySequence(focus, sequence);
   QCOMPARE(spy.count(), triggered ? 1 : 0);

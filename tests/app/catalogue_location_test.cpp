@@ -33,6 +33,16 @@ QString ProgramFolder() {
   return QFileInfo(TALVESCO_PROGRAM).absolutePath();
 }
 
+// A path as the file system names it.
+std::string Bytes(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+// A catalogue's folder, as Qt names it.
+QString Folder(const TCatalogueLocation& location) {
+  return QFile::decodeName(QByteArray::fromStdString(location.folder));
+}
+
 QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -115,7 +125,7 @@ void CatalogueLocationTest::argumentsNameACatalogue() {
   const struct {
     QString argument;
     QString folder;
-    QString tableName;
+    std::string tableName;
   } cases[] = {
       {Path("cantina"), Path("cantina"), "vini.d"},
       {Path("cantina") + "/", Path("cantina"), "vini.d"},
@@ -125,9 +135,10 @@ void CatalogueLocationTest::argumentsNameACatalogue() {
   };
   for (const auto& c : cases) {
     QString error;
-    const std::optional<TCatalogueLocation> location = CatalogueFromArgument(c.argument, error);
+    const std::optional<TCatalogueLocation> location =
+        CatalogueFromArgument(Bytes(c.argument), error);
     QVERIFY2(location.has_value(), qPrintable(c.argument + ": " + error));
-    QCOMPARE(location->folder, QFileInfo(c.folder).canonicalFilePath());
+    QCOMPARE(location->folder, Bytes(QFileInfo(c.folder).canonicalFilePath()));
     QCOMPARE(location->tableName, c.tableName);
   }
   // A relative argument is taken from the current directory.
@@ -137,7 +148,15 @@ void CatalogueLocationTest::argumentsNameACatalogue() {
   const std::optional<TCatalogueLocation> relative = CatalogueFromArgument("cantina", error);
   QDir::setCurrent(current);
   QVERIFY(relative.has_value());
-  QCOMPARE(relative->folder, QFileInfo(Path("cantina")).canonicalFilePath());
+  QCOMPARE(relative->folder, Bytes(QFileInfo(Path("cantina")).canonicalFilePath()));
+  // A name that is not UTF-8 ("vecchià" in Latin-1) is kept byte for byte, as
+  // the file system has it.
+  const std::string latin1 = Bytes(QFileInfo(folder_->path()).canonicalFilePath()) + "/vecchi\xe0";
+  QCOMPARE(::mkdir(latin1.c_str(), 0700), 0);
+  const std::optional<TCatalogueLocation> named = CatalogueFromArgument(latin1 + "/", error);
+  QVERIFY2(named.has_value(), qPrintable(error));
+  QCOMPARE(named->folder, latin1);
+  QCOMPARE(named->tableName, std::string("vini.d"));
 }
 
 void CatalogueLocationTest::argumentsThatCannotBe_data() {
@@ -168,7 +187,7 @@ void CatalogueLocationTest::argumentsThatCannotBe() {
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
   }
   QString error;
-  QVERIFY(!CatalogueFromArgument(path, error).has_value());
+  QVERIFY(!CatalogueFromArgument(Bytes(path), error).has_value());
   QCOMPARE(error, message.arg(path));
   if (kind == "closed") ::chmod(QFile::encodeName(path).constData(), 0700);
 }
@@ -181,15 +200,16 @@ void CatalogueLocationTest::aNewUserIsGivenTheSample() {
   QString error;
   const std::optional<TCatalogueLocation> location = UserCatalogue(ProgramFolder(), error);
   QVERIFY2(location.has_value(), qPrintable(error));
-  QCOMPARE(location->folder, dataHome + "/talvesco");
-  QCOMPARE(location->tableName, QString("vini.d"));
-  QCOMPARE(FileBytes(location->folder + "/vini.d"), FileBytes(kSampleTable));
+  QCOMPARE(Folder(*location), dataHome + "/talvesco");
+  QCOMPARE(location->tableName, std::string("vini.d"));
+  QCOMPARE(FileBytes(Folder(*location) + "/vini.d"), FileBytes(kSampleTable));
   // The user's data is the user's alone.
   struct stat folder {};
-  QCOMPARE(::stat(QFile::encodeName(location->folder).constData(), &folder), 0);
+  QCOMPARE(::stat(location->folder.c_str(), &folder), 0);
   QCOMPARE(folder.st_mode & 0777, 0700u);
-  QCOMPARE(QDir(location->folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-           QStringList{"vini.d"});
+  QCOMPARE(
+      QDir(Folder(*location)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+      QStringList{"vini.d"});
   const std::unique_ptr<TMain> window = OpenOn(*location);
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QVERIFY(window->Table1.Active());
@@ -208,18 +228,18 @@ void CatalogueLocationTest::theUsersCatalogueIsKept() {
     ChangeACard(*window);
     QVERIFY(window->close());
   }
-  const QByteArray saved = FileBytes(first->folder + "/vini.d");
+  const QByteArray saved = FileBytes(Folder(*first) + "/vini.d");
   QVERIFY(saved != FileBytes(kSampleTable));
   const std::optional<TCatalogueLocation> second = UserCatalogue(ProgramFolder(), error);
   QVERIFY(second.has_value());
-  QCOMPARE(second->folder, first->folder);
-  QCOMPARE(FileBytes(second->folder + "/vini.d"), saved);
+  QCOMPARE(Folder(*second), Folder(*first));
+  QCOMPARE(FileBytes(Folder(*second) + "/vini.d"), saved);
   // A catalogue that is not a readable table is the user's too: the window
   // says what is wrong with it, and nothing replaces it.
-  QVERIFY(QFile::remove(second->folder + "/vini.d"));
-  QVERIFY(QFile::link(second->folder + "/perduto.d", second->folder + "/vini.d"));
+  QVERIFY(QFile::remove(Folder(*second) + "/vini.d"));
+  QVERIFY(QFile::link(Folder(*second) + "/perduto.d", Folder(*second) + "/vini.d"));
   QVERIFY(UserCatalogue(ProgramFolder(), error).has_value());
-  QVERIFY(QFileInfo(second->folder + "/vini.d").isSymLink());
+  QVERIFY(QFileInfo(Folder(*second) + "/vini.d").isSymLink());
   QVERIFY(errors_.isEmpty());
 }
 
@@ -268,7 +288,8 @@ void CatalogueLocationTest::aFolderThatCannotBeMade() {
 void CatalogueLocationTest::theWindowOpensATableFile() {
   QVERIFY(QFile::copy(kSampleTable, Path("altro.d")));
   QString error;
-  const std::optional<TCatalogueLocation> location = CatalogueFromArgument(Path("altro.d"), error);
+  const std::optional<TCatalogueLocation> location =
+      CatalogueFromArgument(Bytes(Path("altro.d")), error);
   QVERIFY(location.has_value());
   std::unique_ptr<TMain> window = OpenOn(*location);
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
@@ -306,7 +327,7 @@ void CatalogueLocationTest::theProgramStartsAsANewUser() {
   QVERIFY(!QImage(Path("prima.png")).isNull());
 
   {
-    std::unique_ptr<TMain> window = OpenOn({QFileInfo(catalogue).absolutePath()});
+    std::unique_ptr<TMain> window = OpenOn({Bytes(QFileInfo(catalogue).absolutePath())});
     ChangeACard(*window);
     QVERIFY(window->close());
   }

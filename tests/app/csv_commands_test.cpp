@@ -9,9 +9,19 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "card_menu.h"
 #include "dataset/session.h"
@@ -52,6 +62,51 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// `text` in UTF-16, in either byte order, with or without the byte order mark.
+QByteArray Utf16(const QByteArray& text, bool bigEndian, bool mark) {
+  QByteArray out;
+  if (mark) out += bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+  for (const char c : text) {
+    out += bigEndian ? '\0' : c;
+    out += bigEndian ? c : '\0';
+  }
+  return out;
+}
+
+// Opens and closes the writing end of the FIFO at `path` after five seconds,
+// unless stopped first: a reader that waits for a writer is let go, and the
+// test fails instead of hanging.
+class FifoWatchdog {
+ public:
+  explicit FifoWatchdog(std::string path)
+      : thread_([this, path = std::move(path)] {
+          for (int i = 0; i < 100 && !stop_; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          if (stop_) return;
+          const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+          if (fd >= 0) ::close(fd);
+        }) {}
+  ~FifoWatchdog() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
 }  // namespace
 
 class CsvCommandsTest : public QObject, public talvesco::testing::TWindowTestSession {
@@ -63,9 +118,13 @@ class CsvCommandsTest : public QObject, public talvesco::testing::TWindowTestSes
   void cleanup();
   void exportWritesWhatTheToolWrites();
   void exportWritesTheGridsCards();
+  void aFailedExportSaysWhy();
   void importThenSaveRoundTripsTheSample();
   void aBadRowAppendsNothing_data();
   void aBadRowAppendsNothing();
+  void onlyARegularFileIsRead_data();
+  void onlyARegularFileIsRead();
+  void runningOutOfMemoryIsAMessage();
 
  private:
   // The window on a catalogue in the test's folder: a copy of the sample, or
@@ -187,6 +246,15 @@ void CsvCommandsTest::exportWritesTheGridsCards() {
            qPrintable(records[1]["PROVINCIA"].toString()));
 }
 
+void CsvCommandsTest::aFailedExportSaysWhy() {
+  Open();
+  const QString nowhere = folder_->filePath("manca/vini.csv");
+  Answer(nowhere);
+  Press(Qt::Key_E);
+  QCOMPARE(errors_, QStringList{"Impossibile esportare il CSV " + nowhere +
+                                ": No such file or directory"});
+}
+
 void CsvCommandsTest::importThenSaveRoundTripsTheSample() {
   TMain& window = Open(/*empty=*/true);
   QCOMPARE(window.DBGrid1->model()->rowCount(), 0);
@@ -247,6 +315,24 @@ void CsvCommandsTest::aBadRowAppendsNothing_data() {
                                      "con questo nome";
   QTest::newRow("not CSV") << QByteArray("VINO\r\nLessona\r\n\"Gattinara\r\n")
                            << QString::fromUtf8("riga 3: un campo tra virgolette non è chiuso");
+  QTest::newRow("a value too few")
+      << QByteArray("VINO,VITIGNO\r\nLessona\r\n") << "riga 2: 1 valore per 2 colonne";
+  QTest::newRow("a value for no column")
+      << QByteArray("VINO\r\nLessona,Nebbiolo\r\n") << "riga 2: 2 valori per 1 colonna";
+  // UTF-16, as some programs save a CSV: its own message, rather than a bad
+  // character in line 1.
+  const QByteArray text("VINO,VITIGNO\r\nLessona,Nebbiolo\r\n");
+  for (const bool bigEndian : {false, true}) {
+    for (const bool mark : {false, true}) {
+      const QString order = bigEndian ? "big-endian" : "little-endian";
+      QTest::newRow(qPrintable("UTF-16 " + order + (mark ? " marked" : "")))
+          << Utf16(text, bigEndian, mark)
+          << QString::fromUtf8(
+                 "il file è in UTF-16 (%1), non in UTF-8: salvarlo in UTF-8 e "
+                 "importarlo di nuovo")
+                 .arg(order);
+    }
+  }
 }
 
 void CsvCommandsTest::aBadRowAppendsNothing() {
@@ -264,6 +350,70 @@ void CsvCommandsTest::aBadRowAppendsNothing() {
   QCOMPARE(window.DBGrid1->model()->rowCount(), 73);
   QCOMPARE(window.Table1.PendingChanges(), 0);
   QVERIFY(!window.BitBtn1->isEnabled());
+}
+
+void CsvCommandsTest::onlyARegularFileIsRead_data() {
+  QTest::addColumn<QString>("path");  // "" for a FIFO in the test's folder
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("FIFO") << QString() << "una FIFO (pipe con nome)";
+  QTest::newRow("/dev/zero") << "/dev/zero"
+                             << "un dispositivo a caratteri";
+  QTest::newRow("folder") << "."
+                          << "una cartella";
+}
+
+// A FIFO once blocked the window for ever in open(), and /dev/zero was read
+// until the memory ran out: both are refused at once, as every file that is
+// not a regular one, and nothing is added.
+void CsvCommandsTest::onlyARegularFileIsRead() {
+  QFETCH(QString, path);
+  QFETCH(QString, kind);
+  TMain& window = Open();
+  if (path.isEmpty()) {
+    path = folder_->filePath("tubo.csv");
+    QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+  } else if (path == ".") {
+    path = Folder();
+  }
+  FifoWatchdog watchdog(path.toStdString());
+  Answer(path);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  window.CardMenu->ImportCsv->trigger();
+  QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+  QCOMPARE(errors_.size(), 1);
+  QCOMPARE(errors_[0], QString::fromUtf8("«%1» non è un file normale ma %2: si importano solo "
+                                         "file normali, nessuna scheda è stata aggiunta.")
+                           .arg(path, kind));
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 73);
+  QCOMPARE(window.Table1.PendingChanges(), 0);
+}
+
+// A CSV larger than the memory there is: a message that says so, not a raw
+// "std::bad_alloc", and nothing added.
+void CsvCommandsTest::runningOutOfMemoryIsAMessage() {
+  if (UnderAddressSanitizer()) QSKIP("the memory limit needs a build without the sanitizers");
+  TMain& window = Open();
+  const QString path = folder_->filePath("enorme.csv");
+  WriteFile(path, "VINO\r\n");
+  std::filesystem::resize_file(path.toStdString(), size_t{8} << 30);  // sparse
+  Answer(path);
+  // The memory the process has, and a little more.
+  size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  rlimit saved{};
+  QCOMPARE(::getrlimit(RLIMIT_AS, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) + (size_t{512} << 20);
+  QCOMPARE(::setrlimit(RLIMIT_AS, &limit), 0);
+  window.CardMenu->ImportCsv->trigger();
+  QCOMPARE(::setrlimit(RLIMIT_AS, &saved), 0);
+  QCOMPARE(errors_.size(), 1);
+  QCOMPARE(errors_[0], QString::fromUtf8("Memoria insufficiente per leggere il file «%1»: "
+                                         "nessuna scheda è stata aggiunta.")
+                           .arg(path));
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 73);
+  QCOMPARE(window.Table1.PendingChanges(), 0);
 }
 
 QTEST_MAIN(CsvCommandsTest)

@@ -1,9 +1,13 @@
 // The catalogue window driven as a user drives it: started with and without a
-// catalogue, asked for a password, sorted by its titles, edited, coloured,
-// filtered from the find bar (accents ignored or not), deleting with a
-// confirmation, taking a card back, restoring deleted cards, saving (also
-// when saving fails) and closing. The suite also keeps pictures of the window and
-// of the information dialog for a person to look at.
+// catalogue (and in a folder whose name is not UTF-8), asked for a password,
+// sorted by its titles, edited, coloured, filtered from the find bar
+// (accents regarded or not, remembered), deleting with a confirmation, taking
+// a card back, restoring deleted cards, throwing every change away, saving
+// (also when saving fails, and never an untouched new card), Alt keys that
+// type nothing, the information dialog, the hidden duplicate button, and
+// closing, also when asked from outside (a signal, the session's end). The
+// suite also keeps pictures of the window and of the information dialog for a
+// person to look at.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -14,13 +18,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <cerrno>
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "data/field.h"
 #include "dataset/ruduv_table.h"
@@ -30,12 +39,14 @@
 #include "deleted_cards_dialog.h"
 #include "db_memo.h"
 #include "db_navigator.h"
+#include "end_requests.h"
 #include "error_handler.h"
 #include "find_edit.h"
 #include "format/file_io.h"
 #include "format/file_system.h"
 #include "grid_model.h"
 #include "info_dialog.h"
+#include "locale/cp1252.h"
 #include "main_window.h"
 #include "password_dialog.h"
 #include "sort_db_grid.h"
@@ -138,7 +149,19 @@ class MainWindowTest : public QObject, talvesco::testing::TWindowTestSession {
   void theKeyboardReachesEverything();
   void aCardIsTakenBack();
   void deletedCardsAreRestoredOneByOne();
-  void theFindBoxIgnoresAccents();
+  void theFindBoxRegardsAccentsUnlessToldOtherwise();
+  void altKeysNeverTypeIntoTheCard();
+  void anUntouchedNewCardIsNotSaved_data();
+  void anUntouchedNewCardIsNotSaved();
+  void everyChangeIsThrownAwayAfterAQuestion();
+  void endRequestsCloseAsTheCloseButtonDoes_data();
+  void endRequestsCloseAsTheCloseButtonDoes();
+  void aFolderNamedOutsideUtf8Opens();
+  void startUpShowsTheOpenErrorOverTheWindow();
+  void theInformationButtonShowsItsDialog();
+  void duplicateCopiesTheCurrentCard();
+  void aResortFiltersOnTheChosenColumn();
+  void clearingTheFindBoxKeepsTheChanges();
   void pictures();
 
  private:
@@ -246,7 +269,7 @@ void MainWindowTest::startsWithoutACatalogue() {
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write(file);
   }
-  window_ = std::make_unique<TMain>(TMainSettings{folder_->path(), kPassword});
+  window_ = std::make_unique<TMain>(TMainSettings{folder_->path().toStdString(), kPassword});
   window_->show();
   window_->FormCreate();
   QCOMPARE(errors_.size(), 1);
@@ -459,7 +482,8 @@ void MainWindowTest::aFailedSaveLosesNothing() {
   FailingRenames failing;
   SetFileSystem(&failing);
   QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
-  QCOMPARE(errors_.size(), 1);
+  QCOMPARE(errors_, QStringList{"Impossibile salvare il catalogo " + CatalogueFile() +
+                                ": Permission denied"});
   QVERIFY(window.Table1.HasUnsavedChanges());
   QVERIFY(window.BitBtn1->isEnabled());
   QCOMPARE(Value("VINO"), std::string("Etna Rosso Bianco"));
@@ -469,6 +493,7 @@ void MainWindowTest::aFailedSaveLosesNothing() {
   dialogs_->confirmAnswers.push_back(false);
   QVERIFY(!window.close());
   QCOMPARE(errors_.size(), 2);
+  QCOMPARE(errors_[1], errors_[0]);
   QCOMPARE(dialogs_->confirmations.size(), size_t{1});
   QVERIFY(window.isVisible());
   QVERIFY(window.Table1.HasUnsavedChanges());
@@ -626,22 +651,298 @@ void MainWindowTest::deletedCardsAreRestoredOneByOne() {
   QVERIFY(errors_.isEmpty());
 }
 
-void MainWindowTest::theFindBoxIgnoresAccents() {
+void MainWindowTest::theFindBoxRegardsAccentsUnlessToldOtherwise() {
   TMain& window = Open();
   QAction* accents = window.CardMenu->IgnoreAccents;
-  QVERIFY(accents->isChecked());
-  QVERIFY(window.FindEdit1->IgnoreAccents());
-  Type(window.FindEdit1, "CIRO");
-  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 1);
-  QCOMPARE(Value("VINO"), std::string("Cir\xf2"));
-  // Ctrl+Shift+A: accents count again, and the same text is searched at once.
-  QTest::keyClick(window.FindEdit1, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY(!accents->isChecked());
   QVERIFY(!window.FindEdit1->IgnoreAccents());
+  Type(window.FindEdit1, "CIRO");
+  QTRY_VERIFY(!window.FindEdit1->findChild<QTimer*>("searchDelay")->isActive());
   QCOMPARE(window.DBGrid1->model()->rowCount(), 0);
-  accents->trigger();
+  // Ctrl+Shift+A: accents are ignored, and the same text is searched at once.
+  QTest::keyClick(window.FindEdit1, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(accents->isChecked());
   QVERIFY(window.FindEdit1->IgnoreAccents());
   QCOMPARE(window.DBGrid1->model()->rowCount(), 1);
+  QCOMPARE(Value("VINO"), std::string("Cir\xf2"));
+  // The choice holds at the next start, and goes back as it came.
+  QVERIFY(window_->close());
+  Open();
+  QVERIFY(window_->CardMenu->IgnoreAccents->isChecked());
+  QVERIFY(window_->FindEdit1->IgnoreAccents());
+  window_->CardMenu->IgnoreAccents->trigger();
+  QVERIFY(window_->close());
+  Open();
+  QVERIFY(!window_->FindEdit1->IgnoreAccents());
+  // Remembered in the test's own settings, never the user's.
+  QVERIFY2(QSettings().fileName().startsWith(SettingsFolder()), qPrintable(QSettings().fileName()));
+  QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::altKeysNeverTypeIntoTheCard() {
+  TMain& window = Open();
+  QVERIFY(!window.BitBtn1->isEnabled());
+  const QString vino = window.DetailEdits[0]->text();
+  const QString notes = window.DBMemo1->toPlainText();
+  // Alt+S with nothing to save, and Alt with a letter that is nobody's.
+  for (const Qt::Key key : {Qt::Key_S, Qt::Key_Q}) {
+    window.DetailEdits[0]->setFocus();
+    QTest::keyClick(window.DetailEdits[0], key, Qt::AltModifier);
+    window.DBMemo1->setFocus();
+    QTest::keyClick(window.DBMemo1, key, Qt::AltModifier);
+    window.DBGrid1->setFocus();
+    QTest::keyClick(window.DBGrid1, Qt::Key_F2);
+    QWidget* cell = QApplication::focusWidget();
+    QTest::keyClick(cell, key, Qt::AltModifier);
+    QTest::keyClick(cell, Qt::Key_Escape);
+    window.ComboBox1->setFocus();
+    QTest::keyClick(window.ComboBox1->lineEdit(), key, Qt::AltModifier);
+  }
+  QCOMPARE(window.ComboBox1->currentText(), QString("Vino"));
+  QCOMPARE(window.DetailEdits[0]->text(), vino);
+  QCOMPARE(window.DBMemo1->toPlainText(), notes);
+  QCOMPARE(window.DBGrid1->model()->index(0, 0).data().toString(), vino);
+  ExpectPending(0);
+  // Alt+S saves once there is something to save.
+  Type(window.DetailEdits[1], "!");
+  QTest::keyClick(window.DetailEdits[1], Qt::Key_S, Qt::AltModifier);
+  QTRY_VERIFY(!window.BitBtn1->isEnabled());
+  QCOMPARE(Value("VITIGNO"), std::string("Nebbiolo!"));
+  QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::anUntouchedNewCardIsNotSaved_data() {
+  QTest::addColumn<QString>("insert");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("save");
+  QTest::addColumn<int>("saved");
+  QTest::newRow("navigator, save button") << "navigator" << "" << "button" << 6;
+  QTest::newRow("grid, Alt+S") << "grid" << "" << "Alt+S" << 6;
+  QTest::newRow("navigator, close") << "navigator" << "" << "close" << 6;
+  QTest::newRow("grid, close") << "grid" << "" << "close" << 6;
+  QTest::newRow("typed into, Alt+S") << "navigator" << "Greco di Tufo" << "Alt+S" << 7;
+  QTest::newRow("typed into, close") << "navigator" << "Greco di Tufo" << "close" << 7;
+}
+
+void MainWindowTest::anUntouchedNewCardIsNotSaved() {
+  QFETCH(QString, insert);
+  QFETCH(QString, typed);
+  QFETCH(QString, save);
+  QFETCH(int, saved);
+  // A card edited and posted beforehand, so that there is something to save.
+  TMain& window = Open();
+  window.Table1.setRecNo(4);
+  Type(window.DetailEdits[2], "!");
+  window.DBNavigator1->BtnClick(nbPost);
+  const QByteArray before = [&] {
+    QFile file(CatalogueFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  if (insert == "navigator") {
+    window.DBNavigator1->BtnClick(nbInsert);
+  } else {
+    window.DBGrid1->setFocus();
+    QTest::keyClick(window.DBGrid1, Qt::Key_Insert);
+  }
+  QCOMPARE(window.Table1.State(), dsInsert);
+  if (!typed.isEmpty()) Type(window.DetailEdits[0], typed);
+  if (save == "button") {
+    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  } else if (save == "Alt+S") {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!window.BitBtn1->isEnabled());
+  } else {
+    QVERIFY(window.close());
+  }
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QFile file(CatalogueFile());
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(file.readAll() != before);
+  file.close();
+  Open();
+  QCOMPARE(window_->DBGrid1->model()->rowCount(), saved);
+  if (saved == 7) QVERIFY(window_->Table1.Locate("VINO", Variant(ToCp1252(typed)), 0));
+}
+
+void MainWindowTest::everyChangeIsThrownAwayAfterAQuestion() {
+  TMain& window = Open();
+  QAction* discard = window.CardMenu->DiscardAll;
+  QVERIFY(!discard->isEnabled());  // nothing to throw away yet
+  QVERIFY(window.CardMenu->Menu->actions().contains(discard));
+  window.Table1.setRecNo(3);  // Etna Rosso, edited
+  Type(window.DetailEdits[2], "X");
+  window.DBNavigator1->BtnClick(nbPost);
+  window.DBNavigator1->BtnClick(nbInsert);  // a new card
+  Type(window.DetailEdits[0], "Greco di Tufo");
+  window.DBNavigator1->BtnClick(nbPost);
+  dialogs_->confirmAnswers.push_back(true);
+  window.Table1.setRecNo(5);  // Soave, deleted
+  window.DBNavigator1->BtnClick(nbDelete);
+  window.Table1.setRecNo(1);  // Barolo, being edited
+  Type(window.DetailEdits[1], " DOCG");
+  QVERIFY(discard->isEnabled());
+  dialogs_->confirmations.clear();
+
+  // No keeps everything.
+  dialogs_->confirmAnswers = {false};
+  QTest::keyClick(window.DetailEdits[1], Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  QCOMPARE(dialogs_->confirmations.size(), size_t{1});
+  QCOMPARE(QString::fromUtf8(Cp1252ToUtf8(dialogs_->confirmations[0])),
+           QString::fromUtf8("Annullare tutte le modifiche non salvate? Il catalogo tornerà "
+                             "com'era all'ultimo salvataggio."));
+  QCOMPARE(window.DetailEdits[1]->text(), QString("Nebbiolo DOCG"));
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QVERIFY(window.Table1.PendingChanges() > 0);
+
+  // Yes: the catalogue as it was saved, nothing left to save.
+  dialogs_->confirmAnswers = {true};
+  discard->trigger();
+  ExpectPending(0);
+  QVERIFY(!discard->isEnabled());
+  QCOMPARE(window.Table1.State(), dsBrowse);
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QCOMPARE(window.DetailEdits[1]->text(), QString("Nebbiolo"));
+  QVERIFY(!window.Table1.Locate("VINO", Variant("Greco di Tufo"), 0));
+  QVERIFY(window.Table1.Locate("VINO", Variant("Soave"), 0));
+  QVERIFY(window.Table1.Locate("VINO", Variant("Etna Rosso"), 0));
+  QCOMPARE(Value("PROVINCIA"), std::string("Catania"));
+  QCOMPARE(RowColours(), QList<QColor>(6, window.DBGrid1->palette().color(QPalette::Base)));
+  QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::endRequestsCloseAsTheCloseButtonDoes_data() {
+  QTest::addColumn<QString>("request");
+  QTest::newRow("SIGTERM") << "SIGTERM";
+  QTest::newRow("SIGHUP") << "SIGHUP";
+  QTest::newRow("SIGTERM over a dialog") << "SIGTERM over a dialog";
+  QTest::newRow("the event loop ends") << "quit";
+}
+
+void MainWindowTest::endRequestsCloseAsTheCloseButtonDoes() {
+  QFETCH(QString, request);
+  TMain& window = Open();
+  Type(window.DetailEdits[1], " DOCG");  // Barolo, not yet posted
+  {
+    TEndRequests requests(window);
+    if (request == "quit") {
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      QCoreApplication::exec();
+    } else if (request == "SIGTERM over a dialog") {
+      // The deleted cards' dialog is open when the signal comes; it is closed
+      // first, and the window after it.
+      bool dialogSeen = false;
+      QTimer::singleShot(0, [&] {
+        dialogSeen = window.findChild<TDeletedCardsDialog*>() != nullptr;
+        ::raise(SIGTERM);
+      });
+      window.CardMenu->ShowDeleted->trigger();
+      QVERIFY(dialogSeen);
+    } else {
+      ::raise(request == "SIGTERM" ? SIGTERM : SIGHUP);
+    }
+    QTRY_VERIFY(!window.isVisible());
+  }
+  QVERIFY(!window.Table1.Active());
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QVERIFY(dialogs_->confirmations.empty());
+  Open();
+  QCOMPARE(Value("VITIGNO"), std::string("Nebbiolo DOCG"));
+}
+
+void MainWindowTest::aFolderNamedOutsideUtf8Opens() {
+  // "Cantina" in Latin-1: the byte 0xE0 alone is no UTF-8.
+  const std::string folder =
+      QFile::encodeName(folder_->path()).toStdString() + "/cantina-vecchi\xe0";
+  QCOMPARE(::mkdir(folder.c_str(), 0700), 0);
+  ReplaceFile(folder + "/vini.d", ReadWholeFile(SAMPLE_CATALOGUE_DIR "/vini.d"));
+  window_ = std::make_unique<TMain>(TMainSettings{folder, kPassword});
+  window_->show();
+  window_->FormCreate();
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(window_->DatabaseDirectory(), folder + "/");
+  QVERIFY(window_->DBGrid1->model()->rowCount() >= 60);
+  Type(window_->DetailEdits[1], "!");
+  QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QVERIFY(ReadWholeFile(folder + "/vini.d") != ReadWholeFile(SAMPLE_CATALOGUE_DIR "/vini.d"));
+  window_.reset();
+  std::filesystem::remove_all(folder);
+}
+
+void MainWindowTest::startUpShowsTheOpenErrorOverTheWindow() {
+  // No catalogue: the error comes once the window is on the screen.
+  window_ = std::make_unique<TMain>(TMainSettings{folder_->path().toStdString(), kPassword});
+  TMain& window = *window_;
+  bool shown = false;
+  SetErrorHandler([&](const std::exception& e) {
+    errors_ << ErrorText(e);
+    shown = window.isVisible() && window.windowHandle()->isExposed();
+  });
+  ShowAndOpen(window);
+  QCOMPARE(errors_.size(), 1);
+  QVERIFY(shown);
+  // The information dialog is there from the start, made once, hidden.
+  QCOMPARE(window.findChildren<TfrmInfo*>().size(), 1);
+  QVERIFY(!window.frmInfo->isVisible());
+}
+
+void MainWindowTest::theInformationButtonShowsItsDialog() {
+  TMain& window = Open();
+  for (const Qt::Key close : {Qt::Key_unknown, Qt::Key_Return}) {
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+      modal = QApplication::activeModalWidget() == window.frmInfo;
+      QCOMPARE(window.frmInfo->focusWidget(), window.frmInfo->OKButton);
+      if (close == Qt::Key_unknown)
+        QTest::mouseClick(window.frmInfo->OKButton, Qt::LeftButton);
+      else
+        QTest::keyClick(window.frmInfo->OKButton, close);
+    });
+    QTest::mouseClick(window.BitBtn2, Qt::LeftButton);
+    QVERIFY(modal);
+    QVERIFY(!window.frmInfo->isVisible());
+  }
+  QCOMPARE(window.findChildren<TfrmInfo*>().size(), 1);
+}
+
+void MainWindowTest::duplicateCopiesTheCurrentCard() {
+  TMain& window = Open();
+  window.Table1.setRecNo(3);  // Etna Rosso
+  window.Button1->click();
+  QCOMPARE(window.Table1.State(), dsInsert);
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 7);
+  QCOMPARE(window.DetailEdits[0]->text(), QString("Etna Rosso"));
+  QCOMPARE(Value("TIPOLOGIA"), std::string("Rosso rubino"));
+  QCOMPARE(Value("VITIGNO"), std::string("Nerello Mascalese"));
+  QCOMPARE(Value("PROVINCIA"), std::string("Catania"));
+  window.DBNavigator1->BtnClick(nbPost);
+  ExpectPending(1);
+  QCOMPARE(window.DBGrid1->model()->index(6, 0).data().toString(), QString("Etna Rosso"));
+  QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::aResortFiltersOnTheChosenColumn() {
+  TMain& window = Open();
+  Type(window.FindEdit1, "on");  // in VINO: Rosso di Montalcino
+  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 1);
+  window.ComboBox1->setCurrentIndex(2);  // "Provincia"
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 1);  // until the next rebuild
+  ClickTitle(3);  // sorted by PROVINCIA, filtered there: Crotone, Verona
+  QCOMPARE(window.DBGrid1->model()->rowCount(), 2);
+  QCOMPARE(window.DBGrid1->model()->index(0, 3).data().toString(), QString("Crotone"));
+  QCOMPARE(window.DBGrid1->model()->index(1, 3).data().toString(), QString("Verona"));
+  QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::clearingTheFindBoxKeepsTheChanges() {
+  TMain& window = Open();
+  Type(window.DetailEdits[2], "!");
+  window.DBNavigator1->BtnClick(nbPost);
+  Type(window.FindEdit1, "rosso");
+  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 2);
+  window.FindEdit1->clear();
+  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 6);
+  ExpectPending(1);
   QVERIFY(errors_.isEmpty());
 }
 

@@ -97,6 +97,7 @@ class PrintTest : public QObject, public talvesco::testing::TWindowTestSession {
   void printsTheListThroughThePrintDialog();
   void printsTheCurrentCard();
   void nothingToPrint();
+  void aFailedExportSaysWhy();
 
  private:
   void FilterAndSort();
@@ -315,6 +316,17 @@ void PrintTest::nothingToPrint() {
   QVERIFY(suggested_.isEmpty());
   QCOMPARE(dialogs_->warnings, std::vector<std::string>(3, "Nessuna scheda da stampare."));
   QVERIFY(errors_.isEmpty());
+}
+
+void PrintTest::aFailedExportSaysWhy() {
+  TMain& window = OpenSample();
+  answer_ = folder_->filePath("manca/elenco.pdf");
+  window.CardMenu->ExportPdf->trigger();
+  // The reason as Qt words it for its files, in the program's language.
+  QCOMPARE(errors_.size(), 1);
+  const QString prefix = "Impossibile esportare il PDF " + answer_ + ": ";
+  QVERIFY2(errors_[0].startsWith(prefix) && errors_[0].size() > prefix.size(),
+           qPrintable(errors_[0]));
 }
 
 QTEST_MAIN(PrintTest)

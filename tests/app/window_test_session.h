@@ -1,11 +1,13 @@
 // What every test of the window starts from and ends with: the Italian
 // locale, dialogs that the test answers, errors collected rather than shown,
 // a session that knows no password, and a folder of the test's own for the
-// catalogue. A QtTest class derives from QObject and this, calling
-// StartSession in its init() and EndSession in its cleanup().
+// catalogue and for the settings the window remembers. A QtTest class
+// derives from QObject and this, calling StartSession in its init() and
+// EndSession in its cleanup().
 #pragma once
 
 #include <QFile>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +46,8 @@ class TWindowTestSession {
       ruduv::Session().ForgetPassword(ruduv::Session().RememberedPasswords().front());
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
+    // What the window remembers goes to the test's folder, never the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsFolder());
   }
 
   void EndSession() {
@@ -54,6 +58,7 @@ class TWindowTestSession {
   }
 
   QString CatalogueFile() const { return folder_->filePath("vini.d"); }
+  QString SettingsFolder() const { return folder_->filePath("settings"); }
   // The sample catalogue becomes the folder's catalogue.
   void CopySample() const {
     QFile::remove(CatalogueFile());
@@ -62,7 +67,8 @@ class TWindowTestSession {
 
   // A window on the folder's catalogue, shown, active and opened.
   std::unique_ptr<TMain> OpenWindow(const std::string& password) const {
-    auto window = std::make_unique<TMain>(TMainSettings{folder_->path(), password});
+    auto window = std::make_unique<TMain>(
+        TMainSettings{QFile::encodeName(folder_->path()).toStdString(), password});
     window->show();
     window->activateWindow();
     [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window.get());

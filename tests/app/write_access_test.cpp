@@ -1,7 +1,7 @@
 // One writer at a time in the window: two windows on one catalogue (the
 // second read-only, saying so, refusing every edit and never saving; the lock
-// let go when the first closes), and a save asking before it writes over a
-// file that another program changed.
+// let go when the first closes, and then offered to the second), and a save
+// asking before it writes over a file that another program changed.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -15,6 +15,7 @@
 #include "db_memo.h"
 #include "db_navigator.h"
 #include "format/file_io.h"
+#include "lock_watch.h"
 #include "main_window.h"
 #include "sort_db_grid.h"
 #include "startup.h"
@@ -44,6 +45,8 @@ class WriteAccessTest : public QObject, talvesco::testing::TWindowTestSession {
   void init();
   void cleanup();
   void aSecondWindowIsReadOnly();
+  void aReadOnlyWindowOffersToWriteOnceTheCatalogueIsFree();
+  void aDeclinedOfferWaitsForTheNextRelease();
   void aCatalogueThatCannotBeLockedIsReadOnly();
   void aFileChangedOnDiskIsWrittenOverOnlyWhenAllowed_data();
   void aFileChangedOnDiskIsWrittenOverOnlyWhenAllowed();
@@ -51,6 +54,12 @@ class WriteAccessTest : public QObject, talvesco::testing::TWindowTestSession {
  private:
   // A window on the test's copy of the sample catalogue, opened.
   std::unique_ptr<TMain> OpenWindow() { return TWindowTestSession::OpenWindow(kPassword); }
+  // Makes `window` the active window and lets it look at its lock.
+  static void Activate(TMain& window) {
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::qWait(50);
+  }
   // Another program writes the catalogue: the same cards, a new file.
   void WriteElsewhere() { ReplaceFile(CatalogueFile().toStdString(), sample_); }
 
@@ -135,6 +144,73 @@ void WriteAccessTest::aSecondWindowIsReadOnly() {
   QVERIFY(third->Table1.HoldsLock());
   QCOMPARE(dialogs_->warnings.size(), size_t{1});
   QVERIFY(dialogs_->confirmations.empty());
+  QVERIFY(errors_.isEmpty());
+}
+
+void WriteAccessTest::aReadOnlyWindowOffersToWriteOnceTheCatalogueIsFree() {
+  std::unique_ptr<TMain> first = OpenWindow();
+  std::unique_ptr<TMain> second = OpenWindow();
+  QVERIFY(second->Table1.ReadOnly());
+  // Nothing is offered while the first window has the catalogue.
+  Activate(*second);
+  QVERIFY(dialogs_->confirmations.empty());
+
+  // The first window saves a change and closes; the second, looking at its
+  // lock, offers to reopen, and re-reads the file.
+  first->Table1.Last();
+  first->DetailEdits[1]->setFocus();
+  talvesco::testing::TypeText(first->DetailEdits[1], " DOC");
+  const std::string saved = ToCp1252(first->DetailEdits[1]->text());
+  QVERIFY(first->close());
+  dialogs_->confirmAnswers = {true};
+  Activate(*second);
+  QTRY_COMPARE(dialogs_->confirmations, std::vector<std::string>{ReopenQuestion()});
+  QTRY_COMPARE(second->windowTitle(), QString("Main[*]"));
+  QVERIFY(!second->Table1.ReadOnly());
+  QVERIFY(second->Table1.HoldsLock());
+  QVERIFY(second->CardMenu->ImportCsv->isEnabled());
+  QVERIFY(second->CardMenu->ShowDeleted->isEnabled());
+  second->Table1.Last();
+  QCOMPARE(second->Table1.FieldByName("VITIGNO").AsString(), saved);
+
+  // It edits and saves as the first did.
+  second->DetailEdits[1]->setFocus();
+  talvesco::testing::TypeText(second->DetailEdits[1], "!");
+  QVERIFY(second->BitBtn1->isEnabled());
+  QTest::mouseClick(second->BitBtn1, Qt::LeftButton);
+  QVERIFY(!second->BitBtn1->isEnabled());
+  QVERIFY(FileBytes(CatalogueFile()) != sample_);
+  // A later window is the read-only one now.
+  std::unique_ptr<TMain> third = OpenWindow();
+  QVERIFY(third->Table1.ReadOnly());
+  QVERIFY(errors_.isEmpty());
+}
+
+void WriteAccessTest::aDeclinedOfferWaitsForTheNextRelease() {
+  std::unique_ptr<TMain> first = OpenWindow();
+  std::unique_ptr<TMain> second = OpenWindow();
+  first.reset();
+  dialogs_->confirmAnswers = {false};
+  Activate(*second);
+  QTRY_COMPARE(dialogs_->confirmations.size(), size_t{1});
+  // No: the window stays read-only and is not asked again, however often it
+  // looks, and the lock is left free.
+  Activate(*second);
+  QTest::qWait(2500);  // a look of the poll too
+  QCOMPARE(dialogs_->confirmations.size(), size_t{1});
+  QVERIFY(second->Table1.ReadOnly());
+  QVERIFY(!QFileInfo::exists(folder_->filePath(".vini.d.lock")));
+  // Another window takes the catalogue and lets it go: the offer comes again.
+  std::unique_ptr<TMain> third = OpenWindow();
+  QVERIFY(third->Table1.HoldsLock());
+  Activate(*second);
+  QCOMPARE(dialogs_->confirmations.size(), size_t{1});
+  third.reset();
+  dialogs_->confirmAnswers = {false};
+  Activate(*second);
+  QTRY_COMPARE(dialogs_->confirmations.size(), size_t{2});
+  QVERIFY(second->Table1.ReadOnly());
+  QCOMPARE(dialogs_->warnings.size(), size_t{1});
   QVERIFY(errors_.isEmpty());
 }
 

@@ -1,11 +1,12 @@
 // The data-bound edit box and memo as the user edits through them: accented
 // texts and the euro sign there and back, memo lines, a character without a
-// Windows-1252 form refused however it comes in, Esc, a change the table
+// Windows-1252 form refused however it comes in, Alt keys not typed, Esc, a change the table
 // refuses, a value the field refuses when the focus leaves, the display text,
 // and read-only or empty controls.
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -150,22 +151,31 @@ class DBEditTest : public QObject {
   }
 
   // Keys, a paste and an input method bring a text in; a character that
-  // Windows-1252 cannot hold is refused, a pasted or composed text that holds
-  // one is refused whole, and nothing refused starts an edit.
+  // Windows-1252 cannot hold is refused with a tip naming it, the rest of a
+  // pasted or composed text is kept, and nothing refused starts an edit.
   void charactersWithoutAWindows1252FormAreRefused_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("added");
+    QTest::addColumn<QString>("tip");
     for (const char* control : {"edit", "memo"}) {
       for (const char* route : {"key", "paste", "input method"}) {
-        const bool keys = QString(route) == "key";
         QTest::addRow("%s, %s, e acute", control, route)
-            << control << route << QString::fromUtf8("é") << QString::fromUtf8("é");
+            << control << route << QString::fromUtf8("é") << QString::fromUtf8("é") << QString();
         QTest::addRow("%s, %s, omega", control, route)
-            << control << route << QString::fromUtf8("Ω") << QString();
+            << control << route << QString::fromUtf8("Ω") << QString()
+            << QString::fromUtf8("Carattere non ammesso nel catalogo: «Ω» (U+03A9)");
         QTest::addRow("%s, %s, text with a CJK character", control, route)
-            << control << route << QString::fromUtf8("ab中") << QString(keys ? "ab" : "");
+            << control << route << QString::fromUtf8("a中b€") << QString::fromUtf8("ab€")
+            << QString::fromUtf8("Carattere non ammesso nel catalogo: «中» (U+4E2D)");
+        // Keys come one by one, and the tip names the last refused.
+        QTest::addRow("%s, %s, two refused, one twice", control, route)
+            << control << route << QString::fromUtf8("ā1ŋ2ā") << QString("12")
+            << (QString(route) == "key"
+                    ? QString::fromUtf8("Carattere non ammesso nel catalogo: «ā» (U+0101)")
+                    : QString::fromUtf8(
+                          "Caratteri non ammessi nel catalogo: «ā» (U+0101), «ŋ» (U+014B)"));
       }
     }
   }
@@ -174,6 +184,8 @@ class DBEditTest : public QObject {
     QFETCH(QString, route);
     QFETCH(QString, text);
     QFETCH(QString, added);
+    QFETCH(QString, tip);
+    QToolTip::hideText();
     ErrorLog errors;
     WineTable wines;
     Window window(wines);
@@ -195,7 +207,40 @@ class DBEditTest : public QObject {
 
     QCOMPARE(window.Text(control), before + added);
     QCOMPARE(wines.table.State(), added.isEmpty() ? ruduv::dsBrowse : ruduv::dsEdit);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip);
     QCOMPARE(errors.messages, QStringList());
+  }
+
+  // Alt with a letter is a command's key: one that no command took (the save
+  // button's mnemonic while it is off, a letter no command has) is not typed.
+  void altKeysAreNotTyped_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const char* control : {"edit", "memo"}) {
+      QTest::addRow("%s, Alt+S", control) << control << int(Qt::Key_S) << int(Qt::AltModifier);
+      QTest::addRow("%s, Alt+Shift+X", control)
+          << control << int(Qt::Key_X) << int(Qt::AltModifier | Qt::ShiftModifier);
+    }
+  }
+  void altKeysAreNotTyped() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WineTable wines;
+    Window window(wines);
+    QWidget* widget = window.Control(control);
+    const QString before = window.Text(control);
+    window.Focus(widget);
+    ToEnd(widget);
+
+    QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(window.Text(control), before);
+    QCOMPARE(wines.table.State(), ruduv::dsBrowse);
+    // The rest of the keys are typed as ever.
+    QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers) & ~Qt::AltModifier);
+    QCOMPARE(wines.table.State(), ruduv::dsEdit);
   }
 
   void escapeDropsTheChange_data() {

@@ -1,8 +1,12 @@
 // The find box as the user types into it: a burst of keystrokes makes one
 // search, both styles and both modes with and without case and accents,
-// emptying the text, a filter handler that the dataset had before, the
+// emptying the text, what cannot be searched for left out (Alt keys, a
+// pasted character without a Windows-1252 form), a filter handler that the
+// dataset had before, the
 // control's destruction, and a field name that the dataset does not have.
+#include <QClipboard>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -135,6 +139,27 @@ class FindEditTest : public QObject {
     Clear(*box);
     box->setIgnoreAccents(true);  // nothing to search for
     QCOMPARE(wines.table.Filtered(), false);
+    QCOMPARE(errors.messages, QStringList());
+  }
+
+  // What the box cannot search for is left out of its text, the rest kept:
+  // an Alt key and a pasted character without a Windows-1252 form.
+  void onlySearchableTextComesIn() {
+    ErrorLog errors;
+    WineTable wines;
+    auto box = FindBox(wines, vfsFilter, vfmAnyPos, true);
+    box->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(box.get()));
+    box->setFocus();
+    QTest::keyClick(box.get(), Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(box->text(), QString());
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("ros\u200bso"));  // a zero-width space
+    QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QString("rosso"));
+    QCOMPARE(QToolTip::text(),
+             QString::fromUtf8("Carattere non ammesso nel catalogo: «\u200b» (U+200B)"));
+    Searched(*box);
+    QCOMPARE(wines.Ids(), std::vector<int>({3, 8}));
     QCOMPARE(errors.messages, QStringList());
   }
 

@@ -3,11 +3,13 @@
 // record moved with the keyboard and the mouse, cells edited in place, and the
 // model following the dataset without resetting but when it must.
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -65,6 +67,8 @@ class SortDBGridTest : public QObject {
   void editingInPlace();
   void insertingARow();
   void refusesCharactersWithoutWindows1252Form();
+  void altKeysAreNotTyped();
+  void deletingFromAnEmptyGridBeeps();
   void modelResetsOnlyWhenTheRecordsAreReplaced();
   void aClosedTableShowsTitlesAndNoRows();
 
@@ -400,6 +404,49 @@ void SortDBGridTest::refusesCharactersWithoutWindows1252Form() {
   talvesco::testing::TypeText(editor, QString::fromUtf8("ā"));
   QCOMPARE(editor->text(), QString("Amarone"));
   QCOMPARE(table_->State(), dsBrowse);
+  QVERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), QString::fromUtf8("Carattere non ammesso nel catalogo: «ā» (U+0101)"));
+  // A paste keeps what the table can store, and names a few of the others.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(" αβ della γδ Valpolicella"));
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(editor->text(), QString("Amarone  della  Valpolicella"));
+  QCOMPARE(table_->State(), dsEdit);
+  QCOMPARE(QToolTip::text(), QString::fromUtf8("Caratteri non ammessi nel catalogo: «α» (U+03B1), "
+                                               "«β» (U+03B2), «γ» (U+03B3) e altri"));
+  EndCellEdit(editor);
+  QCOMPARE(Vino(), std::string("Amarone  della  Valpolicella"));
+}
+
+void SortDBGridTest::altKeysAreNotTyped() {
+  // On the grid, Alt+S opens no editor; in an editor, it types nothing.
+  table_->setRecNo(2);
+  QTest::keyClick(grid_.get(), Qt::Key_S, Qt::AltModifier);
+  QCOMPARE(QApplication::focusWidget(), grid_.get());
+  QTest::keyClick(grid_.get(), Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QVERIFY(editor != nullptr);
+  editor->end(false);
+  QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
+  QCOMPARE(editor->text(), QString("Barolo"));
+  QCOMPARE(table_->State(), dsBrowse);
+  QTest::keyClick(editor, Qt::Key_S);
+  QCOMPARE(editor->text(), QString("Barolos"));
+  QCOMPARE(table_->State(), dsEdit);
+}
+
+void SortDBGridTest::deletingFromAnEmptyGridBeeps() {
+  // Nothing to delete: no error, nothing happens (the beep is not heard here).
+  while (!table_->IsEmpty()) table_->Delete();
+  QCOMPARE(grid_->model()->rowCount(), 0);
+  QTest::keyClick(grid_.get(), Qt::Key_Delete, Qt::ControlModifier);
+  QCOMPARE(table_->State(), dsBrowse);
+  QCOMPARE(table_->PendingChanges(), 12);
+  // An inserted record is the grid's to take back by Ctrl+Delete.
+  QTest::keyClick(grid_.get(), Qt::Key_Insert);
+  QCOMPARE(grid_->model()->rowCount(), 1);
+  QTest::keyClick(grid_.get(), Qt::Key_Delete, Qt::ControlModifier);
+  QCOMPARE(table_->State(), dsBrowse);
+  QCOMPARE(grid_->model()->rowCount(), 0);
 }
 
 void SortDBGridTest::modelResetsOnlyWhenTheRecordsAreReplaced() {

@@ -30,10 +30,10 @@ class ScratchDir {
   // The directory, without a trailing separator.
   std::string path() const { return path_.string(); }
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  // The names of the files in it, sorted.
-  std::vector<std::string> Files() const {
+  // The names of the files in it (or in its folder `folder`), sorted.
+  std::vector<std::string> Files(const std::string& folder = {}) const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
+    for (const auto& entry : std::filesystem::directory_iterator(path_ / folder))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

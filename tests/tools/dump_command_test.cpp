@@ -143,7 +143,6 @@ TEST_F(ToolTest, DumpLocatePrintsOnlyTheRecordFound) {
       {{"--locate", "ZONA;ANNO=Asti;2019"}, "barbera"},
       {{"--locate", "ZONA;ANNO=Asti;2019", "--order", "ANNO;VINO"}, "Caff\xC3\xA8"},
       {{"--locate", "ANNO=2013"}, "Barolo Riserva"},
-      {{"--locate", "ANNO=2013;Cuneo"}, "Barolo Riserva"},  // values past the fields go unused
       {{"--locate", "VINO=Caff\xC3\xA8"}, "Caff\xC3\xA8"},
       {{"--locate", "VINO="}, ""},
   };

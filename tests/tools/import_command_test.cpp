@@ -48,7 +48,7 @@ TEST_F(ToolTest, ImportRefusesBadInputAndLeavesTheTableAsItWas) {
       {"", "no header line"},
       {"Nome,Altro\nx,1\n", "unknown column 'Altro': the table has no such field"},
       {"Nome,NOME\nx,y\n", "column 'NOME' is given twice"},
-      {"Nome,Qta\nx\n", "line 2: 1 values for 2 columns"},
+      {"Nome,Qta\nx\n", "line 2: 1 value for 2 columns"},
       {"Nome\n\"x\n", "line 2: a quoted field is not closed"},
       {"Nome\nx\"y\n", "line 2: a quote inside a field that is not quoted"},
       {"Nome\n\"x\"y\n", "line 2: a quoted field goes on after its closing quote"},
@@ -95,6 +95,56 @@ TEST_F(ToolTest, ImportRefusesBadInputAndLeavesTheTableAsItWas) {
   EXPECT_EQ(Run({"export", path, path}), kExitTableError);
   EXPECT_EQ(err_.str(), path + " is the table file itself\n");
   EXPECT_EQ(ReadWholeFile(path), before);
+}
+
+// A header whose quoted name has a doubled quote, before more names, and rows
+// wider than every row before them: the reader once kept views into copies
+// that had moved (AddressSanitizer: heap-use-after-free).
+TEST_F(ToolTest, ImportReadsDoubledQuotesInAnyColumn) {
+  const std::string path = Path("vini.d");
+  ASSERT_EQ(Run({"create", path, "--fields", "VINO:SmallStr:20;VITIGNO:String:60;PROV:SmallStr:9"}),
+            kExitOk)
+      << err_.str();
+  const std::string csv = Path("in.csv");
+  const std::string unknown = "VINO,\"VITI\"\"GNO\",PROV\r\nBarolo,Nebbiolo,CN\r\n";
+  ReplaceFile(csv, reinterpret_cast<const uint8_t*>(unknown.data()), unknown.size());
+  EXPECT_EQ(Run({"import", csv, path}), kExitTableError);
+  EXPECT_EQ(err_.str(), csv + ": unknown column 'VITI\"GNO': the table has no such field\n");
+  const std::string rows =
+      "\"PROV\",\"VINO\",\"VITIGNO\"\r\n"
+      "\"C\"\"N\",\"B\"\"arolo\",\"N\"\"ebbiolo\"\r\n"
+      "\"A\"\"T\",\"B\"\"arbera\",\"\"\"\"\r\n";
+  ReplaceFile(csv, reinterpret_cast<const uint8_t*>(rows.data()), rows.size());
+  ASSERT_EQ(Run({"import", csv, path}), kExitOk) << err_.str();
+  ASSERT_EQ(Run({"dump", path, "--format", "csv"}), kExitOk);
+  EXPECT_EQ(out_.str(),
+            "VINO,VITIGNO,PROV\r\n"
+            "\"B\"\"arolo\",\"N\"\"ebbiolo\",\"C\"\"N\"\r\n"
+            "\"B\"\"arbera\",\"\"\"\",\"A\"\"T\"\r\n");
+}
+
+// A CSV saved in UTF-16 (either byte order, with or without its byte order
+// mark) is told as that, not as a bad character of line 1.
+TEST_F(ToolTest, ImportRefusesUtf16WithItsOwnMessage) {
+  const std::string path = WriteEveryType("tutti.d");
+  const std::vector<uint8_t> before = ReadWholeFile(path);
+  const std::string csv = Path("in.csv");
+  const std::string text = "Nome,Qta\r\nBarolo,3\r\n";
+  for (const bool bigEndian : {false, true}) {
+    for (const bool mark : {false, true}) {
+      SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + (mark ? ", marked" : ""));
+      std::string utf16;
+      if (mark) utf16 = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+      for (const char c : text) {
+        utf16 += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+      }
+      ReplaceFile(csv, reinterpret_cast<const uint8_t*>(utf16.data()), utf16.size());
+      EXPECT_EQ(Run({"import", csv, path}), kExitTableError);
+      EXPECT_EQ(err_.str(), csv + ": the text is UTF-16 (" + (bigEndian ? "big" : "little") +
+                                "-endian), not UTF-8: save it as UTF-8 and import it again\n");
+      EXPECT_EQ(ReadWholeFile(path), before);
+    }
+  }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class LockedTableTest : public ToolTest {
  protected:
   void SetUp() override {
     ToolTest::SetUp();
+    csv_ = Path("vini.csv");  // in the test's folder, made by SetUp
     table_ = WriteEveryType("vini.d");
     source_ = WriteEveryType("altri.d", "CORVASINE");
     ASSERT_EQ(Run({"export", table_, csv_}), kExitOk) << err_.str();
@@ -49,7 +50,7 @@ class LockedTableTest : public ToolTest {
 
   std::string table_;
   std::string source_;
-  std::string csv_ = Path("vini.csv");
+  std::string csv_;
 };
 
 TEST_F(LockedTableTest, ALockedTableIsRefusedAndLeftAsItWas) {

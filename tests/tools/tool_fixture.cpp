@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "dataset/session.h"
 #include "format/file_io.h"
 #include "locale/calendar.h"
 #include "support/store_test_util.h"
@@ -32,6 +33,10 @@ void ToolTest::SetUp() {
          ("ruduv_tool_test_" + std::to_string(::getpid()) + "_" +
           ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::create_directories(dir_);
+  // Each test starts from a session that knows no password, as a new process
+  // of the tool does.
+  while (!Session().RememberedPasswords().empty())
+    Session().ForgetPassword(Session().RememberedPasswords().front());
 }
 
 void ToolTest::TearDown() {

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -180,6 +182,62 @@ TEST_F(TableLockTest, AFileChangedOnDiskIsNoticed) {
 
   std::filesystem::remove(path_);
   EXPECT_TRUE(table->FileChangedOnDisk());
+}
+
+// A save killed midway leaves a temporary file (as large as the table) beside
+// the file: a table that takes the lock at its open removes it then, rather
+// than at its first save. A live process's stays, and a read-only table, which
+// takes no lock, removes nothing.
+TEST_F(TableLockTest, AWritersOpenRemovesWhatKilledSavesLeft) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ::waitpid(ended, nullptr, 0);
+  const auto temporary = [](pid_t pid) {
+    return ".vini.d." + std::to_string(pid) + ".Qw3rTy.ruduv-tmp";
+  };
+  const std::string stale = temporary(ended);
+  const std::string alive = temporary(1);  // init, which never ends
+  for (const std::string& name : {stale, alive}) ReplaceFile(dir_ / name, WineFile());
+
+  auto reader = Table("Table2", /*readOnly=*/true);
+  reader->Open();
+  EXPECT_EQ(dir_.Files().size(), 3u);
+  reader.reset();
+
+  auto writer = Table("Table1");
+  writer->Open();
+  std::vector<std::string> expected = {".vini.d.lock", alive, "vini.d"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir_.Files(), expected);
+}
+
+// A table file that is a symbolic link to a file elsewhere (a synchronised
+// folder): the table locks and saves the file the link names, beside it, and
+// the link stays a link.
+TEST_F(TableLockTest, ALinkedTableSavesTheFileTheLinkNames) {
+  std::filesystem::create_directories(dir_ / "sync");
+  const std::string real = dir_ / "sync/vini.d";
+  std::filesystem::rename(path_, real);
+  std::filesystem::create_symlink("sync/vini.d", path_);
+  auto table = Table("Table1");
+  table->Open();
+  EXPECT_TRUE(table->HoldsLock());
+  EXPECT_EQ(dir_.Files("sync"), (std::vector<std::string>{".vini.d.lock", "vini.d"}));
+  EXPECT_TRUE(RaisedText([&] { TFileLock lock(real); }).starts_with(real + ": locked by"));
+  AppendGavi(*table);
+  table->SaveToDisk();
+  table->MarkSaved();
+  EXPECT_FALSE(table->FileChangedOnDisk());
+  EXPECT_TRUE(std::filesystem::is_symlink(path_));
+  EXPECT_EQ(std::filesystem::read_symlink(path_), "sync/vini.d");
+  EXPECT_NE(ReadWholeFile(real), WineFile());
+  EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"sync", "vini.d"}));
+  EXPECT_EQ(dir_.Files("sync"), (std::vector<std::string>{".vini.d.lock", "vini.d"}));
+  table->Close();
+  EXPECT_EQ(dir_.Files("sync"), std::vector<std::string>{"vini.d"});
+  table->Open();
+  EXPECT_EQ(table->RecordCount(), 3);
 }
 
 }  // namespace

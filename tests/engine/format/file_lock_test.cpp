@@ -123,5 +123,41 @@ TEST(FileLock, ALockFileThatCannotBeMadeIsAnError) {
   }
 }
 
+// A table file reached through a symbolic link (a synchronised folder): the
+// lock is the real file's, beside it, whichever link (or chain of links) or
+// the file itself is locked; the link is resolved when the lock is taken.
+TEST(FileLock, ALinkedFilesLockSitsBesideTheRealFile) {
+  testing::ScratchDir dir;
+  std::filesystem::create_directories(dir / "sync");
+  const std::string real = dir / "sync/vini.d";
+  ReplaceFile(real, std::vector<uint8_t>{1});
+  std::filesystem::create_symlink("sync/vini.d", dir / "vini.d");
+  std::filesystem::create_symlink(dir / "vini.d", dir / "altro.d");
+  EXPECT_EQ(LockFilePath(dir / "vini.d"), dir / "sync/.vini.d.lock");
+  EXPECT_EQ(LockFilePath(dir / "altro.d"), dir / "sync/.vini.d.lock");
+  {
+    TFileLock lock(dir / "altro.d");
+    EXPECT_EQ(lock.LockPath(), dir / "sync/.vini.d.lock");
+    EXPECT_TRUE(std::filesystem::exists(dir / "sync/.vini.d.lock"));
+    EXPECT_NE(Refusal(real), std::nullopt);
+    EXPECT_NE(Refusal(dir / "vini.d"), std::nullopt);
+    const std::optional<TLockHolder> holder = Refusal(dir / "altro.d");
+    ASSERT_NE(holder, std::nullopt);
+    EXPECT_EQ(holder->pid, ::getpid());
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"altro.d", "sync", "vini.d"}));
+  }
+  EXPECT_EQ(Refusal(real), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "vini.d"));
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "vini.d"), "sync/vini.d");
+  // Resolved when taken: a link moved to another file locks that one.
+  std::filesystem::create_directories(dir / "altrove");
+  ReplaceFile(dir / "altrove/vini.d", std::vector<uint8_t>{2});
+  std::filesystem::remove(dir / "vini.d");
+  std::filesystem::create_symlink("altrove/vini.d", dir / "vini.d");
+  TFileLock moved(dir / "altro.d");
+  EXPECT_EQ(moved.LockPath(), dir / "altrove/.vini.d.lock");
+  EXPECT_EQ(Refusal(real), std::nullopt);
+}
+
 }  // namespace
 }  // namespace ruduv

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "format/file_io.h"
+#include "format/file_lock.h"
 #include "support/scratch_dir.h"
 
 namespace ruduv {
@@ -99,6 +101,47 @@ TEST(TemporaryFiles, ASaveKilledMidwayIsClearedByTheNextOne) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.Files(), expected);
   EXPECT_EQ(ReadWholeFile(path), (std::vector<uint8_t>{4, 5}));
+}
+
+// A temporary file left by a killed save goes when the file's lock is next
+// taken (a table opened for writing), not only at the next save; a live
+// process's stays, and so does every other file.
+TEST(TemporaryFiles, TakingTheLockClearsWhatKilledSavesLeft) {
+  testing::ScratchDir dir;
+  const std::string path = dir / "vini.d";
+  ReplaceFile(path, std::vector<uint8_t>{1, 2, 3});
+  const pid_t killed = RunInEndedProcess([&] {
+    static TReplacingFile file(path);  // never destroyed: the process ends first
+    file.Write("half a table", 12);
+  });
+  LiveProcess live;
+  const std::string alive = Temporary("vini.d", live.pid(), "Ab3xYz");
+  const std::string other = Temporary("altri.d", killed, "Ab3xYz");
+  for (const std::string& name : {alive, other}) ReplaceFile(dir / name, std::vector<uint8_t>{0});
+  ASSERT_EQ(dir.Files().size(), 4u);
+  {
+    TFileLock lock(path);
+    std::vector<std::string> expected = {".vini.d.lock", alive, other, "vini.d"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.Files(), expected);
+  }
+  EXPECT_EQ(ReadWholeFile(path), (std::vector<uint8_t>{1, 2, 3}));
+
+  // Through a link, beside the file it names.
+  std::filesystem::create_directories(dir / "sync");
+  const std::string real = dir / "sync/vini.d";
+  ReplaceFile(real, std::vector<uint8_t>{4});
+  const std::string link = dir / "collegato.d";
+  std::filesystem::create_symlink("sync/vini.d", link);
+  const pid_t killedToo = RunInEndedProcess([&] {
+    static TReplacingFile file(link);
+    file.Write("half", 4);
+  });
+  const std::string stale = Temporary("vini.d", killedToo, "");
+  ASSERT_EQ(dir.Files("sync").size(), 2u);
+  EXPECT_TRUE(dir.Files("sync")[0].starts_with(stale.substr(0, stale.size() - 10)));
+  TFileLock lock(link);
+  EXPECT_EQ(dir.Files("sync"), (std::vector<std::string>{".vini.d.lock", "vini.d"}));
 }
 
 }  // namespace
