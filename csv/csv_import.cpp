@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "csv_text.h"
-#include "format/file_io.h"
 #include "locale/cp1252.h"
 #include "value_parse.h"
 

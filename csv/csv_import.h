@@ -19,12 +19,14 @@
 #include "csv_problem.h"
 #include "csv_progress.h"
 #include "dataset/ezivi_ravazez.h"
+#include "format/file_io.h"
 #include "store/field_descriptor.h"
 
 namespace ruduv::csv {
 
-// The bytes of the CSV file at `path`, read whole; std::system_error naming
-// the path when it cannot be read.
+// The bytes of the CSV file at `path`, read whole: ENotRegularFile (which
+// this header gives its users) for a folder, a FIFO or a device, and
+// std::system_error naming the path when it cannot be read.
 std::vector<uint8_t> ReadCsvFile(const std::string& path);
 
 class TCsvImport {
