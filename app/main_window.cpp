@@ -3,9 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +22,7 @@
 #include "info_dialog.h"
 #include "lock_watch.h"
 #include "print_commands.h"
+#include "remembered.h"
 #include "sort_db_grid.h"
 #include "text_convert.h"
 #include "undo_card_state.h"
@@ -32,17 +34,14 @@ namespace {
 const QColor kModifiedRow(255, 255, 224);
 const QColor kInsertedRow(224, 255, 224);
 
-// Where the find box's choice about accents is remembered between starts.
-const QString kIgnoreAccentsSetting = QStringLiteral("find/ignoreAccents");
-
 // Asked before every unsaved change is thrown away.
 const char* const kDiscardAllQuestion =
     "Annullare tutte le modifiche non salvate? Il catalogo tornerà com'era all'ultimo "
     "salvataggio.";
 
 // The find box's field for each item of the combo box, in item order.
-const char* const kFindFields[] = {"VINO",    "VITIGNO", "PROVINCIA",  "TIPOLOGIA", "PROFUMO",
-                                   "SAPORE",  "TENORE_ALC", "TEMPERATUR", "ANNI_DI_IN"};
+const char* const kFindFields[] = {"VINO",   "VITIGNO",    "PROVINCIA",  "TIPOLOGIA", "PROFUMO",
+                                   "SAPORE", "TENORE_ALC", "TEMPERATUR", "ANNI_DI_IN"};
 
 }  // namespace
 
@@ -57,9 +56,15 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   DataSource1.setDataSet(&Table1);
   BuildLayout();
   BindHandlers();
-  // The find box regards accents unless the user chose otherwise, at any start.
-  FindEdit1->setIgnoreAccents(QSettings().value(kIgnoreAccentsSetting, false).toBool());
+  // The find box regards accents unless the user chose otherwise, at any
+  // start, and searches the column it searched last.
+  FindEdit1->setIgnoreAccents(RememberedIgnoreAccents());
   CardMenu->IgnoreAccents->setChecked(FindEdit1->IgnoreAccents());
+  const auto* remembered = std::find(std::begin(kFindFields), std::end(kFindFields),
+                                     RememberedFindField().toStdString());
+  if (remembered != std::end(kFindFields))
+    ComboBox1->setCurrentIndex(static_cast<int>(remembered - std::begin(kFindFields)));
+  KeepWindowPlace(*frmInfo, "info");
 }
 
 TMain::~TMain() {
@@ -76,8 +81,11 @@ void TMain::BindHandlers() {
                                     QColor& background, bool highlight) {
     DBGrid1GetCellParams(sender, field, font, background, highlight);
   };
-  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { Guarded([this] { ComboBox1Change(); }); });
-  Table1.OnNeedToSaveChange = [this](ruduv::VEziviRavazez& sender) { Table1NeedToSaveChange(sender); };
+  connect(ComboBox1, &QComboBox::currentTextChanged, this,
+          [this] { Guarded([this] { ComboBox1Change(); }); });
+  Table1.OnNeedToSaveChange = [this](ruduv::VEziviRavazez& sender) {
+    Table1NeedToSaveChange(sender);
+  };
   Table1.BeforeDelete = [this](ruduv::TDataSet& dataSet) { Table1BeforeDelete(dataSet); };
   Table1.OnCallback = [this](ruduv::VEziviRavazez&, int percent) { progress_->Report(percent); };
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
@@ -98,6 +106,8 @@ void TMain::BindHandlers() {
   onTriggered(CardMenu->ExportPdf, &TMain::ExportPdfClick);
   onTriggered(CardMenu->ExportCsv, &TMain::ExportCsvClick);
   onTriggered(CardMenu->ImportCsv, &TMain::ImportCsvClick);
+  onTriggered(CardMenu->OpenCatalogue, &TMain::OpenCatalogueClick);
+  connect(CardMenu->RecentCatalogues, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   undoCardState_ = std::make_unique<TUndoCardState>(DataSource1, Table1, *CardMenu->UndoCard);
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {
@@ -118,6 +128,7 @@ void TMain::FormCreate() {
   Table1.setPassword(settings_.password);
   Table1.setIndexFieldNames("VINO");
   Guarded([this] { OpenTable(); });
+  if (Table1.Active()) RememberCatalogue(CatalogueFile());
 }
 
 bool TMain::FormClose() {
@@ -127,6 +138,7 @@ bool TMain::FormClose() {
     if (!Table1.HasUnsavedChanges()) return true;
     if (MayOverwrite(Table1)) {
       SaveCatalogue();
+      Table1.MarkSaved();
       return true;
     }
   } catch (...) {
@@ -175,8 +187,9 @@ void TMain::DBGrid1GetCellParams(TSortDBGrid& /*sender*/, ruduv::TField* /*field
 void TMain::ComboBox1Change() {
   // A text typed that is no item leaves the find box on its field.
   const int index = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
-  if (index >= 0 && index < static_cast<int>(std::size(kFindFields)))
-    FindEdit1->setDataField(kFindFields[index]);
+  if (index < 0 || index >= static_cast<int>(std::size(kFindFields))) return;
+  FindEdit1->setDataField(kFindFields[index]);
+  RememberFindField(kFindFields[index]);
 }
 
 void TMain::Table1NeedToSaveChange(ruduv::VEziviRavazez& /*sender*/) {
@@ -225,6 +238,7 @@ void TMain::UndoCardClick() {
 
 void TMain::ShowDeletedClick() {
   TDeletedCardsDialog dialog(Table1, this);
+  KeepWindowPlace(dialog, "deletedCards");
   dialog.exec();
 }
 
@@ -238,7 +252,7 @@ void TMain::DiscardAllClick() {
 void TMain::IgnoreAccentsClick() {
   const bool ignore = CardMenu->IgnoreAccents->isChecked();
   FindEdit1->setIgnoreAccents(ignore);
-  QSettings().setValue(kIgnoreAccentsSetting, ignore);
+  RememberIgnoreAccents(ignore);
 }
 
 void TMain::PrintClick() {
