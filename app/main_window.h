@@ -12,14 +12,15 @@
 #include <QColor>
 #include <QFont>
 #include <QWidget>
-#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue_location.h"
 #include "data/data_source.h"
 #include "dataset/database.h"
 #include "dataset/ruduv_table.h"
+#include "print_commands.h"
 #include "table_progress.h"
 
 class QComboBox;
@@ -78,12 +79,10 @@ class TMain : public QWidget {
   QPushButton* BitBtn2;
   QPushButton* BitBtn1;
   TBevelPanel* Panel1;
-  // The nine labels and edit boxes of the detail panel, top to bottom:
-  // Label1/DBEdit1 (VINO), Label4/DBEdit3, Label5/DBEdit4, Label2/DBEdit2,
-  // Label7/DBEdit6, Label8/DBEdit7, Label9/DBEdit8, Label10/DBEdit9,
-  // Label6/DBEdit5 (ANNI_DI_IN).
-  std::array<QLabel*, 9> DetailLabels;
-  std::array<TDBEdit*, 9> DetailEdits;
+  // The labels and edit boxes of the detail panel, top to bottom, as the
+  // card's description has them: Label1/DBEdit1 (VINO), Label4/DBEdit3...
+  std::vector<QLabel*> DetailLabels;
+  std::vector<TDBEdit*> DetailEdits;
   TDBNavigator* DBNavigator1;
   QLabel* Label3;
   TDBMemo* DBMemo1;
@@ -137,7 +136,6 @@ class TMain : public QWidget {
   void BuildFindBar();
   void BuildDetailPanel();
   void SetTabOrder();
-  void DeclareFields();
   void BindHandlers();
   // Writes the table file; a file system's failure says what failed, in
   // Italian, and the system's reason.
@@ -151,6 +149,8 @@ class TMain : public QWidget {
   // the catalogue for writing when the user takes the offer.
   void WatchLock();
   void ReopenForWriting();
+  // What the print commands print from.
+  TPrintSource PrintSource();
 
   TMainSettings settings_;
   std::string databaseDirectory_;

@@ -56,6 +56,7 @@
 #include "text_convert.h"
 #include "title_button_header.h"
 #include "user_input.h"
+#include "wine_card.h"
 #include "window_test_session.h"
 
 using namespace ruduv;
@@ -84,17 +85,7 @@ const Card kCards[] = {
 // A protected catalogue of the cards above, as the program's files are.
 void WriteCatalogue(const QString& path) {
   TRuduvTable table;
-  const struct {
-    const char* name;
-    TDataType type;
-    int size;
-  } fields[] = {{"VINO", TDataType::String, 50},        {"TIPOLOGIA", TDataType::String, 100},
-                {"FLAG", TDataType::String, 3},         {"NOZIONI", TDataType::Memo, 0},
-                {"VITIGNO", TDataType::String, 100},    {"PROVINCIA", TDataType::String, 100},
-                {"ANNI_DI_IN", TDataType::String, 100}, {"PROFUMO", TDataType::String, 100},
-                {"SAPORE", TDataType::String, 100},     {"TENORE_ALC", TDataType::String, 80},
-                {"TEMPERATUR", TDataType::String, 80}};
-  for (const auto& field : fields) table.FieldDefs().Add(field.name, field.type, field.size);
+  DefineFields(WineCard(), table.FieldDefs());
   table.setPassword(kPassword);
   table.Open();
   for (const Card& card : kCards) {
