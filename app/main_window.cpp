@@ -26,6 +26,7 @@
 #include "sort_db_grid.h"
 #include "text_convert.h"
 #include "undo_card_state.h"
+#include "wine_card.h"
 #include "write_access.h"
 
 namespace talvesco {
@@ -39,10 +40,6 @@ const char* const kDiscardAllQuestion =
     "Annullare tutte le modifiche non salvate? Il catalogo tornerà com'era all'ultimo "
     "salvataggio.";
 
-// The find box's field for each item of the combo box, in item order.
-const char* const kFindFields[] = {"VINO",   "VITIGNO",    "PROVINCIA",  "TIPOLOGIA", "PROFUMO",
-                                   "SAPORE", "TENORE_ALC", "TEMPERATUR", "ANNI_DI_IN"};
-
 }  // namespace
 
 TMain::TMain(TMainSettings settings, QWidget* parent)
@@ -52,7 +49,7 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   Table1.setLoadMode(ruduv::lmFile);
   Table1.setPassword(settings_.password);
   Table1.setWriteLock(true);
-  DeclareFields();
+  DeclareFields(WineCard(), Table1);
   DataSource1.setDataSet(&Table1);
   BuildLayout();
   BindHandlers();
@@ -60,10 +57,11 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   // start, and searches the column it searched last.
   FindEdit1->setIgnoreAccents(RememberedIgnoreAccents());
   CardMenu->IgnoreAccents->setChecked(FindEdit1->IgnoreAccents());
-  const auto* remembered = std::find(std::begin(kFindFields), std::end(kFindFields),
-                                     RememberedFindField().toStdString());
-  if (remembered != std::end(kFindFields))
-    ComboBox1->setCurrentIndex(static_cast<int>(remembered - std::begin(kFindFields)));
+  const std::vector<const char*>& findFields = WineCard().findFields;
+  const auto remembered = std::find(findFields.begin(), findFields.end(),
+                                    RememberedFindField().toStdString());
+  if (remembered != findFields.end())
+    ComboBox1->setCurrentIndex(static_cast<int>(remembered - findFields.begin()));
   KeepWindowPlace(*frmInfo, "info");
 }
 
@@ -186,10 +184,11 @@ void TMain::DBGrid1GetCellParams(TSortDBGrid& /*sender*/, ruduv::TField* /*field
 
 void TMain::ComboBox1Change() {
   // A text typed that is no item leaves the find box on its field.
+  const std::vector<const char*>& fields = WineCard().findFields;
   const int index = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
-  if (index < 0 || index >= static_cast<int>(std::size(kFindFields))) return;
-  FindEdit1->setDataField(kFindFields[index]);
-  RememberFindField(kFindFields[index]);
+  if (index < 0 || index >= static_cast<int>(fields.size())) return;
+  FindEdit1->setDataField(fields[static_cast<size_t>(index)]);
+  RememberFindField(fields[static_cast<size_t>(index)]);
 }
 
 void TMain::Table1NeedToSaveChange(ruduv::VEziviRavazez& /*sender*/) {
@@ -237,7 +236,7 @@ void TMain::UndoCardClick() {
 }
 
 void TMain::ShowDeletedClick() {
-  TDeletedCardsDialog dialog(Table1, this);
+  TDeletedCardsDialog dialog(Table1, WineCard(), this);
   KeepWindowPlace(dialog, "deletedCards");
   dialog.exec();
 }
@@ -256,15 +255,19 @@ void TMain::IgnoreAccentsClick() {
 }
 
 void TMain::PrintClick() {
-  PrintList(*this);
+  PrintList(PrintSource());
 }
 
 void TMain::PrintCardClick() {
-  PrintCurrentCard(*this);
+  PrintCurrentCard(PrintSource());
 }
 
 void TMain::ExportPdfClick() {
-  ExportListPdf(*this);
+  ExportListPdf(PrintSource());
+}
+
+TPrintSource TMain::PrintSource() {
+  return {*this, Table1, *DBGrid1, WineCard()};
 }
 
 void TMain::ExportCsvClick() {

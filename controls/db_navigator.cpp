@@ -85,7 +85,7 @@ TDBNavigator::TDBNavigator(QWidget* parent)
     button->setVisible(visibleButtons_.Contains(kind));
     connect(button, &QAbstractButton::clicked, this, [this, kind] { BtnClick(kind); });
   }
-  setHints({});
+  ShowHints();
   UpdateButtons();
 }
 
@@ -96,11 +96,13 @@ ruduv::TDataSource* TDBNavigator::DataSource() const {
 }
 
 void TDBNavigator::setDataSource(ruduv::TDataSource* source) {
+  if (source == link_->DataSource()) return;
   link_->setDataSource(source);
   UpdateButtons();
 }
 
 void TDBNavigator::setVisibleButtons(TNavButtonSet buttons) {
+  if (buttons == visibleButtons_) return;
   visibleButtons_ = buttons;
   for (int i = 0; i < kNavigateBtnCount; ++i)
     buttons_[i]->setVisible(buttons.Contains(static_cast<TNavigateBtn>(i)));
@@ -108,10 +110,15 @@ void TDBNavigator::setVisibleButtons(TNavButtonSet buttons) {
 }
 
 void TDBNavigator::setHints(const QStringList& hints) {
+  if (hints == hints_) return;
   hints_ = hints;
+  ShowHints();
+}
+
+void TDBNavigator::ShowHints() {
   for (int i = 0; i < kNavigateBtnCount; ++i) {
-    const bool given = i < hints.size() && !hints[i].isEmpty();
-    buttons_[i]->setToolTip(given ? hints[i] : QString::fromLatin1(kDefaultHints[i]));
+    const bool given = i < hints_.size() && !hints_[i].isEmpty();
+    buttons_[i]->setToolTip(given ? hints_[i] : QString::fromLatin1(kDefaultHints[i]));
   }
 }
 

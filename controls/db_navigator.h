@@ -57,6 +57,8 @@ class TDBNavigator : public QWidget {
   class TButton;
 
   void UpdateButtons();
+  // Each button's hint: the given one, or the button's own.
+  void ShowHints();
   void MoveMark(int step);
   void SetMarked(TNavigateBtn button);
 

@@ -119,6 +119,7 @@ bool TGridModel::Editing() const {
 }
 
 void TGridModel::setColumns(std::vector<TGridColumn> columns) {
+  if (columns == columns_) return;
   columns_ = std::move(columns);
   Reset();
 }
@@ -194,6 +195,7 @@ void TGridModel::MoveToRow(int row) {
 }
 
 void TGridModel::Reset() {
+  paintErrors_.Forget();
   const QScopedValueRollback reshaping(reshaping_, true);
   beginResetModel();
   BindColumns();
@@ -236,6 +238,7 @@ void TGridModel::FollowShape(bool repaint) {
       endResetModel();
     }
   }
+  if (repaint) paintErrors_.Forget();
   if (repaint && shape_.rows() > 0 && columnCount() > 0)
     emit dataChanged(index(0, 0), index(shape_.rows() - 1, columnCount() - 1));
   const int current = CurrentRow();
@@ -246,6 +249,7 @@ void TGridModel::FollowShape(bool repaint) {
 }
 
 void TGridModel::RepaintRow(int row) {
+  paintErrors_.Forget();
   if (row < 0 || row >= shape_.rows() || columnCount() == 0) return;
   emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -266,7 +270,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
       if (field == nullptr) return {};
       std::string text;
-      const bool ok = Guarded([&] {
+      const bool ok = paintErrors_.Guarded([&] {
         ReadRow(index.row(), [&] { text = role == Qt::EditRole ? field->Text() : field->DisplayText(); });
       });
       return ok ? QVariant(ToQString(text)) : QVariant();

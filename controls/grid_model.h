@@ -18,10 +18,12 @@
 
 #include <QAbstractTableModel>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "data/data_source.h"
 #include "data/dataset.h"
+#include "deferred_errors.h"
 #include "grid_column.h"
 
 namespace talvesco {
@@ -65,6 +67,13 @@ class TGridModel : public QAbstractTableModel {
     ruduv::TDataSet::TRowView view(*DataSet(), RecNoOfRow(row));
     if (view.Valid()) read();
     return view.Valid();
+  }
+
+  // Runs work done while a cell is painted: an error it raises is shown after
+  // the paint, once (deferred_errors.h), as the errors of `data` are.
+  template <class Work>
+  bool GuardedPainting(Work&& work) const {
+    return paintErrors_.Guarded(std::forward<Work>(work));
   }
 
   // Starts editing the current record (through the data source's AutoEdit);
@@ -120,6 +129,8 @@ class TGridModel : public QAbstractTableModel {
   int lastCurrentRow_ = -1;
   // The view is being told of changed rows.
   bool reshaping_ = false;
+  // The errors of painting and of `data`, forgotten when the rows change.
+  mutable TDeferredErrors paintErrors_{*this};
 };
 
 }  // namespace talvesco

@@ -60,7 +60,7 @@ ruduv::TDataSource* TSortDBGrid::DataSource() const {
 }
 
 void TSortDBGrid::setDataSource(ruduv::TDataSource* source) {
-  Guarded([&] { model_->setDataSource(source); });
+  model_->setDataSource(source);
 }
 
 const std::vector<TGridColumn>& TSortDBGrid::Columns() const {
@@ -76,6 +76,7 @@ ruduv::TField* TSortDBGrid::ColumnField(int column) const {
 }
 
 void TSortDBGrid::setTitleButtons(bool value) {
+  if (value == titleButtons_) return;
   titleButtons_ = value;
   UpdateTitleButtons();
 }
@@ -85,6 +86,7 @@ void TSortDBGrid::UpdateTitleButtons() {
 }
 
 void TSortDBGrid::setAlwaysShowSelection(bool value) {
+  if (value == alwaysShowSelection_) return;
   alwaysShowSelection_ = value;
   viewport()->update();
 }

@@ -12,6 +12,7 @@
 
 #include "info_dialog.h"
 #include "main_window.h"
+#include "main_window_access.h"
 #include "sort_db_grid.h"
 #include "startup.h"
 #include "window_test_session.h"
@@ -79,15 +80,15 @@ void AppearanceTest::changedRowsStayReadableUnderADarkPalette() {
   window->Table1.Post();
   window->Table1.First();
   QTest::qWait(50);
-  TSortDBGrid& grid = *window->DBGrid1;
+  TSortDBGrid& grid = *Controls(*window).DBGrid1;
   const QImage picture = grid.viewport()->grab().toImage();
   // Inside the card's name cell, off the grid's lines.
   const QRect changedCell = grid.visualRect(grid.model()->index(1, 0)).adjusted(2, 2, -2, -2);
   QVERIFY2(DarkPixels(picture, changedCell) > 20, "the changed row's text is not dark");
   QVERIFY(window->grab().save(QStringLiteral(PICTURES_DIR "/dark_main_window.png")));
-  window->frmInfo->show();
-  QVERIFY(window->frmInfo->grab().save(QStringLiteral(PICTURES_DIR "/dark_information_dialog.png")));
-  window->frmInfo->hide();
+  Controls(*window).frmInfo->show();
+  QVERIFY(Controls(*window).frmInfo->grab().save(QStringLiteral(PICTURES_DIR "/dark_information_dialog.png")));
+  Controls(*window).frmInfo->hide();
 }
 
 void AppearanceTest::twiceTheScale() {

@@ -13,6 +13,7 @@
 #include "card_menu.h"
 #include "file_choice.h"
 #include "main_window.h"
+#include "main_window_access.h"
 #include "startup.h"
 #include "window_test_session.h"
 
@@ -50,14 +51,14 @@ class OpenCatalogueTest : public QObject, talvesco::testing::TWindowTestSession 
   void ChooseWithCtrlO(const QString& name) {
     SetFileChooser([this, name](QWidget*, TFileAccess, const QString&, const QString&,
                                 const QString&) { return name.isEmpty() ? QString() : Path(name); });
-    window_->DBGrid1->setFocus();
-    QTest::keyClick(window_->DBGrid1, Qt::Key_O, Qt::ControlModifier);
+    Controls(*window_).DBGrid1->setFocus();
+    QTest::keyClick(Controls(*window_).DBGrid1, Qt::Key_O, Qt::ControlModifier);
   }
   void ChangeACard() {
     window_->Table1.Edit();
     window_->Table1.FieldByName("VINO").setAsString("Vino della casa");
     window_->Table1.Post();
-    QVERIFY(window_->BitBtn1->isEnabled());
+    QVERIFY(Controls(*window_).BitBtn1->isEnabled());
   }
 
   std::unique_ptr<TMain> window_;
@@ -90,7 +91,7 @@ void OpenCatalogueTest::savesThenOpensTheChosenCatalogue() {
   QVERIFY(window_->Table1.Active());
   QVERIFY(!window_->Table1.ReadOnly());
   QVERIFY(QFileInfo::exists(Path(".altro.d.lock")));
-  QVERIFY(!window_->BitBtn1->isEnabled());
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
   QVERIFY(!window_->isWindowModified());
   QVERIFY(!window_->Table1.Locate("VINO", ruduv::Variant(std::string("Vino della casa")), {}));
 }
@@ -107,7 +108,7 @@ void OpenCatalogueTest::keepsTheCatalogueWhenTheUserKeepsTheChanges() {
   QCOMPARE(dialogs_->confirmations.size(), size_t{2});
   QCOMPARE(window_->CatalogueFile(), before);
   QVERIFY(window_->Table1.HasUnsavedChanges());
-  QVERIFY(window_->BitBtn1->isEnabled());
+  QVERIFY(Controls(*window_).BitBtn1->isEnabled());
 }
 
 void OpenCatalogueTest::aCatalogueThatDoesNotOpen_data() {
@@ -138,13 +139,13 @@ void OpenCatalogueTest::aCatalogueThatDoesNotOpen() {
   QVERIFY(window_->Table1.Active());
   QVERIFY(!window_->Table1.ReadOnly());
   QCOMPARE(window_->Table1.HasUnsavedChanges(), !saved);
-  QCOMPARE(window_->BitBtn1->isEnabled(), !saved);
+  QCOMPARE(Controls(*window_).BitBtn1->isEnabled(), !saved);
   QVERIFY(window_->Table1.Locate("VINO", ruduv::Variant(std::string("Vino della casa")), {}));
 }
 
 void OpenCatalogueTest::recentCataloguesAreOfferedAgain() {
   ChooseWithCtrlO("altro.d");
-  QMenu& recent = *window_->CardMenu->RecentCatalogues;
+  QMenu& recent = *Controls(*window_).CardMenu->RecentCatalogues;
   emit recent.aboutToShow();
   // The one open is not offered; the one left is, numbered for the keyboard.
   QCOMPARE(recent.actions().size(), 1);

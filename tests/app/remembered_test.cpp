@@ -14,6 +14,7 @@
 #include "find_edit.h"
 #include "info_dialog.h"
 #include "main_window.h"
+#include "main_window_access.h"
 #include "remembered.h"
 #include "startup.h"
 #include "window_test_session.h"
@@ -55,23 +56,23 @@ void RememberedTest::choicesComeBackAtTheNextStart() {
   {
     std::unique_ptr<TMain> window = Start();
     window->setGeometry(place);
-    window->ComboBox1->setCurrentIndex(window->ComboBox1->findText("Vitigno"));
-    window->CardMenu->IgnoreAccents->trigger();
-    window->frmInfo->show();
-    window->frmInfo->move(infoPlace);
-    window->frmInfo->hide();
+    Controls(*window).ComboBox1->setCurrentIndex(Controls(*window).ComboBox1->findText("Vitigno"));
+    Controls(*window).CardMenu->IgnoreAccents->trigger();
+    Controls(*window).frmInfo->show();
+    Controls(*window).frmInfo->move(infoPlace);
+    Controls(*window).frmInfo->hide();
     QVERIFY(window->close());
   }
   std::unique_ptr<TMain> window = Start();
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(window->geometry(), place);
-  QCOMPARE(window->ComboBox1->currentText(), QString("Vitigno"));
-  QCOMPARE(window->FindEdit1->DataField(), QString("VITIGNO"));
-  QVERIFY(window->FindEdit1->IgnoreAccents());
-  QVERIFY(window->CardMenu->IgnoreAccents->isChecked());
+  QCOMPARE(Controls(*window).ComboBox1->currentText(), QString("Vitigno"));
+  QCOMPARE(Controls(*window).FindEdit1->DataField(), QString("VITIGNO"));
+  QVERIFY(Controls(*window).FindEdit1->IgnoreAccents());
+  QVERIFY(Controls(*window).CardMenu->IgnoreAccents->isChecked());
   // Within the frame's margin, which a hidden dialog's place may leave out.
-  QVERIFY2((window->frmInfo->pos() - infoPlace).manhattanLength() <= 8,
-           qPrintable(QString("%1,%2").arg(window->frmInfo->x()).arg(window->frmInfo->y())));
+  QVERIFY2((Controls(*window).frmInfo->pos() - infoPlace).manhattanLength() <= 8,
+           qPrintable(QString("%1,%2").arg(Controls(*window).frmInfo->x()).arg(Controls(*window).frmInfo->y())));
 }
 
 void RememberedTest::theLastCatalogueOpensAtTheNextStart() {
