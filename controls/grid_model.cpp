@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QScopedValueRollback>
 
-#include "data/data_link.h"
 #include "error_handler.h"
 #include "text_convert.h"
 
@@ -64,58 +63,47 @@ QPixmap Indicator(ruduv::TDataSetState state) {
 
 }  // namespace
 
-// Hears the dataset for the model.
-class TGridModel::Link : public ruduv::TDataLink {
- public:
-  explicit Link(TGridModel& model) : model_(model) {}
-
- protected:
-  void ActiveChanged() override { model_.Reset(); }
-  void LayoutChanged() override { model_.Reset(); }
-  void RecordSetChanged() override { model_.Reset(); }
-  void DataSetChanged() override { model_.FollowShape(true); }
-  void DataSetScrolled(int /*distance*/) override { model_.FollowShape(false); }
-  void RecordChanged(ruduv::TField* /*field*/) override { model_.RepaintRow(model_.CurrentRow()); }
-  void EditingChanged() override {
-    const int row = model_.CurrentRow();
-    if (row >= 0) emit model_.headerDataChanged(Qt::Vertical, row, row);
-  }
-  void UpdateData() override { emit model_.pendingValuesWanted(); }
+TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent) {
+  link_.OnActiveChange = [this] { Reset(); };
+  link_.OnLayoutChange = [this] { Reset(); };
+  link_.OnRecordSetChange = [this] { Reset(); };
+  link_.OnDataSetChange = [this] { FollowShape(true); };
+  link_.OnDataSetScroll = [this](int /*distance*/) { FollowShape(false); };
+  link_.OnRecordChange = [this](ruduv::TField* /*field*/) { RepaintRow(CurrentRow()); };
+  link_.OnEditingChange = [this] {
+    const int row = CurrentRow();
+    if (row >= 0) emit headerDataChanged(Qt::Vertical, row, row);
+  };
+  link_.OnUpdateData = [this] { WantPendingValues(); };
   // Only an edit in progress has values to write: a cell editor left open
   // while browsing holds no change.
-  void CheckBrowseMode() override {
-    if (Editing()) emit model_.pendingValuesWanted();
-  }
-
- private:
-  TGridModel& model_;
-};
-
-TGridModel::TGridModel(QObject* parent)
-    : QAbstractTableModel(parent), link_(std::make_unique<Link>(*this)) {}
+  link_.OnCheckBrowseMode = [this] {
+    if (link_.Editing()) WantPendingValues();
+  };
+}
 
 TGridModel::~TGridModel() = default;
 
 ruduv::TDataSource* TGridModel::DataSource() const {
-  return link_->DataSource();
+  return link_.DataSource();
 }
 
 void TGridModel::setDataSource(ruduv::TDataSource* source) {
-  if (source == link_->DataSource()) return;
-  link_->setDataSource(source);
+  if (source == link_.DataSource()) return;
+  link_.setDataSource(source);
   Reset();
 }
 
 ruduv::TDataSet* TGridModel::DataSet() const {
-  return link_->DataSet();
+  return link_.DataSet();
 }
 
 bool TGridModel::Active() const {
-  return link_->Active();
+  return link_.Active();
 }
 
 bool TGridModel::Editing() const {
-  return link_->Editing();
+  return link_.Editing();
 }
 
 void TGridModel::setColumns(std::vector<TGridColumn> columns) {
@@ -148,7 +136,7 @@ ruduv::TField* TGridModel::ColumnField(int column) const {
 
 bool TGridModel::ColumnEditable(int column) const {
   const ruduv::TField* field = ColumnField(column);
-  return Active() && !link_->ReadOnly() && field != nullptr && field->CanModify() &&
+  return Active() && !link_.ReadOnly() && field != nullptr && field->CanModify() &&
          !field->IsBlob();
 }
 
@@ -177,8 +165,8 @@ int TGridModel::RecNoOfRow(int row) const {
 
 bool TGridModel::EditCurrent() {
   if (!Active()) return false;
-  if (!link_->Editing()) link_->Edit();
-  return link_->Editing();
+  if (!link_.Editing()) link_.Edit();
+  return link_.Editing();
 }
 
 void TGridModel::MoveToRow(int row) {
@@ -202,8 +190,8 @@ void TGridModel::Reset() {
   shape_ = CurrentShape();
   endResetModel();
   lastCurrentRow_ = CurrentRow();
-  emit columnsBound();
-  emit currentRowChanged(lastCurrentRow_);
+  if (OnColumnsBound) OnColumnsBound();
+  TellCurrentRow(lastCurrentRow_);
 }
 
 void TGridModel::FollowShape(bool repaint) {
@@ -245,7 +233,15 @@ void TGridModel::FollowShape(bool repaint) {
   for (const int row : {lastCurrentRow_, current})
     if (row >= 0 && row < shape_.rows()) emit headerDataChanged(Qt::Vertical, row, row);
   lastCurrentRow_ = current;
-  emit currentRowChanged(current);
+  TellCurrentRow(current);
+}
+
+void TGridModel::TellCurrentRow(int row) {
+  if (OnCurrentRowChange) OnCurrentRowChange(row);
+}
+
+void TGridModel::WantPendingValues() {
+  if (OnUpdateData) OnUpdateData();
 }
 
 void TGridModel::RepaintRow(int row) {
@@ -294,7 +290,7 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
     return false;
   }
   return Guarded([&] {
-    if (!link_->Editing() && field->Text() == text) return;
+    if (!link_.Editing() && field->Text() == text) return;
     if (EditCurrent()) field->setAsString(text);
   });
 }

@@ -39,15 +39,15 @@ TSortDBGrid::TSortDBGrid(QWidget* parent)
   indicator->setFixedWidth(kIndicatorWidth);
   UpdateRowHeight();
 
-  connect(model_, &TGridModel::currentRowChanged, this, &TSortDBGrid::FollowCurrentRow);
-  connect(model_, &TGridModel::pendingValuesWanted, this, &TSortDBGrid::CommitEditor);
-  connect(model_, &TGridModel::columnsBound, this, [this] {
+  model_->OnCurrentRowChange = [this](int row) { FollowCurrentRow(row); };
+  model_->OnUpdateData = [this] { CommitEditor(); };
+  model_->OnColumnsBound = [this] {
     ApplyColumnWidths();
     UpdateTitleButtons();
-  });
-  connect(header_, &TTitleButtonHeader::titleClicked, this, [this](int column) {
+  };
+  header_->OnTitleClick = [this](int column) {
     if (OnTitleBtnClick) Guarded([&] { OnTitleBtnClick(*this, column, ColumnField(column)); });
-  });
+  };
   // Scrolling ends the tracking of a pressed title.
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
     connect(bar, &QScrollBar::valueChanged, header_, &TTitleButtonHeader::CancelTracking);
