@@ -96,6 +96,11 @@ class TRuduvTable : public VEziviRavazez {
   // Copies the table file `from` whole to `to`, replacing `to` safely: a
   // failure leaves it as it was and raises the file system's error.
   static void CopyTableFile(const std::string& from, const std::string& to);
+  // Writes a new table of these fields and no record to `path`, protected
+  // when `password` is not empty, replacing the file safely as a save does.
+  // The password is not remembered in the session.
+  static void WriteNewTableFile(const std::string& path, const TFieldDefs& definitions,
+                                const std::string& password);
 
  protected:
   void LoadStore() override;

@@ -52,4 +52,17 @@ void TRuduvTable::WriteTableFile() {
   if (owner != this) owner->RebuildVisibleList(true);
 }
 
+void TRuduvTable::WriteNewTableFile(const std::string& path, const TFieldDefs& definitions,
+                                    const std::string& password) {
+  TRuduvTable table;
+  for (const TFieldDef& definition : definitions.Items())
+    table.FieldDefs().Add(definition.Name, definition.Type, definition.Size);
+  table.password_ = password;
+  table.Open();
+  TReplacingFile file(path);
+  WriteTableStream(file, *table.Store(), Session().Cipher());
+  file.Flush();
+  file.Commit();
+}
+
 }  // namespace ruduv

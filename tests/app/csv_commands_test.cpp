@@ -27,6 +27,7 @@
 #include "dataset/session.h"
 #include "db_edit.h"
 #include "error_handler.h"
+#include "file_bytes.h"
 #include "file_choice.h"
 #include "find_edit.h"
 #include "main_window.h"
@@ -40,6 +41,8 @@
 
 using namespace ruduv;
 using namespace talvesco;
+using talvesco::testing::FileBytes;
+using talvesco::testing::WriteFile;
 
 namespace {
 
@@ -50,17 +53,6 @@ constexpr const char* kSampleFields =
     "VINO:String:50;TIPOLOGIA:String:100;FLAG:SmallStr:3;NOZIONI:Memo;VITIGNO:String:100;"
     "PROVINCIA:String:100;ANNI_DI_IN:String:100;PROFUMO:String:100;SAPORE:String:100;"
     "TENORE_ALC:String:80;TEMPERATUR:String:80";
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // `text` in UTF-16, in either byte order, with or without the byte order mark.
 QByteArray Utf16(const QByteArray& text, bool bigEndian, bool mark) {
