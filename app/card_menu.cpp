@@ -34,6 +34,7 @@ TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window
   ExportPdf = Command(window, "ExportPdf", "Esporta PDF...", QKeySequence("Ctrl+Shift+E"));
   ExportCsv = Command(window, "ExportCsv", "Esporta CSV...", QKeySequence("Ctrl+E"));
   ImportCsv = Command(window, "ImportCsv", "Importa CSV...", QKeySequence("Ctrl+I"));
+  Cellar = Command(window, "Cellar", "Cantina...", QKeySequence("Ctrl+K"));
 
   Menu = new QMenu(&window);
   Menu->setObjectName("CardMenu");
@@ -42,6 +43,8 @@ TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window
   RecentCatalogues->setObjectName("RecentCatalogues");
   Menu->addSeparator();
   Menu->addActions({UndoCard, ShowDeleted, DiscardAll});
+  Menu->addSeparator();
+  Menu->addAction(Cellar);
   Menu->addSeparator();
   Menu->addAction(IgnoreAccents);
   Menu->addSeparator();

@@ -31,6 +31,7 @@ class TCardMenu : public QObject {
   QAction* ExportPdf;       // "Esporta PDF...", Ctrl+Shift+E
   QAction* ExportCsv;       // "Esporta CSV...", Ctrl+E
   QAction* ImportCsv;       // "Importa CSV...", Ctrl+I
+  QAction* Cellar;          // "Cantina...", Ctrl+K: the card's bottles and tastings
   QMenu* Menu;
 
  private:

@@ -32,6 +32,32 @@ const TTableDescription& CellarLot() {
               {"ETICHETTA", TDataType::Graphic, 0, "Etichetta"},
               {"NOTE", TDataType::Memo, 0, "Note"},
           },
+      // The wine is the card's; the picture and the notes have no column.
+      .columns =
+          {
+              {"ANNATA", 55},
+              {"FORMATO", 60},
+              {"QUANTITA", 65},
+              {"POSIZIONE", 150},
+              {"PREZZO", 70},
+              {"BERE_DAL", 65},
+              {"BERE_ENTRO", 70},
+              {"ACQUISTO", 80},
+              {"FORNITORE", 150},
+          },
+      .panel =
+          {
+              {"LotLabel1", "LotEdit1", "ANNATA"},
+              {"LotLabel2", "LotEdit2", "FORMATO"},
+              {"LotLabel3", "LotEdit3", "QUANTITA"},
+              {"LotLabel4", "LotEdit4", "POSIZIONE"},
+              {"LotLabel5", "LotEdit5", "PREZZO"},
+              {"LotLabel6", "LotEdit6", "ACQUISTO"},
+              {"LotLabel7", "LotEdit7", "FORNITORE"},
+              {"LotLabel8", "LotEdit8", "BERE_DAL"},
+              {"LotLabel9", "LotEdit9", "BERE_ENTRO"},
+          },
+      .notes = TLabelledField{"LotLabel10", "LotMemo", "NOTE"},
   };
   return lot;
 }
@@ -50,6 +76,14 @@ const TTableDescription& Tasting() {
               {"OCCASIONE", TDataType::String, 60, "Occasione"},
               {"NOTE", TDataType::Memo, 0, "Note"},
           },
+      .columns =
+          {
+              {"DATA", 80},
+              {"ANNATA", 55},
+              {"VOTO", 45},
+              {"OCCASIONE", 220},
+          },
+      .notes = TLabelledField{"TastingLabel", "TastingMemo", "NOTE"},
   };
   return tasting;
 }

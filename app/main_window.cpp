@@ -14,6 +14,8 @@
 #include "base/dialogs.h"
 #include "base/errors.h"
 #include "card_menu.h"
+#include "cellar.h"
+#include "cellar_window.h"
 #include "csv_commands.h"
 #include "deleted_cards_dialog.h"
 #include "error_handler.h"
@@ -23,6 +25,7 @@
 #include "lock_watch.h"
 #include "print_commands.h"
 #include "remembered.h"
+#include "row_colours.h"
 #include "sort_db_grid.h"
 #include "text_convert.h"
 #include "undo_card_state.h"
@@ -31,9 +34,6 @@
 
 namespace talvesco {
 namespace {
-
-const QColor kModifiedRow(255, 255, 224);
-const QColor kInsertedRow(224, 255, 224);
 
 // Asked before every unsaved change is thrown away.
 const char* const kDiscardAllQuestion =
@@ -51,6 +51,7 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   Table1.setWriteLock(true);
   DeclareFields(WineCard(), Table1);
   DataSource1.setDataSet(&Table1);
+  cellar_ = std::make_unique<TCellar>(Database1, DataSource1);
   BuildLayout();
   BindHandlers();
   // The find box regards accents unless the user chose otherwise, at any
@@ -58,8 +59,8 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   FindEdit1->setIgnoreAccents(RememberedIgnoreAccents());
   CardMenu->IgnoreAccents->setChecked(FindEdit1->IgnoreAccents());
   const std::vector<const char*>& findFields = WineCard().findFields;
-  const auto remembered = std::find(findFields.begin(), findFields.end(),
-                                    RememberedFindField().toStdString());
+  const auto remembered =
+      std::find(findFields.begin(), findFields.end(), RememberedFindField().toStdString());
   if (remembered != findFields.end())
     ComboBox1->setCurrentIndex(static_cast<int>(remembered - findFields.begin()));
   KeepWindowPlace(*frmInfo, "info");
@@ -69,6 +70,8 @@ TMain::~TMain() {
   // The controls go first, while the table and the data source they follow
   // are still there (the find box gives the table back its filter).
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+  cellarWindow_ = nullptr;
+  cellar_.reset();
 }
 
 void TMain::BindHandlers() {
@@ -85,6 +88,8 @@ void TMain::BindHandlers() {
     Table1NeedToSaveChange(sender);
   };
   Table1.BeforeDelete = [this](ruduv::TDataSet& dataSet) { Table1BeforeDelete(dataSet); };
+  Table1.BeforeClose = [this](ruduv::TDataSet& dataSet) { Table1BeforeClose(dataSet); };
+  cellar_->OnNeedToSaveChange = [this] { Table1NeedToSaveChange(Table1); };
   Table1.OnCallback = [this](ruduv::VEziviRavazez&, int percent) { progress_->Report(percent); };
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
@@ -104,6 +109,7 @@ void TMain::BindHandlers() {
   onTriggered(CardMenu->ExportPdf, &TMain::ExportPdfClick);
   onTriggered(CardMenu->ExportCsv, &TMain::ExportCsvClick);
   onTriggered(CardMenu->ImportCsv, &TMain::ImportCsvClick);
+  onTriggered(CardMenu->Cellar, &TMain::CellarClick);
   onTriggered(CardMenu->OpenCatalogue, &TMain::OpenCatalogueClick);
   connect(CardMenu->RecentCatalogues, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   undoCardState_ = std::make_unique<TUndoCardState>(DataSource1, Table1, *CardMenu->UndoCard);
@@ -132,11 +138,11 @@ void TMain::FormCreate() {
 bool TMain::FormClose() {
   if (!Table1.Active() || Table1.ReadOnly()) return true;
   try {
-    Table1.CheckBrowseMode();
-    if (!Table1.HasUnsavedChanges()) return true;
-    if (MayOverwrite(Table1)) {
+    CheckBrowseMode();
+    if (!HasUnsavedChanges()) return true;
+    if (MayOverwrite()) {
       SaveCatalogue();
-      Table1.MarkSaved();
+      MarkSaved();
       return true;
     }
   } catch (...) {
@@ -169,17 +175,7 @@ void TMain::DBGrid1TitleBtnClick(TSortDBGrid& /*sender*/, int /*aCol*/, ruduv::T
 
 void TMain::DBGrid1GetCellParams(TSortDBGrid& /*sender*/, ruduv::TField* /*field*/, QFont& /*font*/,
                                  QColor& background, bool highlight) {
-  if (highlight) return;
-  switch (Table1.UpdateStatus()) {
-    case ruduv::usModified:
-      background = kModifiedRow;
-      break;
-    case ruduv::usInserted:
-      background = kInsertedRow;
-      break;
-    default:
-      break;
-  }
+  ColourByUpdateStatus(Table1, background, highlight);
 }
 
 void TMain::ComboBox1Change() {
@@ -192,30 +188,74 @@ void TMain::ComboBox1Change() {
 }
 
 void TMain::Table1NeedToSaveChange(ruduv::VEziviRavazez& /*sender*/) {
-  BitBtn1->setEnabled(Table1.HasUnsavedChanges());
-  CardMenu->DiscardAll->setEnabled(Table1.HasUnsavedChanges());
-  setWindowModified(Table1.HasUnsavedChanges());
+  BitBtn1->setEnabled(HasUnsavedChanges());
+  CardMenu->DiscardAll->setEnabled(HasUnsavedChanges());
+  setWindowModified(HasUnsavedChanges());
+}
+
+bool TMain::HasUnsavedChanges() const {
+  return Table1.HasUnsavedChanges() || cellar_->HasUnsavedChanges();
+}
+
+void TMain::CheckBrowseMode() {
+  Table1.CheckBrowseMode();
+  cellar_->CheckBrowseMode();
+}
+
+bool TMain::MayOverwrite() const {
+  return (!Table1.HasUnsavedChanges() || talvesco::MayOverwrite(Table1)) && cellar_->MayOverwrite();
+}
+
+void TMain::MarkSaved() {
+  Table1.MarkSaved();
+  cellar_->MarkSaved();
 }
 
 void TMain::BitBtn1Click() {
   // A failed save keeps every change, and the button, for another try.
   // No to writing over another program's file keeps them too.
   if (!Table1.Active()) return;
-  Table1.CheckBrowseMode();
-  if (Table1.HasUnsavedChanges()) {
-    if (!MayOverwrite(Table1)) return;
+  CheckBrowseMode();
+  if (HasUnsavedChanges()) {
+    if (!MayOverwrite()) return;
     SaveCatalogue();
   }
-  Table1.MarkSaved();
+  MarkSaved();
 }
 
 void TMain::SaveCatalogue() {
-  try {
-    progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
-  } catch (const std::system_error& e) {
-    throw Failure("Impossibile salvare il catalogo", ShownPath(Table1.FilePath(Table1.TableName())),
-                  SystemReason(e));
+  if (Table1.HasUnsavedChanges()) {
+    try {
+      progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
+    } catch (const std::system_error& e) {
+      throw Failure("Impossibile salvare il catalogo",
+                    ShownPath(Table1.FilePath(Table1.TableName())), SystemReason(e));
+    }
   }
+  cellar_->Save();
+}
+
+void TMain::Table1BeforeClose(ruduv::TDataSet& /*dataSet*/) {
+  if (cellarWindow_ != nullptr) cellarWindow_->hide();
+  // Changes the catalogue's close gives up go with it.
+  if (cellar_->HasUnsavedChanges()) cellar_->DiscardChanges();
+  cellar_->Close();
+}
+
+void TMain::CellarClick() {
+  if (!Table1.Active()) return;
+  if (!cellar_->Active()) {
+    if (!cellar_->Open(settings_.password, Table1.ReadOnly())) {
+      ruduv::Dialogs().Warning(
+          ToCp1252(QString::fromUtf8("Questo catalogo non ha ancora una cantina, e in sola lettura "
+                                     "non se ne può fare una.")));
+      return;
+    }
+  }
+  if (cellarWindow_ == nullptr) cellarWindow_ = new TCellarWindow(*cellar_, DataSource1, this);
+  cellarWindow_->show();
+  cellarWindow_->raise();
+  cellarWindow_->activateWindow();
 }
 
 void TMain::BitBtn2Click() {
@@ -242,10 +282,11 @@ void TMain::ShowDeletedClick() {
 }
 
 void TMain::DiscardAllClick() {
-  if (!Table1.HasUnsavedChanges() ||
+  if (!HasUnsavedChanges() ||
       !ruduv::Dialogs().Confirm(ToCp1252(QString::fromUtf8(kDiscardAllQuestion))))
     return;
-  Table1.DiscardChanges();
+  if (Table1.HasUnsavedChanges()) Table1.DiscardChanges();
+  if (cellar_->HasUnsavedChanges()) cellar_->DiscardChanges();
 }
 
 void TMain::IgnoreAccentsClick() {

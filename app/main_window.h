@@ -27,6 +27,8 @@
 
 namespace talvesco {
 
+class TCellar;
+class TCellarWindow;
 class TLockWatch;
 class TUndoCardState;
 
@@ -95,6 +97,9 @@ class TMain : public QWidget, private TMainControls {
   void ExportPdfClick();
   void ExportCsvClick();
   void ImportCsvClick();
+  // "Cantina...": the cellar's window on the current card, its tables opened
+  // (and made, when the folder has none) the first time.
+  void CellarClick();
   // "Apri catalogo...": a file chosen, then opened as OpenCatalogue does.
   void OpenCatalogueClick();
   // Puts the catalogue that `path` names (a table file or a folder, as on the
@@ -117,9 +122,20 @@ class TMain : public QWidget, private TMainControls {
   void BuildDetailPanel();
   void SetTabOrder();
   void BindHandlers();
-  // Writes the table file; a file system's failure says what failed, in
-  // Italian, and the system's reason.
+  // The catalogue and its cellar are one document: changed, saved and given
+  // up together.
+  bool HasUnsavedChanges() const;
+  // Leaves edit state in every table, as leaving a row does.
+  void CheckBrowseMode();
+  // Whether a save may write every changed file (MayOverwrite).
+  bool MayOverwrite() const;
+  // Writes every changed table's file; a file system's failure says what
+  // failed, in Italian, and the system's reason. Nothing is marked saved:
+  // after a failure every change of every table is still there.
   void SaveCatalogue();
+  void MarkSaved();
+  // Closes the cellar's window and tables as the catalogue closes.
+  void Table1BeforeClose(ruduv::TDataSet& dataSet);
   // Opens Table1 for writing, or read-only when another holds its lock, then
   // saying so and watching the lock (write_access.cpp).
   void OpenTable();
@@ -139,6 +155,8 @@ class TMain : public QWidget, private TMainControls {
   std::unique_ptr<TTableProgress> progress_;
   std::unique_ptr<TUndoCardState> undoCardState_;
   std::unique_ptr<TLockWatch> lockWatch_;
+  std::unique_ptr<TCellar> cellar_;
+  TCellarWindow* cellarWindow_ = nullptr;
 };
 
 }  // namespace talvesco

@@ -56,17 +56,13 @@ void CardMenuTest::holdsEveryCommandInOrder() {
   QStringList texts;
   for (QAction* action : menu_->Menu->actions())
     if (!action->isSeparator()) texts << action->text() + " " + action->shortcut().toString();
-  QCOMPARE(texts, (QStringList{"Apri catalogo... Ctrl+O",
-                               "Cataloghi recenti ",
+  QCOMPARE(texts, (QStringList{"Apri catalogo... Ctrl+O", "Cataloghi recenti ",
                                "Annulla modifiche della scheda Ctrl+Z",
                                "Mostra schede cancellate Ctrl+Shift+Z",
-                               "Annulla tutte le modifiche Ctrl+Alt+Z",
-                               "Ignora gli accenti nella ricerca Ctrl+Shift+A",
-                               "Stampa... Ctrl+P",
-                               "Stampa scheda Ctrl+Shift+P",
-                               "Esporta PDF... Ctrl+Shift+E",
-                               "Esporta CSV... Ctrl+E",
-                               "Importa CSV... Ctrl+I"}));
+                               "Annulla tutte le modifiche Ctrl+Alt+Z", "Cantina... Ctrl+K",
+                               "Ignora gli accenti nella ricerca Ctrl+Shift+A", "Stampa... Ctrl+P",
+                               "Stampa scheda Ctrl+Shift+P", "Esporta PDF... Ctrl+Shift+E",
+                               "Esporta CSV... Ctrl+E", "Importa CSV... Ctrl+I"}));
 }
 
 void CardMenuTest::opensOnTheGrid_data() {
@@ -95,17 +91,28 @@ void CardMenuTest::shortcutsReachTheCommands_data() {
   QTest::addColumn<QString>("action");
   QTest::addColumn<bool>("fromTheEditBox");
   QTest::addColumn<bool>("triggered");
-  QTest::newRow("open") << "Ctrl+O" << "OpenCatalogue" << true << true;
-  QTest::newRow("take back on the grid") << "Ctrl+Z" << "UndoCard" << false << true;
-  QTest::newRow("undo typing in an edit box") << "Ctrl+Z" << "UndoCard" << true << false;
-  QTest::newRow("deleted cards") << "Ctrl+Shift+Z" << "ShowDeleted" << false << true;
-  QTest::newRow("every change") << "Ctrl+Alt+Z" << "DiscardAll" << true << true;
-  QTest::newRow("accents") << "Ctrl+Shift+A" << "IgnoreAccents" << true << true;
-  QTest::newRow("print") << "Ctrl+P" << "Print" << true << true;
-  QTest::newRow("print the card") << "Ctrl+Shift+P" << "PrintCard" << false << true;
-  QTest::newRow("PDF") << "Ctrl+Shift+E" << "ExportPdf" << false << true;
-  QTest::newRow("CSV out") << "Ctrl+E" << "ExportCsv" << true << true;
-  QTest::newRow("CSV in") << "Ctrl+I" << "ImportCsv" << false << true;
+  QTest::newRow("open") << "Ctrl+O"
+                        << "OpenCatalogue" << true << true;
+  QTest::newRow("take back on the grid") << "Ctrl+Z"
+                                         << "UndoCard" << false << true;
+  QTest::newRow("undo typing in an edit box") << "Ctrl+Z"
+                                              << "UndoCard" << true << false;
+  QTest::newRow("deleted cards") << "Ctrl+Shift+Z"
+                                 << "ShowDeleted" << false << true;
+  QTest::newRow("every change") << "Ctrl+Alt+Z"
+                                << "DiscardAll" << true << true;
+  QTest::newRow("accents") << "Ctrl+Shift+A"
+                           << "IgnoreAccents" << true << true;
+  QTest::newRow("print") << "Ctrl+P"
+                         << "Print" << true << true;
+  QTest::newRow("print the card") << "Ctrl+Shift+P"
+                                  << "PrintCard" << false << true;
+  QTest::newRow("PDF") << "Ctrl+Shift+E"
+                       << "ExportPdf" << false << true;
+  QTest::newRow("CSV out") << "Ctrl+E"
+                           << "ExportCsv" << true << true;
+  QTest::newRow("CSV in") << "Ctrl+I"
+                          << "ImportCsv" << false << true;
 }
 
 void CardMenuTest::shortcutsReachTheCommands() {

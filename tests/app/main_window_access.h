@@ -8,10 +8,21 @@ namespace talvesco {
 
 struct TMainTestAccess {
   static TMainControls& Controls(TMain& window) { return window; }
+  // The cellar's window, once "Cantina..." has made it.
+  static TCellarWindow* CellarWindow(TMain& window) { return window.cellarWindow_; }
+  static TCellar& Cellar(TMain& window) { return *window.cellar_; }
 };
 
 inline TMainControls& Controls(TMain& window) {
   return TMainTestAccess::Controls(window);
+}
+
+inline TCellarWindow* CellarWindow(TMain& window) {
+  return TMainTestAccess::CellarWindow(window);
+}
+
+inline TCellar& Cellar(TMain& window) {
+  return TMainTestAccess::Cellar(window);
 }
 
 }  // namespace talvesco

@@ -1,0 +1,108 @@
+#include "cellar.h"
+
+#include <QFile>
+#include <system_error>
+
+#include "cellar_checks.h"
+#include "cellar_tables.h"
+#include "failure_message.h"
+#include "write_access.h"
+
+namespace talvesco {
+
+TCellar::TCellar(ruduv::TRuduvDatabase& database, ruduv::TDataSource& cards) {
+  const auto prepare = [&](ruduv::TRuduvTable& table, ruduv::TDataSource& source,
+                           const TTableDescription& described, const char* file,
+                           const char* order) {
+    table.setDatabase(&database);
+    table.setTableName(file);
+    table.setLoadMode(ruduv::lmFile);
+    table.setWriteLock(true);
+    DeclareFields(described, table);
+    table.setIndexFieldNames(order);
+    table.setRangeFieldNames("VINO");
+    table.setMasterFields("VINO");
+    table.setMasterSource(&cards);
+    table.OnNeedToSaveChange = [this](ruduv::VEziviRavazez&) {
+      if (OnNeedToSaveChange) OnNeedToSaveChange();
+    };
+    source.setDataSet(&table);
+  };
+  prepare(Table2, DataSource2, CellarLot(), kCellarTableFile, "VINO;ANNATA");
+  prepare(Table3, DataSource3, Tasting(), kTastingsTableFile, "VINO;DATA");
+  // Newest first: within one wine's range only DATA differs.
+  Table3.setSortOptions({ruduv::vsoDescendSort});
+  Table2.BeforePost = [this](ruduv::TDataSet& lot) { CheckLot(lot, ThisYear()); };
+  Table3.BeforePost = [](ruduv::TDataSet& tasting) { CheckTasting(tasting); };
+}
+
+TCellar::~TCellar() {
+  Close();
+}
+
+bool TCellar::Open(const std::string& password, bool readOnly) {
+  const std::string directory = Table2.FilePath("");
+  if (!readOnly) CreateMissingCellarTables(directory, password);
+  for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
+    if (readOnly && !QFile::exists(QFile::decodeName(table->FilePath(table->TableName()).c_str())))
+      return false;
+  }
+  for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
+    table->setPassword(password);
+    table->setReadOnly(readOnly);
+    try {
+      table->Open();
+    } catch (...) {
+      Close();
+      throw;
+    }
+  }
+  return true;
+}
+
+void TCellar::Close() {
+  Table3.Close();
+  Table2.Close();
+}
+
+bool TCellar::HasUnsavedChanges() const {
+  return Table2.HasUnsavedChanges() || Table3.HasUnsavedChanges();
+}
+
+void TCellar::CheckBrowseMode() {
+  if (!Active()) return;
+  Table2.CheckBrowseMode();
+  Table3.CheckBrowseMode();
+}
+
+bool TCellar::MayOverwrite() const {
+  for (const ruduv::TRuduvTable* table : {&Table2, &Table3})
+    if (table->HasUnsavedChanges() && !talvesco::MayOverwrite(*table)) return false;
+  return true;
+}
+
+void TCellar::Save() {
+  for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
+    if (!table->HasUnsavedChanges()) continue;
+    try {
+      table->SaveToDisk();
+    } catch (const std::system_error& e) {
+      throw Failure("Impossibile salvare la cantina",
+                    ShownPath(table->FilePath(table->TableName())), SystemReason(e));
+    }
+  }
+}
+
+void TCellar::MarkSaved() {
+  if (!Active()) return;
+  Table2.MarkSaved();
+  Table3.MarkSaved();
+}
+
+void TCellar::DiscardChanges() {
+  if (!Active()) return;
+  Table2.DiscardChanges();
+  Table3.DiscardChanges();
+}
+
+}  // namespace talvesco

@@ -1,0 +1,56 @@
+// TCellar: the cellar's two tables as the catalogue's window uses them.
+// Table2 (cantina.d) and Table3 (assaggi.d) follow the current card through
+// the engine's master-detail link on VINO: each shows the records of the
+// card's wine alone, the lots by vintage and the tastings newest first. They
+// open beside the catalogue when the cellar is first used, made when the
+// folder lacks them, read-only when the catalogue is, and save with it: the
+// catalogue's window asks HasUnsavedChanges, Save and MarkSaved of the
+// catalogue and the cellar together.
+#pragma once
+
+#include <QDate>
+#include <functional>
+#include <string>
+
+#include "data/data_source.h"
+#include "dataset/database.h"
+#include "dataset/ruduv_table.h"
+
+namespace talvesco {
+
+class TCellar {
+ public:
+  // `cards` is the catalogue's data source, whose current card the tables
+  // follow; `database` gives them the catalogue's folder.
+  TCellar(ruduv::TRuduvDatabase& database, ruduv::TDataSource& cards);
+  ~TCellar();
+
+  ruduv::TRuduvTable Table2{"Table2"};
+  ruduv::TRuduvTable Table3{"Table3"};
+  ruduv::TDataSource DataSource2{"DataSource2"};
+  ruduv::TDataSource DataSource3{"DataSource3"};
+
+  // Opens both tables with the catalogue's password, writing first, when
+  // `readOnly` is off, the files the folder lacks. Read-only, a folder
+  // without a cellar opens nothing: false.
+  bool Open(const std::string& password, bool readOnly);
+  bool Active() const { return Table2.Active() && Table3.Active(); }
+  void Close();
+
+  bool HasUnsavedChanges() const;
+  // Leaves edit state in both tables, as leaving a row does.
+  void CheckBrowseMode();
+  // Whether a save may write each changed table's file (MayOverwrite).
+  bool MayOverwrite() const;
+  // Writes each changed table's file; an error names it, in Italian.
+  void Save();
+  void MarkSaved();
+  void DiscardChanges();
+
+  // The year the lots' checks and drinking windows count from.
+  std::function<int()> ThisYear = [] { return QDate::currentDate().year(); };
+  // Told whenever either table's count of unsaved changes starts or ends.
+  std::function<void()> OnNeedToSaveChange;
+};
+
+}  // namespace talvesco

@@ -1,0 +1,224 @@
+// The cellar's window driven as a user drives it, over a copy of the sample
+// catalogue that has no cellar yet: "Cantina..." makes its tables and follows
+// the current card; a lot typed in is coloured, counted and saved with the
+// catalogue; a lot out of bounds is refused and stays being typed; a failed
+// save keeps every change of every table; Esc closes the window.
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+#include <cerrno>
+
+#include "card_menu.h"
+#include "cellar.h"
+#include "cellar_tables.h"
+#include "cellar_window.h"
+#include "db_edit.h"
+#include "db_navigator.h"
+#include "file_bytes.h"
+#include "format/file_system.h"
+#include "main_window.h"
+#include "sort_db_grid.h"
+#include "startup.h"
+#include "text_convert.h"
+#include "user_input.h"
+#include "window_test_session.h"
+
+using namespace talvesco;
+using talvesco::testing::TypeText;
+
+namespace {
+
+constexpr const char* kPassword = talvesco::testing::kSamplePassword;
+
+// A file system whose renames fail: no save can complete.
+class FailingRenames : public ruduv::TFileSystem {
+ public:
+  int Rename(const std::string& /*from*/, const std::string& /*to*/) override {
+    errno = EACCES;
+    return -1;
+  }
+};
+
+// Tabbed into, a box's text is selected, and typing replaces it.
+void Retype(TDBEdit* edit, const QString& text) {
+  edit->setFocus(Qt::TabFocusReason);
+  edit->selectAll();
+  TypeText(edit, text);
+}
+
+}  // namespace
+
+class CellarWindowTest : public QObject, talvesco::testing::TWindowTestSession {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void opensOnTheCurrentCardAndFollowsIt();
+  void aLotTypedInIsSavedWithTheCatalogue();
+  void aLotOutOfBoundsStaysBeingTyped();
+  void aFailedSaveKeepsEveryChangeOfEveryTable();
+  void escCloses();
+
+ private:
+  // The window on a copy of the sample, the cellar opened by its shortcut;
+  // null when it did not open.
+  TCellarWindow* OpenCellar();
+  // A new lot typed in for the current card: its vintage and bottles.
+  void TypeLot(const QString& vintage, const QString& bottles);
+  void Save() { QTest::mouseClick(Controls(*window_).BitBtn1, Qt::LeftButton); }
+
+  std::unique_ptr<TMain> window_;
+};
+
+void CellarWindowTest::initTestCase() {
+  PrepareApplication(*qApp);
+}
+
+void CellarWindowTest::init() {
+  StartSession();
+}
+
+void CellarWindowTest::cleanup() {
+  ruduv::SetFileSystem(nullptr);
+  window_.reset();
+  EndSession();
+}
+
+TCellarWindow* CellarWindowTest::OpenCellar() {
+  CopySample();
+  window_ = OpenWindow(kPassword);
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
+  TCellarWindow* cellar = CellarWindow(*window_);
+  return cellar != nullptr && cellar->isVisible() ? cellar : nullptr;
+}
+
+void CellarWindowTest::TypeLot(const QString& vintage, const QString& bottles) {
+  TCellarWindow& cellar = *CellarWindow(*window_);
+  cellar.DBNavigator2->BtnClick(nbInsert);
+  Retype(cellar.LotEdits[0], vintage);  // ANNATA
+  Retype(cellar.LotEdits[2], bottles);  // QUANTITA
+  Retype(cellar.LotEdits[7], "2024");   // BERE_DAL
+  Retype(cellar.LotEdits[8], "2030");   // BERE_ENTRO
+}
+
+void CellarWindowTest::opensOnTheCurrentCardAndFollowsIt() {
+  QVERIFY(!QFile::exists(folder_->filePath(kCellarTableFile)));
+  TCellarWindow* opened = OpenCellar();
+  QVERIFY2(opened != nullptr, qPrintable(errors_.join('\n')));
+  TCellarWindow& cellar = *opened;
+  QVERIFY(QFile::exists(folder_->filePath(kCellarTableFile)));
+  QVERIFY(QFile::exists(folder_->filePath(kTastingsTableFile)));
+  // Found in the grid's menu, with its shortcut.
+  const TCardMenu& menu = *Controls(*window_).CardMenu;
+  QCOMPARE(menu.Cellar->shortcut(), QKeySequence("Ctrl+K"));
+  QVERIFY(menu.Menu->actions().contains(menu.Cellar));
+  const QString first = ToQString(window_->Table1.FieldByName("VINO").AsString());
+  QCOMPARE(cellar.windowTitle(), "Cantina - " + first);
+  TypeLot("2016", "6");
+  cellar.DBNavigator2->BtnClick(nbPost);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  // The lot took the card's wine, and shows where it stands.
+  QCOMPARE(ToQString(Cellar(*window_).Table2.FieldByName("VINO").AsString()), first);
+  Cellar(*window_).ThisYear = [] { return 2026; };
+  cellar.DBNavigator2->BtnClick(nbFirst);
+  QCOMPARE(Cellar(*window_).Table2.RecordCount(), 1);
+
+  // Another card: its own lots (none), its own title.
+  window_->Table1.Next();
+  const QString second = ToQString(window_->Table1.FieldByName("VINO").AsString());
+  QCOMPARE(cellar.windowTitle(), "Cantina - " + second);
+  QCOMPARE(Cellar(*window_).Table2.RecordCount(), 0);
+  QCOMPARE(cellar.DrinkingLabel->text(), QString());
+  window_->Table1.Prior();
+  QCOMPARE(Cellar(*window_).Table2.RecordCount(), 1);
+  QCOMPARE(cellar.DrinkingLabel->text(), QString("Da bere: pronto"));
+}
+
+void CellarWindowTest::aLotTypedInIsSavedWithTheCatalogue() {
+  TCellarWindow* opened = OpenCellar();
+  QVERIFY2(opened != nullptr, qPrintable(errors_.join('\n')));
+  TCellarWindow& cellar = *opened;
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
+  TypeLot("2019", "12");
+  // The cellar's change is the catalogue's: the button and the title's "*".
+  QVERIFY(Controls(*window_).BitBtn1->isEnabled());
+  QVERIFY(window_->isWindowModified());
+  cellar.DBNavigator2->BtnClick(nbPost);
+  QCOMPARE(cellar.DBGrid2->model()->rowCount(), 1);
+  Save();
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
+  QVERIFY(!window_->isWindowModified());
+  const QString wine = ToQString(window_->Table1.FieldByName("VINO").AsString());
+  QVERIFY(window_->close());
+
+  // Opened again, the lot is there, on its card.
+  window_ = OpenWindow(kPassword);
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
+  QCOMPARE(Cellar(*window_).Table2.RecordCount(), 1);
+  QCOMPARE(ToQString(Cellar(*window_).Table2.FieldByName("VINO").AsString()), wine);
+  QCOMPARE(Cellar(*window_).Table2.FieldByName("QUANTITA").AsInteger(), 12);
+}
+
+void CellarWindowTest::aLotOutOfBoundsStaysBeingTyped() {
+  TCellarWindow* opened = OpenCellar();
+  QVERIFY2(opened != nullptr, qPrintable(errors_.join('\n')));
+  TCellarWindow& cellar = *opened;
+  TypeLot("1700", "3");
+  Save();
+  QCOMPARE(errors_.size(), 1);
+  QVERIFY2(errors_[0].startsWith("Annata: 1700 non è un'annata possibile"), qPrintable(errors_[0]));
+  QCOMPARE(Cellar(*window_).Table2.State(), ruduv::dsInsert);
+  QVERIFY(Controls(*window_).BitBtn1->isEnabled());
+  // Mended, it goes.
+  Retype(cellar.LotEdits[0], "2017");
+  Save();
+  QCOMPARE(errors_.size(), 1);
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
+  QCOMPARE(Cellar(*window_).Table2.RecordCount(), 1);
+}
+
+void CellarWindowTest::aFailedSaveKeepsEveryChangeOfEveryTable() {
+  TCellarWindow* opened = OpenCellar();
+  QVERIFY2(opened != nullptr, qPrintable(errors_.join('\n')));
+  TCellarWindow& cellar = *opened;
+  const QByteArray catalogue = talvesco::testing::FileBytes(CatalogueFile());
+  TypeLot("2015", "2");
+  cellar.DBNavigator2->BtnClick(nbPost);
+  window_->Table1.Edit();
+  window_->Table1.FieldByName("PROVINCIA").setAsString("Altrove");
+  window_->Table1.Post();
+  FailingRenames failing;
+  ruduv::SetFileSystem(&failing);
+  Save();
+  QCOMPARE(errors_.size(), 1);
+  QVERIFY(window_->Table1.HasUnsavedChanges());
+  QVERIFY(Cellar(*window_).Table2.HasUnsavedChanges());
+  QVERIFY(Controls(*window_).BitBtn1->isEnabled());
+  QCOMPARE(talvesco::testing::FileBytes(CatalogueFile()), catalogue);
+
+  ruduv::SetFileSystem(nullptr);
+  Save();
+  QCOMPARE(errors_.size(), 1);
+  QVERIFY(!window_->Table1.HasUnsavedChanges());
+  QVERIFY(!Cellar(*window_).HasUnsavedChanges());
+}
+
+void CellarWindowTest::escCloses() {
+  TCellarWindow* opened = OpenCellar();
+  QVERIFY2(opened != nullptr, qPrintable(errors_.join('\n')));
+  TCellarWindow& cellar = *opened;
+  QTest::keyClick(cellar.DBGrid2, Qt::Key_Escape);
+  QVERIFY(!cellar.isVisible());
+  QVERIFY(window_->isVisible());
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
+  QVERIFY(cellar.isVisible());
+}
+
+QTEST_MAIN(CellarWindowTest)
+#include "cellar_window_test.moc"
