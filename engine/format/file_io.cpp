@@ -195,6 +195,11 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
   copy.Commit();
 }
 
+void SyncDirectoryOf(const std::string& path) {
+  Descriptor directory(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0) ::fsync(directory.get());
+}
+
 std::string LinkTarget(const std::string& path) {
   std::string current = path;
   std::string target;
@@ -288,9 +293,7 @@ void TReplacingFile::Commit() {
   Flush();
   if (FileSystem().Rename(temporary_, target_) != 0) Fail();
   committed_ = true;
-  // The rename itself reaches the disk with its directory.
-  Descriptor directory(::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() >= 0) ::fsync(directory.get());
+  SyncDirectoryOf(target_);
 }
 
 }  // namespace ruduv

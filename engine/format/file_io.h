@@ -59,6 +59,10 @@ inline void ReplaceFile(const std::string& path, const std::vector<uint8_t>& byt
 // `from` does not exist.
 void CopyFileReplacing(const std::string& from, const std::string& to);
 
+// Flushes the directory that holds `path` to the disk, so that a rename or a
+// removal there lasts; a directory that cannot be opened is left alone.
+void SyncDirectoryOf(const std::string& path);
+
 // The path of the file that `path` names once its symbolic links are followed:
 // `path` itself when it is no link (or does not exist), else the target of
 // the last link of the chain, a relative target taken from the link's own
