@@ -40,6 +40,19 @@ class ENotRegularFile : public std::runtime_error {
   TKind kind_;
 };
 
+// An open file descriptor (or -1), closed when it goes.
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  ~TFileDescriptor();
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 bool FileExists(const std::string& path);
 // Raises ENotRegularFile when `path` names something other than a regular
 // file; nothing when it names a regular file or nothing at all.

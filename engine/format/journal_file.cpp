@@ -60,20 +60,6 @@ const char* FaultText(EJournalError::TFault fault) {
   return "";
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 [[noreturn]] void FailOn(const std::string& path) {
   throw std::system_error(errno, std::generic_category(), path);
 }
@@ -93,7 +79,7 @@ void ReadAt(int fd, uint8_t* data, size_t size, uint64_t offset, const std::stri
 }  // namespace
 
 TTableVersion TableVersionOf(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) FailOn(path);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) FailOn(path);

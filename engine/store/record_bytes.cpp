@@ -11,16 +11,6 @@ namespace {
 // As the table reader takes them.
 constexpr int32_t kMaxBlobBytes = 1073741823;
 
-void PutInt32(std::vector<uint8_t>& out, int32_t value) {
-  const auto u = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(u >> shift));
-}
-
-void PutBytes(std::vector<uint8_t>& out, const void* data, size_t count) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  out.insert(out.end(), bytes, bytes + count);
-}
-
 // The length byte of a field whose value sits in the record.
 size_t InRecordLength(const TRuduvField& field, const uint8_t* slot) {
   switch (field.type) {
@@ -47,6 +37,16 @@ size_t InRecordLength(const TRuduvField& field, const uint8_t* slot) {
 }
 
 }  // namespace
+
+void PutInt32(std::vector<uint8_t>& out, int32_t value) {
+  const auto u = static_cast<uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(u >> shift));
+}
+
+void PutBytes(std::vector<uint8_t>& out, const void* data, size_t count) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out.insert(out.end(), bytes, bytes + count);
+}
 
 void PutRecordBytes(std::vector<uint8_t>& out, const uint8_t* data, const TRuduvCursor& store) {
   const size_t lengthsAt = out.size();

@@ -14,6 +14,10 @@
 
 namespace ruduv {
 
+// Appends a number as a stream holds it (little-endian), and bytes.
+void PutInt32(std::vector<uint8_t>& out, int32_t value);
+void PutBytes(std::vector<uint8_t>& out, const void* data, size_t count);
+
 // Appends the values of the record data block `data` of `store`.
 void PutRecordBytes(std::vector<uint8_t>& out, const uint8_t* data, const TRuduvCursor& store);
 

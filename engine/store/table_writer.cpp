@@ -25,16 +25,6 @@ constexpr size_t kEncipheredFlushSize = 1024 * 1024;
 constexpr size_t kMaxCommentLength = 32767;
 constexpr uint8_t kCommentMarker = '*';
 
-void PutInt32(std::vector<uint8_t>& out, int32_t value) {
-  const auto u = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(u >> shift));
-}
-
-void PutBytes(std::vector<uint8_t>& out, const void* data, size_t count) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  out.insert(out.end(), bytes, bytes + count);
-}
-
 void WriteInt32At(TStream& stream, size_t position, int32_t value) {
   std::vector<uint8_t> bytes;
   PutInt32(bytes, value);

@@ -28,19 +28,6 @@
 namespace ruduv::testing {
 namespace {
 
-// Every record of the store that has values, with its status, in store order.
-std::string StoreState(VEziviRavazez& table) {
-  std::string out;
-  TRuduvCursor& store = *table.Store();
-  for (TRecordEntry* entry : store.Entries()) {
-    if (entry->status == esPurged) continue;
-    const Values values(store, entry->data);
-    out += values.Text("VINO") + "/" + values.Text("NOTE") + "/" + std::to_string(values.Int("N")) +
-           ":" + std::to_string(entry->status) + " ";
-  }
-  return out;
-}
-
 std::vector<uint8_t> CardFile(std::initializer_list<const char*> names,
                               const std::string& password) {
   TRuduvCursor store;
@@ -106,10 +93,10 @@ class ChangeJournalTest : public ::testing::TestWithParam<const char*> {
     return recovered;
   }
   void ExpectTheSameAfterRecovery() {
-    const std::string state = StoreState(*table_);
+    const std::string state = NotedState(*table_);
     const int pending = table_->PendingChanges();
     const Recovered recovered = Recover();
-    EXPECT_EQ(StoreState(*recovered.table), state);
+    EXPECT_EQ(NotedState(*recovered.table), state);
     EXPECT_EQ(recovered.table->PendingChanges(), pending);
     EXPECT_FALSE(recovered.recovery.otherVersion);
     EXPECT_EQ(recovered.outcome.missing, std::vector<std::string>());
@@ -208,7 +195,7 @@ TEST_P(ChangeJournalTest, AnotherVersionOfTheFileFindsTheCardsByTheirValues) {
   EXPECT_EQ(recovered.recovery.changes.size(), 4u);
   EXPECT_EQ(recovered.outcome.applied, 3);
   EXPECT_EQ(recovered.outcome.missing, std::vector<std::string>{"Gavi"});
-  EXPECT_EQ(StoreState(*recovered.table),
+  EXPECT_EQ(NotedState(*recovered.table),
             "Soave/nota Soave/2:3 Gavi rosso/nota Gavi/3:0 "
             "Amarone Riserva/nota di Amarone Riserva/4:1 Chianti/<null>/40:2 ");
 }
@@ -223,7 +210,7 @@ TEST_P(ChangeJournalTest, AnEditInProgressComesBackPostedUnlessCancelled) {
   {
     Recovered recovered = Recover();
     EXPECT_EQ(recovered.recovery.changes.size(), 2u);
-    EXPECT_EQ(StoreState(*recovered.table),
+    EXPECT_EQ(NotedState(*recovered.table),
               "Barolo/nota Barolo/1:0 Soave Classico/nota di Soave Classico/2:1 "
               "Gavi di Gavi/nota Gavi/3:1 Amarone/nota Amarone/4:0 ");
   }

@@ -35,15 +35,7 @@ namespace {
 constexpr int kSteps = 400;
 
 std::string StoreState(VEziviRavazez& table) {
-  std::string out;
-  TRuduvCursor& store = *table.Store();
-  for (TRecordEntry* entry : store.Entries()) {
-    if (entry->status == esPurged) continue;
-    const Values values(store, entry->data);
-    out +=
-        values.Text("VINO") + "/" + values.Text("NOTE") + ":" + std::to_string(entry->status) + " ";
-  }
-  return out + "#" + std::to_string(table.PendingChanges());
+  return NotedState(table) + "#" + std::to_string(table.PendingChanges());
 }
 
 // One random change, the same for the same generator and table.
