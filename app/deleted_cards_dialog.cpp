@@ -7,31 +7,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <string>
 
 #include "error_handler.h"
 #include "text_convert.h"
 
 namespace talvesco {
-namespace {
 
-// The columns: the field shown and its title.
-const struct {
-  const char* field;
-  const char* title;
-} kColumns[] = {{"VINO", "Vino"}, {"VITIGNO", "Vitigno"}};
-
-// The fields of the columns, as a field list.
-std::string ColumnFields() {
-  std::string names;
-  for (const auto& column : kColumns) names += std::string(names.empty() ? "" : ";") + column.field;
-  return names;
-}
-
-}  // namespace
-
-TDeletedCardsDialog::TDeletedCardsDialog(ruduv::VEziviRavazez& table, QWidget* parent)
-    : QDialog(parent), table_(table) {
+TDeletedCardsDialog::TDeletedCardsDialog(ruduv::VEziviRavazez& table,
+                                         const TTableDescription& description, QWidget* parent)
+    : QDialog(parent), table_(table), fields_(FieldNameList(description.listFields)) {
   setObjectName("DeletedCards");
   setWindowTitle("Mostra schede cancellate");
   List = new QTreeWidget(this);
@@ -40,7 +24,7 @@ TDeletedCardsDialog::TDeletedCardsDialog(ruduv::VEziviRavazez& table, QWidget* p
   List->setUniformRowHeights(true);
   List->setAllColumnsShowFocus(true);
   QStringList titles;
-  for (const auto& column : kColumns) titles << column.title;
+  for (const char* field : description.listFields) titles << description.Label(field);
   List->setHeaderLabels(titles);
   List->header()->resizeSection(0, 220);
   EmptyLabel = new QLabel("Nessuna scheda cancellata in questa sessione.", this);
@@ -72,7 +56,7 @@ TDeletedCardsDialog::TDeletedCardsDialog(ruduv::VEziviRavazez& table, QWidget* p
 }
 
 void TDeletedCardsDialog::Fill(int selectedRow) {
-  cards_ = table_.DeletedRecordValues(ColumnFields());
+  cards_ = table_.DeletedRecordValues(fields_);
   List->clear();
   for (const ruduv::VEziviRavazez::TDeletedRecord& card : cards_) {
     auto* item = new QTreeWidgetItem(List);

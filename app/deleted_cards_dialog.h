@@ -1,5 +1,6 @@
 // TDeletedCardsDialog: "Mostra schede cancellate", the cards deleted in this
-// session (since the last save or load) by their VINO and VITIGNO, each to be
+// session (since the last save or load) by the fields that name a card in a
+// list (VINO and VITIGNO for the wine card), each to be
 // restored with "Ripristina" (or Enter, or a double click) while the dialog
 // stays open for the next; "Chiudi" or Esc closes it. Without deleted cards it
 // says so. A restored card comes back into the table in its place in the
@@ -7,9 +8,11 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 #include <vector>
 
 #include "dataset/ezivi_ravazez.h"
+#include "table_description.h"
 
 class QLabel;
 class QPushButton;
@@ -20,7 +23,8 @@ namespace talvesco {
 class TDeletedCardsDialog : public QDialog {
   Q_OBJECT
  public:
-  TDeletedCardsDialog(ruduv::VEziviRavazez& table, QWidget* parent = nullptr);
+  TDeletedCardsDialog(ruduv::VEziviRavazez& table, const TTableDescription& description,
+                      QWidget* parent = nullptr);
 
   QTreeWidget* List;
   QLabel* EmptyLabel;
@@ -34,6 +38,8 @@ class TDeletedCardsDialog : public QDialog {
   void Fill(int selectedRow);
 
   ruduv::VEziviRavazez& table_;
+  // The listed fields, as a field list.
+  std::string fields_;
   std::vector<ruduv::VEziviRavazez::TDeletedRecord> cards_;
 };
 

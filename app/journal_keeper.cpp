@@ -10,23 +10,13 @@
 
 namespace talvesco {
 
-// Hears the table leave edit or insert state: a cancel ends the edit journaled
-// in progress (a post has ended it already).
-class TJournalKeeper::TEditingLink : public ruduv::TDataLink {
- public:
-  explicit TEditingLink(TJournalKeeper& keeper) : keeper_(keeper) {}
-  void EditingChanged() override {
-    if (!Editing()) keeper_.EditingEnded();
-  }
-
- private:
-  TJournalKeeper& keeper_;
-};
-
 TJournalKeeper::TJournalKeeper(QWidget& window, ruduv::TRuduvTable& table,
                                ruduv::TDataSource& source)
-    : window_(window), table_(table), editing_(std::make_unique<TEditingLink>(*this)) {
-  editing_->setDataSource(&source);
+    : window_(window), table_(table) {
+  editing_.OnEditingChange = [this] {
+    if (!editing_.Editing()) EditingEnded();
+  };
+  editing_.setDataSource(&source);
   typing_.setSingleShot(true);
   typing_.setInterval(kTypingPause);
   connect(&typing_, &QTimer::timeout, this, [this] { TypingPaused(); });
@@ -36,7 +26,7 @@ TJournalKeeper::TJournalKeeper(QWidget& window, ruduv::TRuduvTable& table,
 TJournalKeeper::~TJournalKeeper() {
   qApp->removeEventFilter(this);
   journal_.reset();
-  editing_->setDataSource(nullptr);
+  editing_.setDataSource(nullptr);
 }
 
 void TJournalKeeper::Start() {
@@ -78,6 +68,7 @@ void TJournalKeeper::TypingPaused() {
 }
 
 void TJournalKeeper::EditingEnded() {
+  // A cancel ends the edit journaled in progress; a post has ended it already.
   if (journal_ != nullptr) journal_->LogEditEnded();
 }
 

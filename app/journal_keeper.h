@@ -16,10 +16,10 @@
 #include <memory>
 #include <string>
 
-#include "data/data_link.h"
 #include "data/data_source.h"
 #include "dataset/change_journal.h"
 #include "dataset/ruduv_table.h"
+#include "dataset_link.h"
 
 namespace talvesco {
 
@@ -47,14 +47,14 @@ class TJournalKeeper : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  class TEditingLink;
   void TypingPaused();
   void EditingEnded();
   void WriteFailed(const std::string& message);
 
   QWidget& window_;
   ruduv::TRuduvTable& table_;
-  std::unique_ptr<TEditingLink> editing_;
+  // Hears the table leave edit or insert state.
+  TDataSetLink editing_;
   QTimer typing_;
   std::unique_ptr<ruduv::TChangeJournal> journal_;
 };

@@ -25,8 +25,8 @@ std::string ReopenQuestion() {
                         "Riaprirlo per la modifica? Sarà riletto dal disco."));
 }
 
-TLockWatch::TLockWatch(QWidget& window, std::string tablePath, std::function<void()> reopen)
-    : window_(window), tablePath_(std::move(tablePath)), reopen_(std::move(reopen)) {
+TLockWatch::TLockWatch(QWidget& window, std::string tablePath)
+    : window_(window), tablePath_(std::move(tablePath)) {
   window.installEventFilter(this);
   poll_.setInterval(kPollMs);
   connect(&poll_, &QTimer::timeout, this, &TLockWatch::Look);
@@ -61,14 +61,14 @@ void TLockWatch::Look() {
   }
   poll_.stop();
   // The reopening replaces this watch.
-  QTimer::singleShot(0, &window_, reopen_);
+  if (OnReopen) QTimer::singleShot(0, &window_, OnReopen);
 }
 
 // --- TMain's part -----------------------------------------------------------------
 
 void TMain::WatchLock() {
-  lockWatch_ = std::make_unique<TLockWatch>(*this, Table1.FilePath(Table1.TableName()),
-                                            [this] { Guarded([this] { ReopenForWriting(); }); });
+  lockWatch_ = std::make_unique<TLockWatch>(*this, Table1.FilePath(Table1.TableName()));
+  lockWatch_->OnReopen = [this] { Guarded([this] { ReopenForWriting(); }); };
 }
 
 void TMain::ReopenForWriting() {

@@ -26,9 +26,12 @@ std::string ReopenQuestion();
 class TLockWatch : public QObject {
   Q_OBJECT
  public:
-  // Watches the lock of the table file at `tablePath` for `window`; `reopen`
-  // runs, once the window's events allow it, when the user says Yes.
-  TLockWatch(QWidget& window, std::string tablePath, std::function<void()> reopen);
+  // Watches the lock of the table file at `tablePath` for `window`.
+  TLockWatch(QWidget& window, std::string tablePath);
+
+  using TNotifyEvent = std::function<void()>;
+  // The user said Yes: runs once the window's events allow it.
+  TNotifyEvent OnReopen;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,7 +41,6 @@ class TLockWatch : public QObject {
 
   QWidget& window_;
   std::string tablePath_;
-  std::function<void()> reopen_;
   QTimer poll_;
   bool asking_ = false;
   bool declined_ = false;

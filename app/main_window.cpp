@@ -25,6 +25,7 @@
 #include "sort_db_grid.h"
 #include "text_convert.h"
 #include "undo_card_state.h"
+#include "wine_card.h"
 #include "write_access.h"
 
 namespace talvesco {
@@ -41,10 +42,6 @@ const char* const kDiscardAllQuestion =
     "Annullare tutte le modifiche non salvate? Il catalogo tornerà com'era all'ultimo "
     "salvataggio.";
 
-// The find box's field for each item of the combo box, in item order.
-const char* const kFindFields[] = {"VINO",    "VITIGNO", "PROVINCIA",  "TIPOLOGIA", "PROFUMO",
-                                   "SAPORE",  "TENORE_ALC", "TEMPERATUR", "ANNI_DI_IN"};
-
 }  // namespace
 
 TMain::TMain(TMainSettings settings, QWidget* parent)
@@ -54,7 +51,7 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   Table1.setLoadMode(ruduv::lmFile);
   Table1.setPassword(settings_.password);
   Table1.setWriteLock(true);
-  DeclareFields();
+  DeclareFields(WineCard(), Table1);
   DataSource1.setDataSet(&Table1);
   BuildLayout();
   BindHandlers();
@@ -182,9 +179,10 @@ void TMain::DBGrid1GetCellParams(TSortDBGrid& /*sender*/, ruduv::TField* /*field
 
 void TMain::ComboBox1Change() {
   // A text typed that is no item leaves the find box on its field.
+  const std::vector<const char*>& fields = WineCard().findFields;
   const int index = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
-  if (index >= 0 && index < static_cast<int>(std::size(kFindFields)))
-    FindEdit1->setDataField(kFindFields[index]);
+  if (index >= 0 && index < static_cast<int>(fields.size()))
+    FindEdit1->setDataField(fields[static_cast<size_t>(index)]);
 }
 
 void TMain::Table1NeedToSaveChange(ruduv::VEziviRavazez& /*sender*/) {
@@ -232,7 +230,7 @@ void TMain::UndoCardClick() {
 }
 
 void TMain::ShowDeletedClick() {
-  TDeletedCardsDialog dialog(Table1, this);
+  TDeletedCardsDialog dialog(Table1, WineCard(), this);
   dialog.exec();
 }
 
@@ -250,15 +248,19 @@ void TMain::IgnoreAccentsClick() {
 }
 
 void TMain::PrintClick() {
-  PrintList(*this);
+  PrintList(PrintSource());
 }
 
 void TMain::PrintCardClick() {
-  PrintCurrentCard(*this);
+  PrintCurrentCard(PrintSource());
 }
 
 void TMain::ExportPdfClick() {
-  ExportListPdf(*this);
+  ExportListPdf(PrintSource());
+}
+
+TPrintSource TMain::PrintSource() {
+  return {*this, Table1, *DBGrid1, WineCard()};
 }
 
 void TMain::ExportCsvClick() {

@@ -5,14 +5,14 @@
 // saves on demand and on close.
 //
 // The components and controls carry the names the window has always given
-// them; main_window_layout.cpp builds them where they stand, and this file
-// holds the handlers, named after the control and the event.
+// them; the controls are the window's own (main_window_controls.h), built by
+// main_window_layout.cpp where they stand, and this file holds the handlers,
+// named after the control and the event.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QWidget>
-#include <array>
 #include <memory>
 #include <string>
 
@@ -20,26 +20,15 @@
 #include "data/data_source.h"
 #include "dataset/database.h"
 #include "dataset/ruduv_table.h"
+#include "main_window_controls.h"
+#include "print_commands.h"
 #include "table_progress.h"
-
-class QComboBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 namespace talvesco {
 
-class TBevelPanel;
-class TCardMenu;
-class TDBEdit;
-class TDBMemo;
-class TDBNavigator;
 class TJournalKeeper;
 class TLockWatch;
-class TRuduvFindEdit;
-class TSortDBGrid;
 class TUndoCardState;
-class TfrmInfo;
 
 // The window's title; "*" while it has unsaved changes.
 inline constexpr const char* kTitle = "Main[*]";
@@ -55,7 +44,7 @@ struct TMainSettings {
   std::string tableName = kWineTableFile;
 };
 
-class TMain : public QWidget {
+class TMain : public QWidget, private TMainControls {
   Q_OBJECT
  public:
   explicit TMain(TMainSettings settings, QWidget* parent = nullptr);
@@ -69,36 +58,16 @@ class TMain : public QWidget {
   ruduv::TRuduvTable Table1{"Table1"};
   ruduv::TDataSource DataSource1{"DataSource1"};
 
-  // --- Controls (owned by the window) -----------------------------------------------
-  TSortDBGrid* DBGrid1;
-  TBevelPanel* Panel2;
-  QLabel* Label11;
-  QComboBox* ComboBox1;
-  QLabel* Label12;
-  TRuduvFindEdit* FindEdit1;
-  QPushButton* BitBtn2;
-  QPushButton* BitBtn1;
-  TBevelPanel* Panel1;
-  // The nine labels and edit boxes of the detail panel, top to bottom:
-  // Label1/DBEdit1 (VINO), Label4/DBEdit3, Label5/DBEdit4, Label2/DBEdit2,
-  // Label7/DBEdit6, Label8/DBEdit7, Label9/DBEdit8, Label10/DBEdit9,
-  // Label6/DBEdit5 (ANNI_DI_IN).
-  std::array<QLabel*, 9> DetailLabels;
-  std::array<TDBEdit*, 9> DetailEdits;
-  TDBNavigator* DBNavigator1;
-  QLabel* Label3;
-  TDBMemo* DBMemo1;
-  QPushButton* Button1;
-  QProgressBar* ProgressBar;
-  TfrmInfo* frmInfo;
-  // The grid's context menu and the commands' shortcuts.
-  TCardMenu* CardMenu;
-
-  // --- Handlers ------------------------------------------------------------------
   // Points the database at its directory, sets the table's password and
   // order, and opens the table (read-only when another window has it); an
   // error is shown and leaves the window empty.
   void FormCreate();
+
+ private:
+  // The window's tests reach its controls (tests/app/main_window_access.h).
+  friend struct TMainTestAccess;
+
+  // --- Handlers ------------------------------------------------------------------
   // Saves unsaved changes, asking only when another program wrote the file
   // meanwhile; true when the window may close, and then the journal of its
   // unsaved changes goes. A read-only window never saves. An edit in progress
@@ -139,7 +108,6 @@ class TMain : public QWidget {
   void BuildFindBar();
   void BuildDetailPanel();
   void SetTabOrder();
-  void DeclareFields();
   void BindHandlers();
   // FormClose's question and save; true when the window may let the table go.
   bool SaveBeforeClose();
@@ -155,6 +123,8 @@ class TMain : public QWidget {
   // the catalogue for writing when the user takes the offer.
   void WatchLock();
   void ReopenForWriting();
+  // What the print commands print from.
+  TPrintSource PrintSource();
 
   TMainSettings settings_;
   std::string databaseDirectory_;

@@ -1,5 +1,5 @@
 // TMain's controls, at the places and sizes the window has always had them,
-// and the persistent fields of the wine table.
+// showing the wine card as its description says (wine_card.h).
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
@@ -16,7 +16,7 @@
 #include "info_dialog.h"
 #include "main_window.h"
 #include "sort_db_grid.h"
-#include "text_convert.h"
+#include "wine_card.h"
 
 namespace talvesco {
 namespace {
@@ -25,49 +25,9 @@ namespace {
 constexpr int kFindBarHeight = 29;
 constexpr int kDetailHeight = 237;
 
-struct FieldDeclaration {
-  const char* component;
-  const char* name;
-  ruduv::TDataType type;
-  int size;
-  const char* label;
-};
-
-// The wine card, in the order the window declares its fields.
-const FieldDeclaration kWineFields[] = {
-    {"Table1VINO", "VINO", ruduv::TDataType::String, 50, "Vino"},
-    {"Table1TIPOLOGIA", "TIPOLOGIA", ruduv::TDataType::String, 100, "Esame visivo"},
-    {"Table1FLAG", "FLAG", ruduv::TDataType::String, 3, "*"},
-    {"Table1NOZIONI", "NOZIONI", ruduv::TDataType::Memo, 0, "Note"},
-    {"Table1VITIGNO", "VITIGNO", ruduv::TDataType::String, 100, "Vitigno"},
-    {"Table1PROVINCIA", "PROVINCIA", ruduv::TDataType::String, 100, "Provincia"},
-    {"Table1ANNI_DI_IN", "ANNI_DI_IN", ruduv::TDataType::String, 100, "Invecchiamento"},
-    {"Table1PROFUMO", "PROFUMO", ruduv::TDataType::String, 100, "Esame olfattivo"},
-    {"Table1SAPORE", "SAPORE", ruduv::TDataType::String, 100, "Esame gustativo"},
-    {"Table1TENORE_ALC", "TENORE_ALC", ruduv::TDataType::String, 80, "Tenore alcoolico"},
-    {"Table1TEMPERATUR", "TEMPERATUR", ruduv::TDataType::String, 80, "Temperatura di servizio"},
-};
-
-struct DetailRow {
-  const char* label;
-  const char* caption;
-  const char* edit;
-  const char* field;
-  int top;
-};
-
-// The detail panel's left column, top to bottom.
-const DetailRow kDetailRows[] = {
-    {"Label1", "Vino", "DBEdit1", "VINO", 12},
-    {"Label4", "Vitigno", "DBEdit3", "VITIGNO", 36},
-    {"Label5", "Provincia", "DBEdit4", "PROVINCIA", 60},
-    {"Label2", "Esame visivo", "DBEdit2", "TIPOLOGIA", 84},
-    {"Label7", "Esame olfattivo", "DBEdit6", "PROFUMO", 108},
-    {"Label8", "Esame gustativo", "DBEdit7", "SAPORE", 132},
-    {"Label9", "Tenore alcoolico", "DBEdit8", "TENORE_ALC", 156},
-    {"Label10", "Temperatura di servizio", "DBEdit9", "TEMPERATUR", 180},
-    {"Label6", "Invecchiamento", "DBEdit5", "ANNI_DI_IN", 204},
-};
+// The detail panel's rows: the first one's top, and the step between them.
+constexpr int kFirstRowTop = 12;
+constexpr int kRowStep = 24;
 
 QLabel* Label(const char* name, const QString& caption, QWidget* parent) {
   auto* label = new QLabel(caption, parent);
@@ -91,15 +51,6 @@ QPushButton* PictureButton(const char* name, const QString& caption, const QStri
 
 }  // namespace
 
-void TMain::DeclareFields() {
-  for (const FieldDeclaration& declared : kWineFields) {
-    auto field = std::make_unique<ruduv::TField>(declared.name, declared.type, declared.size);
-    field->setName(declared.component);
-    field->setDisplayLabel(ToCp1252(QString::fromUtf8(declared.label)));
-    Table1.AddField(std::move(field));
-  }
-}
-
 void TMain::BuildLayout() {
   setObjectName("Main");
   setWindowTitle(kTitle);
@@ -109,16 +60,7 @@ void TMain::BuildLayout() {
 
   DBGrid1 = new TSortDBGrid(this);
   DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setColumns({{"VINO", 180},
-                       {"VITIGNO", 180},
-                       {"FLAG", {}, {}, {}, Qt::AlignHCenter},
-                       {"PROVINCIA", 100},
-                       {"TIPOLOGIA", 200},
-                       {"PROFUMO", 200},
-                       {"SAPORE", 200},
-                       {"TENORE_ALC", 150},
-                       {"ANNI_DI_IN", 150},
-                       {"TEMPERATUR", 150}});
+  DBGrid1->setColumns(GridColumns(WineCard()));
   DBGrid1->setTitleButtons(true);
   DBGrid1->setDataSource(&DataSource1);
 
@@ -150,10 +92,8 @@ void TMain::BuildFindBar() {
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox1->addItems({"Vino", "Vitigno", "Provincia", "Esame visivo", "Esame olfattivo",
-                       "Esame gustativo", "Tenore alcoolico", "Temperatura di servizio",
-                       "Invecchiamento"});
-  ComboBox1->setEditText("Vino");
+  ComboBox1->addItems(FindItems(WineCard()));
+  ComboBox1->setEditText(ComboBox1->itemText(0));
   ComboBox1->lineEdit()->installEventFilter(this);
   ComboBox1->setGeometry(144, 4, 125, 21);
 
@@ -164,7 +104,7 @@ void TMain::BuildFindBar() {
   FindEdit1->setObjectName("FindEdit1");
   FindEdit1->setGeometry(348, 4, 121, 21);
   FindEdit1->setDataSource(&DataSource1);
-  FindEdit1->setDataField("VINO");
+  FindEdit1->setDataField(WineCard().findFields.front());
   FindEdit1->setFindStyle(vfsFilter);
   FindEdit1->setFindMode(vfmAnyPos);
 
@@ -176,19 +116,21 @@ void TMain::BuildFindBar() {
 void TMain::BuildDetailPanel() {
   Panel1 = new TBevelPanel(TBevel::Raised, TBevel::Lowered, 5, this);
   Panel1->setObjectName("Panel1");
-  for (size_t i = 0; i < std::size(kDetailRows); ++i) {
-    const DetailRow& row = kDetailRows[i];
+  const TTableDescription& card = WineCard();
+  int top = kFirstRowTop;
+  for (const TLabelledField& row : card.panel) {
     auto* edit = new TDBEdit(Panel1);
-    edit->setObjectName(row.edit);
-    edit->setGeometry(136, row.top, 300, 21);
+    edit->setObjectName(row.controlName);
+    edit->setGeometry(136, top, 300, 21);
     edit->setDataSource(&DataSource1);
     edit->setDataField(row.field);
     // Right-aligned, its right edge at 129, 4 pixels below its edit box's top.
-    QLabel* label = Label(row.label, row.caption, Panel1);
-    label->move(129 - label->width(), row.top + 4);
+    QLabel* label = Label(row.labelName, card.Label(row.field), Panel1);
+    label->move(129 - label->width(), top + 4);
     label->setBuddy(edit);
-    DetailLabels[i] = label;
-    DetailEdits[i] = edit;
+    DetailLabels.push_back(label);
+    DetailEdits.push_back(edit);
+    top += kRowStep;
   }
 
   DBNavigator1 = new TDBNavigator(Panel1);
@@ -201,12 +143,13 @@ void TMain::BuildDetailPanel() {
   DBNavigator1->setHints({"Primo", "Precedente", "Successivo", "Ultimo", "Inserisci", "Cancella",
                           "Modifica", "Conferma modifiche", "Annulla modifiche"});
 
+  const TLabelledField& notes = *card.notes;
   DBMemo1 = new TDBMemo(Panel1);
-  DBMemo1->setObjectName("DBMemo1");
+  DBMemo1->setObjectName(notes.controlName);
   DBMemo1->setGeometry(444, 60, 253, 165);
   DBMemo1->setDataSource(&DataSource1);
-  DBMemo1->setDataField("NOZIONI");
-  Label3 = Label("Label3", "Note", Panel1);
+  DBMemo1->setDataField(notes.field);
+  Label3 = Label(notes.labelName, card.Label(notes.field), Panel1);
   Label3->move(446, 44);
   Label3->setBuddy(DBMemo1);
 

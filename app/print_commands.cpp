@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
@@ -12,16 +11,15 @@
 #include "base/dialogs.h"
 #include "base/errors.h"
 #include "card_print.h"
-#include "db_edit.h"
-#include "db_memo.h"
+#include "dataset/ruduv_table.h"
 #include "failure_message.h"
 #include "file_choice.h"
 #include "grid_model.h"
 #include "list_print.h"
-#include "main_window.h"
 #include "print_progress.h"
 #include "printer_choice.h"
 #include "sort_db_grid.h"
+#include "table_description.h"
 #include "text_convert.h"
 
 namespace talvesco {
@@ -30,13 +28,12 @@ namespace {
 constexpr const char* kNothingToPrint = "Nessuna scheda da stampare.";
 const QMarginsF kMargins(12, 12, 12, 12);  // millimetres
 
-QString CatalogueFile(const TMain& window) {
-  const ruduv::TRuduvTable& table = window.Table1;
+QString CatalogueFile(const ruduv::TRuduvTable& table) {
   return QDir::toNativeSeparators(QString::fromStdString(table.FilePath(table.TableName())));
 }
 
-TPageHeading Heading(const TMain& window) {
-  return {CatalogueFile(window), QDate::currentDate()};
+TPageHeading Heading(const TPrintSource& source) {
+  return {CatalogueFile(source.table), QDate::currentDate()};
 }
 
 Qt::Alignment Horizontal(const QVariant& alignment) {
@@ -45,8 +42,8 @@ Qt::Alignment Horizontal(const QVariant& alignment) {
 
 // The grid's columns as it shows them: in their order on the screen, at
 // their widths, without the hidden ones.
-TListPrint GridList(TMain& window) {
-  TSortDBGrid& grid = *window.DBGrid1;
+TListPrint GridList(const TPrintSource& source) {
+  TSortDBGrid& grid = source.grid;
   TGridModel& model = grid.Model();
   const QHeaderView& header = *grid.horizontalHeader();
   std::vector<TPrintColumn> columns;
@@ -64,34 +61,37 @@ TListPrint GridList(TMain& window) {
 
 // The current card as the detail panel shows it, then the fields the panel
 // has no box for, then the notes.
-TCardPrint CurrentCard(TMain& window) {
+TCardPrint CurrentCard(const TPrintSource& source) {
+  const TTableDescription& card = source.description;
+  const ruduv::TRuduvTable& table = source.table;
   std::vector<TCardLine> lines;
   std::set<const ruduv::TField*> shown;
-  for (size_t i = 0; i < window.DetailEdits.size(); ++i) {
-    const ruduv::TField* field = window.DetailEdits[i]->Field();
+  for (const TLabelledField& row : card.panel) {
+    const ruduv::TField* field = table.FindField(row.field);
     if (field == nullptr) continue;
-    lines.push_back({window.DetailLabels[i]->text(), ToQString(field->DisplayText())});
+    lines.push_back({card.Label(row.field), ToQString(field->DisplayText())});
     shown.insert(field);
   }
-  const ruduv::TField* notes = window.DBMemo1->Field();
-  for (const ruduv::TField* field : window.Table1.Fields())
+  const ruduv::TField* notes = card.notes ? table.FindField(card.notes->field) : nullptr;
+  for (const ruduv::TField* field : table.Fields())
     if (field->Visible() && field != notes && !field->IsBlob() && !shown.count(field))
       lines.push_back({ToQString(field->DisplayLabel()), ToQString(field->DisplayText())});
   QString title = lines.empty() ? QString() : lines.front().value;
-  return TCardPrint(std::move(title), std::move(lines), window.Label3->text(),
+  return TCardPrint(std::move(title), std::move(lines),
+                    notes != nullptr ? card.Label(card.notes->field) : QString(),
                     notes != nullptr ? ToQString(notes->AsString()) : QString());
 }
 
-void PrintThroughDialog(TMain& window, TPrintDocument& document,
+void PrintThroughDialog(const TPrintSource& source, TPrintDocument& document,
                         QPageLayout::Orientation orientation) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageOrientation(orientation);
   printer.setPageMargins(kMargins, QPageLayout::Millimeter);
-  printer.setDocName(QFileInfo(CatalogueFile(window)).fileName());
-  if (!ChoosePrinter(&window, printer)) return;
-  TPrintProgressDialog progress(&window, QStringLiteral("Stampa"));
-  PrintDocument(printer, document, Heading(window), &progress);
+  printer.setDocName(QFileInfo(CatalogueFile(source.table)).fileName());
+  if (!ChoosePrinter(&source.window, printer)) return;
+  TPrintProgressDialog progress(&source.window, QStringLiteral("Stampa"));
+  PrintDocument(printer, document, Heading(source), &progress);
 }
 
 [[noreturn]] void CannotWrite(const QSaveFile& file) {
@@ -101,22 +101,22 @@ void PrintThroughDialog(TMain& window, TPrintDocument& document,
 
 }  // namespace
 
-void PrintList(TMain& window) {
-  if (window.DBGrid1->Model().rowCount() == 0) return ruduv::Dialogs().Warning(kNothingToPrint);
-  TListPrint list = GridList(window);
-  PrintThroughDialog(window, list, QPageLayout::Landscape);
+void PrintList(const TPrintSource& source) {
+  if (source.grid.Model().rowCount() == 0) return ruduv::Dialogs().Warning(kNothingToPrint);
+  TListPrint list = GridList(source);
+  PrintThroughDialog(source, list, QPageLayout::Landscape);
 }
 
-void ExportListPdf(TMain& window) {
-  if (window.DBGrid1->Model().rowCount() == 0) return ruduv::Dialogs().Warning(kNothingToPrint);
-  const QFileInfo catalogue(CatalogueFile(window));
+void ExportListPdf(const TPrintSource& source) {
+  if (source.grid.Model().rowCount() == 0) return ruduv::Dialogs().Warning(kNothingToPrint);
+  const QFileInfo catalogue(CatalogueFile(source.table));
   const QString suggested =
       catalogue.dir().filePath(catalogue.completeBaseName() + QStringLiteral(".pdf"));
-  const QString path = ChooseFile(&window, TFileAccess::Write, QStringLiteral("Esporta PDF"),
+  const QString path = ChooseFile(&source.window, TFileAccess::Write, QStringLiteral("Esporta PDF"),
                                   suggested, QStringLiteral("File PDF (*.pdf)"));
   if (path.isEmpty()) return;
 
-  TListPrint list = GridList(window);
+  TListPrint list = GridList(source);
   // Written beside the chosen file and put in its place when complete: a
   // cancelled or failed export leaves an existing file as it was.
   QSaveFile file(path);
@@ -127,16 +127,16 @@ void ExportListPdf(TMain& window) {
     writer.setCreator(QStringLiteral("Talvesco"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, kMargins,
                                      QPageLayout::Millimeter));
-    TPrintProgressDialog progress(&window, QStringLiteral("Esporta PDF"));
-    if (!PrintDocument(writer, list, Heading(window), &progress)) return;
+    TPrintProgressDialog progress(&source.window, QStringLiteral("Esporta PDF"));
+    if (!PrintDocument(writer, list, Heading(source), &progress)) return;
   }
   if (!file.commit()) CannotWrite(file);
 }
 
-void PrintCurrentCard(TMain& window) {
-  if (window.DBGrid1->Model().CurrentRow() < 0) return ruduv::Dialogs().Warning(kNothingToPrint);
-  TCardPrint card = CurrentCard(window);
-  PrintThroughDialog(window, card, QPageLayout::Portrait);
+void PrintCurrentCard(const TPrintSource& source) {
+  if (source.grid.Model().CurrentRow() < 0) return ruduv::Dialogs().Warning(kNothingToPrint);
+  TCardPrint card = CurrentCard(source);
+  PrintThroughDialog(source, card, QPageLayout::Portrait);
 }
 
 }  // namespace talvesco

@@ -4,16 +4,32 @@
 // progress with a way to cancel, and report errors by throwing.
 #pragma once
 
+class QWidget;
+
+namespace ruduv {
+class TRuduvTable;
+}
+
 namespace talvesco {
 
-class TMain;
+class TSortDBGrid;
+struct TTableDescription;
+
+// What the commands print from: a window's table, the grid that shows it,
+// and the table's description (a card's labels and fields).
+struct TPrintSource {
+  QWidget& window;  // over which the dialogs open
+  ruduv::TRuduvTable& table;
+  TSortDBGrid& grid;
+  const TTableDescription& description;
+};
 
 // Prints the grid's cards through the print dialog (landscape, as a start).
-void PrintList(TMain& window);
+void PrintList(const TPrintSource& source);
 // Writes the grid's cards to a PDF file that the user chooses; an existing
 // file is replaced only by a finished one.
-void ExportListPdf(TMain& window);
+void ExportListPdf(const TPrintSource& source);
 // Prints the current card through the print dialog.
-void PrintCurrentCard(TMain& window);
+void PrintCurrentCard(const TPrintSource& source);
 
 }  // namespace talvesco

@@ -7,7 +7,10 @@ namespace talvesco {
 TUndoCardState::TUndoCardState(ruduv::TDataSource& source, ruduv::VEziviRavazez& table,
                                QAction& undoCard)
     : table_(table), undoCard_(undoCard) {
-  setDataSource(&source);
+  link_.OnActiveChange = [this] { Update(); };
+  link_.OnEditingChange = [this] { Update(); };
+  link_.OnRecordChange = [this](ruduv::TField* /*field*/) { Update(); };
+  link_.setDataSource(&source);
   Update();
 }
 

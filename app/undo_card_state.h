@@ -4,27 +4,23 @@
 // through a data link.
 #pragma once
 
-#include "data/data_link.h"
 #include "dataset/ezivi_ravazez.h"
+#include "dataset_link.h"
 
 class QAction;
 
 namespace talvesco {
 
-class TUndoCardState : public ruduv::TDataLink {
+class TUndoCardState {
  public:
   TUndoCardState(ruduv::TDataSource& source, ruduv::VEziviRavazez& table, QAction& undoCard);
 
   void Update();
 
- protected:
-  void ActiveChanged() override { Update(); }
-  void EditingChanged() override { Update(); }
-  void RecordChanged(ruduv::TField* /*field*/) override { Update(); }
-
  private:
   ruduv::VEziviRavazez& table_;
   QAction& undoCard_;
+  TDataSetLink link_;
 };
 
 }  // namespace talvesco

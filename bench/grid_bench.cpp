@@ -17,6 +17,7 @@
 #include "find_edit.h"
 #include "grid_model.h"
 #include "sort_db_grid.h"
+#include "wine_card.h"
 #include "wine_cards.h"
 
 namespace {
@@ -39,10 +40,7 @@ struct GridOnCards {
     // The search runs at once when the text changes, instead of after the
     // pause it waits for in the window.
     find.findChild<QTimer*>("searchDelay")->setInterval(0);
-    grid.setColumns({{"VINO", 180},      {"VITIGNO", 180},    {"FLAG"},
-                     {"PROVINCIA", 100}, {"TIPOLOGIA", 200},  {"PROFUMO", 200},
-                     {"SAPORE", 200},    {"TENORE_ALC", 150}, {"ANNI_DI_IN", 150},
-                     {"TEMPERATUR", 150}});
+    grid.setColumns(talvesco::GridColumns(talvesco::WineCard()));
     grid.setDataSource(&source);
     grid.setTitleButtons(true);
     grid.resize(706, 289);

@@ -26,20 +26,6 @@ const std::array<const char*, kNavigateBtnCount> kDefaultHints = {
 
 }  // namespace
 
-// The navigator follows its dataset's moves, state and records through this.
-class TDBNavigator::TLink : public ruduv::TDataLink {
- public:
-  explicit TLink(TDBNavigator& navigator) : navigator_(navigator) {}
-
- protected:
-  void ActiveChanged() override { navigator_.UpdateButtons(); }
-  void DataSetChanged() override { navigator_.UpdateButtons(); }
-  void EditingChanged() override { navigator_.UpdateButtons(); }
-
- private:
-  TDBNavigator& navigator_;
-};
-
 // A button that never takes the focus, and shows the navigator's mark.
 class TDBNavigator::TButton : public QToolButton {
  public:
@@ -70,9 +56,12 @@ class TDBNavigator::TButton : public QToolButton {
 
 TDBNavigator::TDBNavigator(QWidget* parent)
     : QWidget(parent),
-      link_(std::make_unique<TLink>(*this)),
       visibleButtons_(
           {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel}) {
+  // The buttons follow the dataset's moves, state and records.
+  link_.OnActiveChange = [this] { UpdateButtons(); };
+  link_.OnDataSetChange = [this] { UpdateButtons(); };
+  link_.OnEditingChange = [this] { UpdateButtons(); };
   setFocusPolicy(Qt::TabFocus);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -85,22 +74,24 @@ TDBNavigator::TDBNavigator(QWidget* parent)
     button->setVisible(visibleButtons_.Contains(kind));
     connect(button, &QAbstractButton::clicked, this, [this, kind] { BtnClick(kind); });
   }
-  setHints({});
+  ShowHints();
   UpdateButtons();
 }
 
 TDBNavigator::~TDBNavigator() = default;
 
 ruduv::TDataSource* TDBNavigator::DataSource() const {
-  return link_->DataSource();
+  return link_.DataSource();
 }
 
 void TDBNavigator::setDataSource(ruduv::TDataSource* source) {
-  link_->setDataSource(source);
+  if (source == link_.DataSource()) return;
+  link_.setDataSource(source);
   UpdateButtons();
 }
 
 void TDBNavigator::setVisibleButtons(TNavButtonSet buttons) {
+  if (buttons == visibleButtons_) return;
   visibleButtons_ = buttons;
   for (int i = 0; i < kNavigateBtnCount; ++i)
     buttons_[i]->setVisible(buttons.Contains(static_cast<TNavigateBtn>(i)));
@@ -108,10 +99,15 @@ void TDBNavigator::setVisibleButtons(TNavButtonSet buttons) {
 }
 
 void TDBNavigator::setHints(const QStringList& hints) {
+  if (hints == hints_) return;
   hints_ = hints;
+  ShowHints();
+}
+
+void TDBNavigator::ShowHints() {
   for (int i = 0; i < kNavigateBtnCount; ++i) {
-    const bool given = i < hints.size() && !hints[i].isEmpty();
-    buttons_[i]->setToolTip(given ? hints[i] : QString::fromLatin1(kDefaultHints[i]));
+    const bool given = i < hints_.size() && !hints_[i].isEmpty();
+    buttons_[i]->setToolTip(given ? hints_[i] : QString::fromLatin1(kDefaultHints[i]));
   }
 }
 
@@ -121,10 +117,10 @@ QAbstractButton* TDBNavigator::Button(TNavigateBtn button) const {
 
 void TDBNavigator::UpdateButtons() {
   std::array<bool, kNavigateBtnCount> enabled{};
-  if (link_->Active()) {
-    const ruduv::TDataSet& dataSet = *link_->DataSet();
-    const bool editing = link_->Editing();
-    const bool canModify = dataSet.CanModify() && !link_->ReadOnly();
+  if (link_.Active()) {
+    const ruduv::TDataSet& dataSet = *link_.DataSet();
+    const bool editing = link_.Editing();
+    const bool canModify = dataSet.CanModify() && !link_.ReadOnly();
     const bool hasRecord = !(dataSet.Bof() && dataSet.Eof());
     // BOF and EOF come only with a move tried past the end; the record number
     // tells the first and the last record too (a new record has none).
@@ -144,8 +140,8 @@ void TDBNavigator::UpdateButtons() {
 
 void TDBNavigator::BtnClick(TNavigateBtn button) {
   Guarded([&] {
-    if (!link_->Active()) return;
-    ruduv::TDataSet& dataSet = *link_->DataSet();
+    if (!link_.Active()) return;
+    ruduv::TDataSet& dataSet = *link_.DataSet();
     switch (button) {
       case nbFirst:
         dataSet.First();

@@ -16,9 +16,9 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
-#include <memory>
 
 #include "data/data_source.h"
+#include "dataset_link.h"
 #include "navigate_button.h"
 
 namespace talvesco {
@@ -53,14 +53,15 @@ class TDBNavigator : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  class TLink;
   class TButton;
 
   void UpdateButtons();
+  // Each button's hint: the given one, or the button's own.
+  void ShowHints();
   void MoveMark(int step);
   void SetMarked(TNavigateBtn button);
 
-  std::unique_ptr<TLink> link_;
+  TDataSetLink link_;
   std::array<TButton*, kNavigateBtnCount> buttons_{};
   TNavButtonSet visibleButtons_;
   QStringList hints_;

@@ -21,17 +21,24 @@ void HandleError(std::exception_ptr error);
 // The default handler's box.
 void ShowErrorBox(const std::exception& error);
 
-// Runs `work`; an error it raises goes to the handler. True when it ended
-// without one.
-template <class Work>
-bool Guarded(Work&& work) noexcept {
+// Runs `work`; an error it raises goes to `handle`, a noexcept function of
+// the std::exception_ptr. True when it ended without one.
+template <class Work, class Handle>
+bool GuardedBy(Handle&& handle, Work&& work) noexcept {
   try {
     std::forward<Work>(work)();
     return true;
   } catch (...) {
-    HandleError(std::current_exception());
+    std::forward<Handle>(handle)(std::current_exception());
     return false;
   }
+}
+
+// Runs `work`; an error it raises goes to the handler. True when it ended
+// without one.
+template <class Work>
+bool Guarded(Work&& work) noexcept {
+  return GuardedBy(HandleError, std::forward<Work>(work));
 }
 
 }  // namespace talvesco

@@ -24,6 +24,7 @@ TFieldEditor::TFieldEditor(QWidget& widget, TView& view)
 }
 
 void TFieldEditor::setDataSource(ruduv::TDataSource* source) {
+  if (source == link_.DataSource()) return;
   link_.setDataSource(source);
   ShowField();
 }

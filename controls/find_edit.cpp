@@ -46,6 +46,7 @@ void TRuduvFindEdit::setDataSource(ruduv::TDataSource* source) {
 }
 
 void TRuduvFindEdit::setFindStyle(TRuduvFindStyle style) {
+  if (style == findStyle_) return;
   findStyle_ = style;
   if (style == vfsNavigate) findMode_ = vfmFirstPos;
   finder_.reset();
@@ -53,11 +54,15 @@ void TRuduvFindEdit::setFindStyle(TRuduvFindStyle style) {
 }
 
 void TRuduvFindEdit::setFindMode(TRuduvFindMode mode) {
-  findMode_ = findStyle_ == vfsFilter ? mode : vfmFirstPos;
+  // Navigating finds a key's first characters only.
+  const TRuduvFindMode effective = findStyle_ == vfsFilter ? mode : vfmFirstPos;
+  if (effective == findMode_) return;
+  findMode_ = effective;
   finder_.reset();
 }
 
 void TRuduvFindEdit::setIgnoreCase(bool value) {
+  if (value == ignoreCase_) return;
   ignoreCase_ = value;
   finder_.reset();
 }

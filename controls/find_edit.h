@@ -55,8 +55,9 @@ class TRuduvFindEdit : public QLineEdit {
   bool IgnoreAccents() const { return ignoreAccents_; }
   void setIgnoreAccents(bool value);
 
+  using TNotifyEvent = std::function<void(TRuduvFindEdit& sender)>;
   // Raised after every change of the text, once the search text is taken.
-  std::function<void(TRuduvFindEdit&)> OnChange;
+  TNotifyEvent OnChange;
 
  protected:
   // An Alt key that no command took is not typed (alt_keys.h).

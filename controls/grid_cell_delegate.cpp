@@ -28,7 +28,7 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   if (grid_.OnGetCellParams) {
     TGridModel& model = grid_.Model();
     ruduv::TField* field = model.ColumnField(index.column());
-    Guarded([&] {
+    model.GuardedPainting([&] {
       model.ReadRow(index.row(), [&] { grid_.OnGetCellParams(grid_, field, font, background, highlight); });
     });
   }

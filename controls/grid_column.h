@@ -18,6 +18,8 @@ struct TGridColumn {
   // Unset: the field's own alignment.
   std::optional<Qt::Alignment> alignment;
   Qt::Alignment titleAlignment = Qt::AlignLeft;
+
+  bool operator==(const TGridColumn&) const = default;
 };
 
 }  // namespace talvesco

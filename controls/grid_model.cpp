@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QScopedValueRollback>
 
-#include "data/data_link.h"
 #include "error_handler.h"
 #include "text_convert.h"
 
@@ -64,61 +63,51 @@ QPixmap Indicator(ruduv::TDataSetState state) {
 
 }  // namespace
 
-// Hears the dataset for the model.
-class TGridModel::Link : public ruduv::TDataLink {
- public:
-  explicit Link(TGridModel& model) : model_(model) {}
-
- protected:
-  void ActiveChanged() override { model_.Reset(); }
-  void LayoutChanged() override { model_.Reset(); }
-  void RecordSetChanged() override { model_.Reset(); }
-  void DataSetChanged() override { model_.FollowShape(true); }
-  void DataSetScrolled(int /*distance*/) override { model_.FollowShape(false); }
-  void RecordChanged(ruduv::TField* /*field*/) override { model_.RepaintRow(model_.CurrentRow()); }
-  void EditingChanged() override {
-    const int row = model_.CurrentRow();
-    if (row >= 0) emit model_.headerDataChanged(Qt::Vertical, row, row);
-  }
-  void UpdateData() override { emit model_.pendingValuesWanted(); }
+TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent) {
+  link_.OnActiveChange = [this] { Reset(); };
+  link_.OnLayoutChange = [this] { Reset(); };
+  link_.OnRecordSetChange = [this] { Reset(); };
+  link_.OnDataSetChange = [this] { FollowShape(true); };
+  link_.OnDataSetScroll = [this](int /*distance*/) { FollowShape(false); };
+  link_.OnRecordChange = [this](ruduv::TField* /*field*/) { RepaintRow(CurrentRow()); };
+  link_.OnEditingChange = [this] {
+    const int row = CurrentRow();
+    if (row >= 0) emit headerDataChanged(Qt::Vertical, row, row);
+  };
+  link_.OnUpdateData = [this] { WantPendingValues(); };
   // Only an edit in progress has values to write: a cell editor left open
   // while browsing holds no change.
-  void CheckBrowseMode() override {
-    if (Editing()) emit model_.pendingValuesWanted();
-  }
-
- private:
-  TGridModel& model_;
-};
-
-TGridModel::TGridModel(QObject* parent)
-    : QAbstractTableModel(parent), link_(std::make_unique<Link>(*this)) {}
+  link_.OnCheckBrowseMode = [this] {
+    if (link_.Editing()) WantPendingValues();
+  };
+}
 
 TGridModel::~TGridModel() = default;
 
 ruduv::TDataSource* TGridModel::DataSource() const {
-  return link_->DataSource();
+  return link_.DataSource();
 }
 
 void TGridModel::setDataSource(ruduv::TDataSource* source) {
-  if (source == link_->DataSource()) return;
-  link_->setDataSource(source);
+  if (source == link_.DataSource()) return;
+  link_.setDataSource(source);
   Reset();
 }
 
 ruduv::TDataSet* TGridModel::DataSet() const {
-  return link_->DataSet();
+  return link_.DataSet();
 }
 
 bool TGridModel::Active() const {
-  return link_->Active();
+  return link_.Active();
 }
 
 bool TGridModel::Editing() const {
-  return link_->Editing();
+  return link_.Editing();
 }
 
 void TGridModel::setColumns(std::vector<TGridColumn> columns) {
+  if (columns == columns_) return;
   columns_ = std::move(columns);
   Reset();
 }
@@ -147,7 +136,7 @@ ruduv::TField* TGridModel::ColumnField(int column) const {
 
 bool TGridModel::ColumnEditable(int column) const {
   const ruduv::TField* field = ColumnField(column);
-  return Active() && !link_->ReadOnly() && field != nullptr && field->CanModify() &&
+  return Active() && !link_.ReadOnly() && field != nullptr && field->CanModify() &&
          !field->IsBlob();
 }
 
@@ -176,8 +165,8 @@ int TGridModel::RecNoOfRow(int row) const {
 
 bool TGridModel::EditCurrent() {
   if (!Active()) return false;
-  if (!link_->Editing()) link_->Edit();
-  return link_->Editing();
+  if (!link_.Editing()) link_.Edit();
+  return link_.Editing();
 }
 
 void TGridModel::MoveToRow(int row) {
@@ -194,14 +183,15 @@ void TGridModel::MoveToRow(int row) {
 }
 
 void TGridModel::Reset() {
+  paintErrors_.Forget();
   const QScopedValueRollback reshaping(reshaping_, true);
   beginResetModel();
   BindColumns();
   shape_ = CurrentShape();
   endResetModel();
   lastCurrentRow_ = CurrentRow();
-  emit columnsBound();
-  emit currentRowChanged(lastCurrentRow_);
+  if (OnColumnsBound) OnColumnsBound();
+  TellCurrentRow(lastCurrentRow_);
 }
 
 void TGridModel::FollowShape(bool repaint) {
@@ -236,16 +226,26 @@ void TGridModel::FollowShape(bool repaint) {
       endResetModel();
     }
   }
+  if (repaint) paintErrors_.Forget();
   if (repaint && shape_.rows() > 0 && columnCount() > 0)
     emit dataChanged(index(0, 0), index(shape_.rows() - 1, columnCount() - 1));
   const int current = CurrentRow();
   for (const int row : {lastCurrentRow_, current})
     if (row >= 0 && row < shape_.rows()) emit headerDataChanged(Qt::Vertical, row, row);
   lastCurrentRow_ = current;
-  emit currentRowChanged(current);
+  TellCurrentRow(current);
+}
+
+void TGridModel::TellCurrentRow(int row) {
+  if (OnCurrentRowChange) OnCurrentRowChange(row);
+}
+
+void TGridModel::WantPendingValues() {
+  if (OnUpdateData) OnUpdateData();
 }
 
 void TGridModel::RepaintRow(int row) {
+  paintErrors_.Forget();
   if (row < 0 || row >= shape_.rows() || columnCount() == 0) return;
   emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -266,7 +266,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
       if (field == nullptr) return {};
       std::string text;
-      const bool ok = Guarded([&] {
+      const bool ok = paintErrors_.Guarded([&] {
         ReadRow(index.row(), [&] { text = role == Qt::EditRole ? field->Text() : field->DisplayText(); });
       });
       return ok ? QVariant(ToQString(text)) : QVariant();
@@ -290,7 +290,7 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
     return false;
   }
   return Guarded([&] {
-    if (!link_->Editing() && field->Text() == text) return;
+    if (!link_.Editing() && field->Text() == text) return;
     if (EditCurrent()) field->setAsString(text);
   });
 }

@@ -12,16 +12,19 @@
 // The model resets when the records are replaced or reordered (a new order,
 // filter or range, a refresh) and when the dataset opens, closes or changes
 // its fields; an inserted, posted, cancelled or deleted record inserts or
-// removes its row; any other change repaints. After each, currentRowChanged
+// removes its row; any other change repaints. After each, OnCurrentRowChange
 // tells the grid where the dataset's current record is.
 #pragma once
 
 #include <QAbstractTableModel>
-#include <memory>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "data/data_source.h"
 #include "data/dataset.h"
+#include "dataset_link.h"
+#include "deferred_errors.h"
 #include "grid_column.h"
 
 namespace talvesco {
@@ -67,6 +70,13 @@ class TGridModel : public QAbstractTableModel {
     return view.Valid();
   }
 
+  // Runs work done while a cell is painted: an error it raises is shown after
+  // the paint, once (deferred_errors.h), as the errors of `data` are.
+  template <class Work>
+  bool GuardedPainting(Work&& work) const {
+    return paintErrors_.Guarded(std::forward<Work>(work));
+  }
+
   // Starts editing the current record (through the data source's AutoEdit);
   // true when it is being edited.
   bool EditCurrent();
@@ -84,17 +94,16 @@ class TGridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
- signals:
-  void currentRowChanged(int row);
+  using TNotifyEvent = std::function<void()>;
+  using TRowEvent = std::function<void(int row)>;
+  // After every change: the row of the dataset's current record (-1 for none).
+  TRowEvent OnCurrentRowChange;
   // The dataset asks for the values the user has typed but not yet written.
-  void pendingValuesWanted();
+  TNotifyEvent OnUpdateData;
   // The columns were bound to fields anew.
-  void columnsBound();
+  TNotifyEvent OnColumnsBound;
 
  private:
-  class Link;
-  friend class Link;
-
   // The rows and the new record's row (0 for none) the view was last told of.
   struct Shape {
     int records = 0;
@@ -108,9 +117,11 @@ class TGridModel : public QAbstractTableModel {
   // current record is, and with `repaint` that every row may show new values.
   void FollowShape(bool repaint);
   void RepaintRow(int row);
+  void TellCurrentRow(int row);
+  void WantPendingValues();
   void BindColumns();
 
-  std::unique_ptr<Link> link_;
+  TDataSetLink link_;
   std::vector<TGridColumn> columns_;
   // The columns shown: the given ones, or one per visible field.
   std::vector<TGridColumn> shown_;
@@ -120,6 +131,8 @@ class TGridModel : public QAbstractTableModel {
   int lastCurrentRow_ = -1;
   // The view is being told of changed rows.
   bool reshaping_ = false;
+  // The errors of painting and of `data`, forgotten when the rows change.
+  mutable TDeferredErrors paintErrors_{*this};
 };
 
 }  // namespace talvesco

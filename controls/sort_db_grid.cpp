@@ -39,15 +39,15 @@ TSortDBGrid::TSortDBGrid(QWidget* parent)
   indicator->setFixedWidth(kIndicatorWidth);
   UpdateRowHeight();
 
-  connect(model_, &TGridModel::currentRowChanged, this, &TSortDBGrid::FollowCurrentRow);
-  connect(model_, &TGridModel::pendingValuesWanted, this, &TSortDBGrid::CommitEditor);
-  connect(model_, &TGridModel::columnsBound, this, [this] {
+  model_->OnCurrentRowChange = [this](int row) { FollowCurrentRow(row); };
+  model_->OnUpdateData = [this] { CommitEditor(); };
+  model_->OnColumnsBound = [this] {
     ApplyColumnWidths();
     UpdateTitleButtons();
-  });
-  connect(header_, &TTitleButtonHeader::titleClicked, this, [this](int column) {
+  };
+  header_->OnTitleClick = [this](int column) {
     if (OnTitleBtnClick) Guarded([&] { OnTitleBtnClick(*this, column, ColumnField(column)); });
-  });
+  };
   // Scrolling ends the tracking of a pressed title.
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
     connect(bar, &QScrollBar::valueChanged, header_, &TTitleButtonHeader::CancelTracking);
@@ -60,7 +60,7 @@ ruduv::TDataSource* TSortDBGrid::DataSource() const {
 }
 
 void TSortDBGrid::setDataSource(ruduv::TDataSource* source) {
-  Guarded([&] { model_->setDataSource(source); });
+  model_->setDataSource(source);
 }
 
 const std::vector<TGridColumn>& TSortDBGrid::Columns() const {
@@ -76,6 +76,7 @@ ruduv::TField* TSortDBGrid::ColumnField(int column) const {
 }
 
 void TSortDBGrid::setTitleButtons(bool value) {
+  if (value == titleButtons_) return;
   titleButtons_ = value;
   UpdateTitleButtons();
 }
@@ -85,6 +86,7 @@ void TSortDBGrid::UpdateTitleButtons() {
 }
 
 void TSortDBGrid::setAlwaysShowSelection(bool value) {
+  if (value == alwaysShowSelection_) return;
   alwaysShowSelection_ = value;
   viewport()->update();
 }

@@ -59,16 +59,19 @@ class TSortDBGrid : public QTableView {
   TGridModel& Model() const { return *model_; }
   TTitleButtonHeader& TitleHeader() const { return *header_; }
 
+  using TTitleBtnClickEvent =
+      std::function<void(TSortDBGrid& sender, int aCol, ruduv::TField* field)>;
+  using TGetCellParamsEvent = std::function<void(TSortDBGrid& sender, ruduv::TField* field,
+                                                 QFont& font, QColor& background, bool highlight)>;
+
   // A title button was clicked: the column's index (the indicator is not a
   // column) and its field, null when it has none.
-  std::function<void(TSortDBGrid& sender, int aCol, ruduv::TField* field)> OnTitleBtnClick;
+  TTitleBtnClickEvent OnTitleBtnClick;
   // Before each data cell is painted: the field of its column, the font to
   // draw with and the background to fill with (both may be changed), and
   // whether the cell is highlighted. Meanwhile the dataset's current-record
   // queries (UpdateStatus) answer for the cell's record.
-  std::function<void(TSortDBGrid& sender, ruduv::TField* field, QFont& font, QColor& background,
-                     bool highlight)>
-      OnGetCellParams;
+  TGetCellParamsEvent OnGetCellParams;
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

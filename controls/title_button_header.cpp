@@ -73,7 +73,7 @@ void TTitleButtonHeader::mouseReleaseEvent(QMouseEvent* event) {
   const int section = pressed_;
   const bool over = SectionUnder(event->position().toPoint()) == section;
   EndTracking();
-  if (over && section < count()) emit titleClicked(section);
+  if (over && section < count() && OnTitleClick) OnTitleClick(section);
 }
 
 void TTitleButtonHeader::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QHeaderView>
+#include <functional>
 
 namespace talvesco {
 
@@ -33,8 +34,10 @@ class TTitleButtonHeader : public QHeaderView {
   // Ends the tracking without a click (the grid scrolled).
   void CancelTracking();
 
- signals:
-  void titleClicked(int section);
+  // A title was clicked: pressed and released over it while buttons are
+  // active.
+  using TTitleClickEvent = std::function<void(int section)>;
+  TTitleClickEvent OnTitleClick;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

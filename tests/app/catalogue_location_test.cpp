@@ -213,8 +213,8 @@ void CatalogueLocationTest::aNewUserIsGivenTheSample() {
   const std::unique_ptr<TMain> window = OpenOn(*location);
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QVERIFY(window->Table1.Active());
-  QVERIFY(window->DBGrid1->model()->rowCount() > 50);
-  QVERIFY(!window->DetailEdits[0]->text().isEmpty());
+  QVERIFY(Controls(*window).DBGrid1->model()->rowCount() > 50);
+  QVERIFY(!Controls(*window).DetailEdits[0]->text().isEmpty());
 }
 
 void CatalogueLocationTest::theUsersCatalogueIsKept() {

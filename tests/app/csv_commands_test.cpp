@@ -184,7 +184,7 @@ void CsvCommandsTest::Answer(const QString& path) {
 
 void CsvCommandsTest::exportWritesWhatTheToolWrites() {
   TMain& window = Open();
-  QCOMPARE(window.CardMenu->ExportCsv->shortcut(), QKeySequence("Ctrl+E"));
+  QCOMPARE(Controls(window).CardMenu->ExportCsv->shortcut(), QKeySequence("Ctrl+E"));
   // The grid in the order the cards were stored, as the tool writes them.
   window.Table1.setIndexFieldNames("");
   const QString exported = folder_->filePath("esportato.csv");
@@ -209,24 +209,24 @@ void CsvCommandsTest::exportWritesWhatTheToolWrites() {
 
 void CsvCommandsTest::exportWritesTheGridsCards() {
   TMain& window = Open();
-  window.FindEdit1->setFocus();
-  talvesco::testing::TypeText(window.FindEdit1, "rosso");
-  QTRY_VERIFY(window.DBGrid1->model()->rowCount() < 73);
-  const int rows = window.DBGrid1->model()->rowCount();
+  Controls(window).FindEdit1->setFocus();
+  talvesco::testing::TypeText(Controls(window).FindEdit1, "rosso");
+  QTRY_VERIFY(Controls(window).DBGrid1->model()->rowCount() < 73);
+  const int rows = Controls(window).DBGrid1->model()->rowCount();
   QVERIFY(rows > 2);
   // An edit in progress is written as the grid shows it, and the current card
   // stays current.
   window.Table1.setRecNo(2);
-  window.DetailEdits[2]->setFocus();
-  talvesco::testing::TypeText(window.DetailEdits[2], " (prova)");  // PROVINCIA
+  Controls(window).DetailEdits[2]->setFocus();
+  talvesco::testing::TypeText(Controls(window).DetailEdits[2], " (prova)");  // PROVINCIA
   QCOMPARE(window.Table1.State(), dsEdit);
   const QString exported = folder_->filePath("rossi.csv");
   Answer(exported);
-  window.CardMenu->ExportCsv->trigger();
+  Controls(window).CardMenu->ExportCsv->trigger();
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(window.Table1.State(), dsBrowse);
   QCOMPARE(window.Table1.RecNo(), 2);
-  QCOMPARE(window.DBGrid1->model()->rowCount(), rows);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), rows);
 
   // Read back by the tool's own import into a copy: the grid's cards, in its
   // order (by VINO), the edit included.
@@ -241,7 +241,7 @@ void CsvCommandsTest::exportWritesTheGridsCards() {
   QCOMPARE(records.size(), rows);
   for (int row = 0; row < rows; ++row)
     QCOMPARE(records[row]["VINO"].toString(),
-             window.DBGrid1->model()->index(row, 0).data().toString());
+             Controls(window).DBGrid1->model()->index(row, 0).data().toString());
   QVERIFY2(records[1]["PROVINCIA"].toString().endsWith(" (prova)"),
            qPrintable(records[1]["PROVINCIA"].toString()));
 }
@@ -257,23 +257,23 @@ void CsvCommandsTest::aFailedExportSaysWhy() {
 
 void CsvCommandsTest::importThenSaveRoundTripsTheSample() {
   TMain& window = Open(/*empty=*/true);
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 0);
-  QCOMPARE(window.CardMenu->ImportCsv->shortcut(), QKeySequence("Ctrl+I"));
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 0);
+  QCOMPARE(Controls(window).CardMenu->ImportCsv->shortcut(), QKeySequence("Ctrl+I"));
   Answer(kSampleCsv);
   Press(Qt::Key_I);
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(suggestions_, QStringList{Folder()});
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 73);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 73);
   // New cards, not saved: counted, lit, and green.
   QCOMPARE(window.Table1.PendingChanges(), 73);
-  QVERIFY(window.BitBtn1->isEnabled());
+  QVERIFY(Controls(window).BitBtn1->isEnabled());
   QVERIFY(window.isWindowModified());
   QCOMPARE(window.Table1.RecNo(), 1);
   QCOMPARE(window.Table1.UpdateStatus(), usInserted);
   window.Table1.setRecNo(2);  // the current row keeps the highlight
-  window.DBGrid1->setFocus();
+  Controls(window).DBGrid1->setFocus();
   QApplication::processEvents();
-  TSortDBGrid& grid = *window.DBGrid1;
+  TSortDBGrid& grid = *Controls(window).DBGrid1;
   const QImage image = grid.viewport()->grab().toImage();
   for (const int row : {0, 2, 5}) {
     const QRect cell = grid.visualRect(grid.model()->index(row, 0));
@@ -282,9 +282,9 @@ void CsvCommandsTest::importThenSaveRoundTripsTheSample() {
         QColor(224, 255, 224));
   }
 
-  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QTest::mouseClick(Controls(window).BitBtn1, Qt::LeftButton);
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
-  QVERIFY(!window.BitBtn1->isEnabled());
+  QVERIFY(!Controls(window).BitBtn1->isEnabled());
   window.Table1.setIndexFieldNames("");
   const QString exported = folder_->filePath("di_nuovo.csv");
   Answer(exported);
@@ -342,14 +342,14 @@ void CsvCommandsTest::aBadRowAppendsNothing() {
   const QString path = folder_->filePath("nuovi.csv");
   WriteFile(path, csv);
   Answer(path);
-  window.CardMenu->ImportCsv->trigger();
+  Controls(window).CardMenu->ImportCsv->trigger();
   QCOMPARE(errors_.size(), 1);
   QCOMPARE(errors_[0], QString::fromUtf8("Il file «%1» non è stato importato, nessuna scheda è "
                                          "stata aggiunta:\n%2.")
                            .arg(path, message));
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 73);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 73);
   QCOMPARE(window.Table1.PendingChanges(), 0);
-  QVERIFY(!window.BitBtn1->isEnabled());
+  QVERIFY(!Controls(window).BitBtn1->isEnabled());
 }
 
 void CsvCommandsTest::onlyARegularFileIsRead_data() {
@@ -379,13 +379,13 @@ void CsvCommandsTest::onlyARegularFileIsRead() {
   Answer(path);
   QElapsedTimer elapsed;
   elapsed.start();
-  window.CardMenu->ImportCsv->trigger();
+  Controls(window).CardMenu->ImportCsv->trigger();
   QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
   QCOMPARE(errors_.size(), 1);
   QCOMPARE(errors_[0], QString::fromUtf8("«%1» non è un file normale ma %2: si importano solo "
                                          "file normali, nessuna scheda è stata aggiunta.")
                            .arg(path, kind));
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 73);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 73);
   QCOMPARE(window.Table1.PendingChanges(), 0);
 }
 
@@ -406,13 +406,13 @@ void CsvCommandsTest::runningOutOfMemoryIsAMessage() {
   rlimit limit = saved;
   limit.rlim_cur = pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) + (size_t{512} << 20);
   QCOMPARE(::setrlimit(RLIMIT_AS, &limit), 0);
-  window.CardMenu->ImportCsv->trigger();
+  Controls(window).CardMenu->ImportCsv->trigger();
   QCOMPARE(::setrlimit(RLIMIT_AS, &saved), 0);
   QCOMPARE(errors_.size(), 1);
   QCOMPARE(errors_[0], QString::fromUtf8("Memoria insufficiente per leggere il file «%1»: "
                                          "nessuna scheda è stata aggiunta.")
                            .arg(path));
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 73);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 73);
   QCOMPARE(window.Table1.PendingChanges(), 0);
 }
 

@@ -19,6 +19,7 @@
 #include "format/file_io.h"
 #include "journal_keeper.h"
 #include "main_window.h"
+#include "main_window_access.h"
 #include "qt_dialogs.h"
 #include "startup.h"
 #include "text_convert.h"
@@ -62,9 +63,9 @@ class JournalTest : public QObject, talvesco::testing::TWindowTestSession {
   }
   // Renames the first card of the window's grid order, posting it.
   static void RenameCurrent(TMain& window, const QString& name) {
-    window.DetailEdits[0]->setFocus();
-    window.DetailEdits[0]->selectAll();
-    talvesco::testing::TypeText(window.DetailEdits[0], name);
+    Controls(window).DetailEdits[0]->setFocus();
+    Controls(window).DetailEdits[0]->selectAll();
+    talvesco::testing::TypeText(Controls(window).DetailEdits[0], name);
     window.Table1.Post();
   }
   static QString Vino(TMain& window) {
@@ -105,16 +106,16 @@ void JournalTest::theQuestionsYesBringsTheChangesBackUnsaved() {
   // colour, the take-back.
   QCOMPARE(window->Table1.PendingChanges(), 2);
   QVERIFY(window->isWindowModified());
-  QVERIFY(window->BitBtn1->isEnabled());
+  QVERIFY(Controls(*window).BitBtn1->isEnabled());
   QVERIFY(window->Table1.Locate("VINO", Variant("Barbaresco della Casa"), 0));
   QCOMPARE(window->Table1.UpdateStatus(), usModified);
-  QVERIFY(window->CardMenu->UndoCard->isEnabled());
+  QVERIFY(Controls(*window).CardMenu->UndoCard->isEnabled());
   QCOMPARE(window->Table1.DeletedRecords().size(), size_t{1});
   QVERIFY(errors_.isEmpty());
   QVERIFY(dialogs_->warnings.empty());
   // The journal holds them still, and the save writes them.
   QVERIFY(QFile::exists(JournalFile()));
-  QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+  QTest::mouseClick(Controls(*window).BitBtn1, Qt::LeftButton);
   QVERIFY(!QFile::exists(JournalFile()));
   QVERIFY(!window->isWindowModified());
   QVERIFY(window->close());
@@ -266,13 +267,13 @@ void JournalTest::aDamagedJournalIsSetAsideWithAMessage() {
 void JournalTest::anEditInProgressIsJournaledASecondAfterTheLastKey() {
   std::unique_ptr<TMain> window = OpenWindow();
   window->Table1.First();
-  window->DetailEdits[1]->setFocus();
-  talvesco::testing::TypeText(window->DetailEdits[1], " DOC");
+  Controls(*window).DetailEdits[1]->setFocus();
+  talvesco::testing::TypeText(Controls(*window).DetailEdits[1], " DOC");
   QCOMPARE(window->Table1.State(), dsEdit);
   QVERIFY(!QFile::exists(JournalFile()));  // not yet
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(JournalFile()), 3000);
   QCOMPARE(window->Table1.State(), dsEdit);  // not posted
-  const std::string grape = ToCp1252(window->DetailEdits[1]->text());
+  const std::string grape = ToCp1252(Controls(*window).DetailEdits[1]->text());
   Crash(window);
   dialogs_->confirmAnswers = {true};
   window = OpenWindow();
@@ -287,12 +288,12 @@ void JournalTest::theJournalGoesWithASaveADiscardAndAClose() {
   window->Table1.First();
   RenameCurrent(*window, "Barbaresco della Casa");
   QVERIFY(QFile::exists(JournalFile()));
-  QTest::mouseClick(window->BitBtn1, Qt::LeftButton);  // save
+  QTest::mouseClick(Controls(*window).BitBtn1, Qt::LeftButton);  // save
   QVERIFY(!QFile::exists(JournalFile()));
   RenameCurrent(*window, "Barbaresco");
   QVERIFY(QFile::exists(JournalFile()));
   dialogs_->confirmAnswers = {true};
-  window->CardMenu->DiscardAll->trigger();
+  Controls(*window).CardMenu->DiscardAll->trigger();
   QVERIFY(!QFile::exists(JournalFile()));
   RenameCurrent(*window, "Barbaresco");
   QVERIFY(QFile::exists(JournalFile()));

@@ -31,14 +31,14 @@
 
 #include <sys/stat.h>
 
+#include "card_menu.h"
 #include "data/field.h"
 #include "dataset/ruduv_table.h"
 #include "dataset/session.h"
-#include "card_menu.h"
 #include "db_edit.h"
-#include "deleted_cards_dialog.h"
 #include "db_memo.h"
 #include "db_navigator.h"
+#include "deleted_cards_dialog.h"
 #include "end_requests.h"
 #include "error_handler.h"
 #include "find_edit.h"
@@ -57,6 +57,7 @@
 #include "title_button_header.h"
 #include "user_input.h"
 #include "window_test_session.h"
+#include "wine_card.h"
 
 using namespace ruduv;
 using namespace talvesco;
@@ -84,17 +85,7 @@ const Card kCards[] = {
 // A protected catalogue of the cards above, as the program's files are.
 void WriteCatalogue(const QString& path) {
   TRuduvTable table;
-  const struct {
-    const char* name;
-    TDataType type;
-    int size;
-  } fields[] = {{"VINO", TDataType::String, 50},        {"TIPOLOGIA", TDataType::String, 100},
-                {"FLAG", TDataType::String, 3},         {"NOZIONI", TDataType::Memo, 0},
-                {"VITIGNO", TDataType::String, 100},    {"PROVINCIA", TDataType::String, 100},
-                {"ANNI_DI_IN", TDataType::String, 100}, {"PROFUMO", TDataType::String, 100},
-                {"SAPORE", TDataType::String, 100},     {"TENORE_ALC", TDataType::String, 80},
-                {"TEMPERATUR", TDataType::String, 80}};
-  for (const auto& field : fields) table.FieldDefs().Add(field.name, field.type, field.size);
+  DefineFields(WineCard(), table.FieldDefs());
   table.setPassword(kPassword);
   table.Open();
   for (const Card& card : kCards) {
@@ -206,14 +197,14 @@ TMain& MainWindowTest::Open(const std::string& password) {
 
 QColor MainWindowTest::RowColour(int row) {
   // The right end of the VINO cell, clear of its text.
-  TSortDBGrid& grid = *window_->DBGrid1;
+  TSortDBGrid& grid = *Controls(*window_).DBGrid1;
   const QRect cell = grid.visualRect(grid.model()->index(row, 0));
   const QImage image = grid.viewport()->grab().toImage();
   return image.pixelColor(QPoint(cell.right() - 3, cell.center().y()) * image.devicePixelRatio());
 }
 
 QList<QColor> MainWindowTest::RowColours() {
-  TSortDBGrid& grid = *window_->DBGrid1;
+  TSortDBGrid& grid = *Controls(*window_).DBGrid1;
   grid.clearFocus();  // the current cell is highlighted only in a focused grid
   QList<QColor> colours;
   for (int row = 0; row < grid.model()->rowCount(); ++row) colours << RowColour(row);
@@ -223,7 +214,7 @@ QList<QColor> MainWindowTest::RowColours() {
 
 void MainWindowTest::ExpectPending(int pending) {
   QCOMPARE(window_->Table1.PendingChanges(), pending);
-  QCOMPARE(window_->BitBtn1->isEnabled(), pending > 0);
+  QCOMPARE(Controls(*window_).BitBtn1->isEnabled(), pending > 0);
   QCOMPARE(window_->isWindowModified(), pending > 0);
 }
 
@@ -244,7 +235,7 @@ void MainWindowTest::WithDeletedCards(const std::function<void(TDeletedCardsDial
       QFAIL("Esc left the dialog open");
     }
   });
-  QTest::keyClick(window_->DBGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(Controls(*window_).DBGrid1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY(answered);
   QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
@@ -275,12 +266,12 @@ void MainWindowTest::startsWithoutACatalogue() {
   QCOMPARE(errors_.size(), 1);
   QVERIFY2(errors_[0].startsWith(error.arg(path)), qPrintable(errors_[0]));
   QVERIFY(!window_->Table1.Active());
-  QVERIFY(!window_->BitBtn1->isEnabled());
-  QCOMPARE(window_->DBGrid1->model()->rowCount(), 0);
-  QCOMPARE(window_->DBGrid1->model()->columnCount(), 10);
-  QVERIFY(window_->DetailEdits[0]->text().isEmpty());
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
+  QCOMPARE(Controls(*window_).DBGrid1->model()->rowCount(), 0);
+  QCOMPARE(Controls(*window_).DBGrid1->model()->columnCount(), 10);
+  QVERIFY(Controls(*window_).DetailEdits[0]->text().isEmpty());
   // Still usable: typing in the find box and clicking a title do nothing.
-  Type(window_->FindEdit1, "rosso");
+  Type(Controls(*window_).FindEdit1, "rosso");
   QTest::qWait(150);
   ClickTitle(1);
   QCOMPARE(errors_.size(), 1);
@@ -290,15 +281,16 @@ void MainWindowTest::startsWithoutACatalogue() {
 void MainWindowTest::startsOnTheCatalogue() {
   TMain& window = Open();
   QVERIFY(errors_.isEmpty());
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 6);
   QCOMPARE(Value("VINO"), std::string("Barolo"));  // "VINO" order
-  QCOMPARE(window.DetailEdits[0]->text(), QString("Barolo"));
-  QCOMPARE(window.DBGrid1->model()->index(1, 0).data().toString(), QString::fromUtf8("Cirò"));
-  QVERIFY(!window.BitBtn1->isEnabled());
+  QCOMPARE(Controls(window).DetailEdits[0]->text(), QString("Barolo"));
+  QCOMPARE(Controls(window).DBGrid1->model()->index(1, 0).data().toString(),
+           QString::fromUtf8("Cirò"));
+  QVERIFY(!Controls(window).BitBtn1->isEnabled());
   QVERIFY(!window.isWindowModified());
   QCOMPARE(window.windowTitle(), QString("Main[*]"));
   QCOMPARE(dialogs_->prompts, 0);
-  QVERIFY(!window.Button1->isVisible());
+  QVERIFY(!Controls(window).Button1->isVisible());
 }
 
 void MainWindowTest::asksForThePassword_data() {
@@ -320,7 +312,7 @@ void MainWindowTest::asksForThePassword() {
   QCOMPARE(static_cast<int>(dialogs_->warnings.size()), warnings);
   QCOMPARE(dialogs_->prompts, std::max<int>(static_cast<int>(answers.size()), 1));
   QCOMPARE(errors_.size(), opens ? 0 : 1);
-  QCOMPARE(window.DBGrid1->model()->rowCount(), opens ? 6 : 0);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), opens ? 6 : 0);
 }
 
 void MainWindowTest::thePasswordDialogKeysWithWindows1252() {
@@ -346,17 +338,20 @@ void MainWindowTest::titlesSort() {
   TMain& window = Open();
   ClickTitle(1);  // "Vitigno"
   QCOMPARE(window.Table1.IndexFieldNames(), std::string("VITIGNO"));
-  QCOMPARE(window.DBGrid1->model()->index(0, 1).data().toString(), QString("Gaglioppo"));
-  QCOMPARE(window.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QString("Vitigno"));
+  QCOMPARE(Controls(window).DBGrid1->model()->index(0, 1).data().toString(), QString("Gaglioppo"));
+  QCOMPARE(Controls(window).DBGrid1->model()->headerData(1, Qt::Horizontal).toString(),
+           QString("Vitigno"));
   // A card added now stands last; the same title again leaves it there.
   window.Table1.AppendRecord({Variant("Aglianico del Vulture"), Variant(), Variant(), Variant(),
                               Variant("Aglianico")});
   ClickTitle(1);
-  QCOMPARE(window.DBGrid1->model()->index(6, 1).data().toString(), QString("Aglianico"));
+  QCOMPARE(Controls(window).DBGrid1->model()->index(6, 1).data().toString(), QString("Aglianico"));
   ClickTitle(0);  // "Vino"
   QCOMPARE(window.Table1.IndexFieldNames(), std::string("VINO"));
-  QCOMPARE(window.DBGrid1->model()->index(0, 0).data().toString(), QString("Aglianico del Vulture"));
-  QCOMPARE(window.DBGrid1->model()->index(6, 0).data().toString(), QString("Vermentino di Gallura"));
+  QCOMPARE(Controls(window).DBGrid1->model()->index(0, 0).data().toString(),
+           QString("Aglianico del Vulture"));
+  QCOMPARE(Controls(window).DBGrid1->model()->index(6, 0).data().toString(),
+           QString("Vermentino di Gallura"));
 }
 
 void MainWindowTest::rowsAreColouredUntilSaved() {
@@ -364,38 +359,42 @@ void MainWindowTest::rowsAreColouredUntilSaved() {
   const QColor yellow(255, 255, 224);
   const QColor green(224, 255, 224);
   window.Table1.setRecNo(3);  // Etna Rosso
-  Type(window.DetailEdits[2], "X");  // PROVINCIA
-  window.DBNavigator1->BtnClick(nbPost);
-  window.DBNavigator1->BtnClick(nbInsert);
-  Type(window.DetailEdits[0], "Greco di Tufo");
-  window.DBNavigator1->BtnClick(nbPost);  // stands last until the next order
-  window.DBGrid1->setFocus();
+  Type(Controls(window).DetailEdits[2], "X");  // PROVINCIA
+  Controls(window).DBNavigator1->BtnClick(nbPost);
+  Controls(window).DBNavigator1->BtnClick(nbInsert);
+  Type(Controls(window).DetailEdits[0], "Greco di Tufo");
+  Controls(window).DBNavigator1->BtnClick(nbPost);  // stands last until the next order
+  Controls(window).DBGrid1->setFocus();
   window.Table1.First();
   QCOMPARE(RowColour(2), yellow);
   QCOMPARE(RowColour(6), green);
-  QCOMPARE(RowColour(1), window.DBGrid1->palette().color(QPalette::Active, QPalette::Base));
+  QCOMPARE(RowColour(1),
+           Controls(window).DBGrid1->palette().color(QPalette::Active, QPalette::Base));
   // The current cell keeps the highlight.
   window.Table1.setRecNo(3);
-  QCOMPARE(RowColour(2), window.DBGrid1->palette().color(QPalette::Active, QPalette::Highlight));
-  QVERIFY(window.BitBtn1->isEnabled());
-  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QCOMPARE(RowColour(2),
+           Controls(window).DBGrid1->palette().color(QPalette::Active, QPalette::Highlight));
+  QVERIFY(Controls(window).BitBtn1->isEnabled());
+  QTest::mouseClick(Controls(window).BitBtn1, Qt::LeftButton);
   QVERIFY(errors_.isEmpty());
-  QVERIFY(!window.BitBtn1->isEnabled());
+  QVERIFY(!Controls(window).BitBtn1->isEnabled());
   window.Table1.First();
-  QCOMPARE(RowColour(2), window.DBGrid1->palette().color(QPalette::Active, QPalette::Base));
-  QCOMPARE(RowColour(6), window.DBGrid1->palette().color(QPalette::Active, QPalette::Base));
+  QCOMPARE(RowColour(2),
+           Controls(window).DBGrid1->palette().color(QPalette::Active, QPalette::Base));
+  QCOMPARE(RowColour(6),
+           Controls(window).DBGrid1->palette().color(QPalette::Active, QPalette::Base));
 }
 
 void MainWindowTest::cancellingAnEditTurnsSaveOff() {
   TMain& window = Open();
-  Type(window.DetailEdits[0], "!");
+  Type(Controls(window).DetailEdits[0], "!");
   QCOMPARE(window.Table1.State(), dsEdit);
-  QVERIFY(window.BitBtn1->isEnabled());
+  QVERIFY(Controls(window).BitBtn1->isEnabled());
   QVERIFY(window.isWindowModified());
-  window.DBNavigator1->BtnClick(nbCancel);
-  QVERIFY(!window.BitBtn1->isEnabled());
+  Controls(window).DBNavigator1->BtnClick(nbCancel);
+  QVERIFY(!Controls(window).BitBtn1->isEnabled());
   QVERIFY(!window.isWindowModified());
-  QCOMPARE(window.DetailEdits[0]->text(), QString("Barolo"));
+  QCOMPARE(Controls(window).DetailEdits[0]->text(), QString("Barolo"));
 }
 
 void MainWindowTest::deletingAsksFirst_data() {
@@ -409,45 +408,45 @@ void MainWindowTest::deletingAsksFirst() {
   TMain& window = Open();
   dialogs_->confirmAnswers.push_back(answer);
   window.Table1.setRecNo(2);  // Cirò
-  window.DBNavigator1->BtnClick(nbDelete);
+  Controls(window).DBNavigator1->BtnClick(nbDelete);
   QCOMPARE(dialogs_->confirmations,
            std::vector<std::string>{"   Confermi la cancellazione di questa scheda ?   "});
-  QCOMPARE(window.DBGrid1->model()->rowCount(), answer ? 5 : 6);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), answer ? 5 : 6);
   QCOMPARE(Value("VINO"), std::string(answer ? "Etna Rosso" : "Cir\xf2"));
-  QCOMPARE(window.BitBtn1->isEnabled(), answer);
+  QCOMPARE(Controls(window).BitBtn1->isEnabled(), answer);
   QVERIFY(errors_.isEmpty());  // No aborts silently
 }
 
 void MainWindowTest::theFindBoxFilters() {
   TMain& window = Open();
-  Type(window.FindEdit1, "rosso");
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);  // not before the pause
-  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 2);
+  Type(Controls(window).FindEdit1, "rosso");
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 6);  // not before the pause
+  QTRY_COMPARE(Controls(window).DBGrid1->model()->rowCount(), 2);
   QCOMPARE(Value("VINO"), std::string("Etna Rosso"));
-  QCOMPARE(window.DetailEdits[0]->text(), QString("Etna Rosso"));
-  window.FindEdit1->clear();
-  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QCOMPARE(Controls(window).DetailEdits[0]->text(), QString("Etna Rosso"));
+  Controls(window).FindEdit1->clear();
+  QTRY_COMPARE(Controls(window).DBGrid1->model()->rowCount(), 6);
   QCOMPARE(Value("VINO"), std::string("Barolo"));
-  QVERIFY(!window.BitBtn1->isEnabled());
+  QVERIFY(!Controls(window).BitBtn1->isEnabled());
 }
 
 void MainWindowTest::theComboBoxChoosesTheColumn() {
   TMain& window = Open();
-  window.ComboBox1->setCurrentIndex(3);  // "Esame visivo"
-  QCOMPARE(window.FindEdit1->DataField(), QString("TIPOLOGIA"));
-  Type(window.FindEdit1, "paglierino");
-  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 2);
+  Controls(window).ComboBox1->setCurrentIndex(3);  // "Esame visivo"
+  QCOMPARE(Controls(window).FindEdit1->DataField(), QString("TIPOLOGIA"));
+  Type(Controls(window).FindEdit1, "paglierino");
+  QTRY_COMPARE(Controls(window).DBGrid1->model()->rowCount(), 2);
   QCOMPARE(Value("VINO"), std::string("Soave"));
   // A text that is no item leaves the field, and the result, as they are.
-  window.ComboBox1->setFocus();
-  window.ComboBox1->lineEdit()->selectAll();
-  talvesco::testing::TypeText(window.ComboBox1->lineEdit(), "Annata");
-  QCOMPARE(window.ComboBox1->currentText(), QString("Annata"));
-  QCOMPARE(window.FindEdit1->DataField(), QString("TIPOLOGIA"));
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 2);
-  window.ComboBox1->setCurrentIndex(2);  // "Provincia"
-  QCOMPARE(window.FindEdit1->DataField(), QString("PROVINCIA"));
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 2);  // until the text changes
+  Controls(window).ComboBox1->setFocus();
+  Controls(window).ComboBox1->lineEdit()->selectAll();
+  talvesco::testing::TypeText(Controls(window).ComboBox1->lineEdit(), "Annata");
+  QCOMPARE(Controls(window).ComboBox1->currentText(), QString("Annata"));
+  QCOMPARE(Controls(window).FindEdit1->DataField(), QString("TIPOLOGIA"));
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 2);
+  Controls(window).ComboBox1->setCurrentIndex(2);  // "Provincia"
+  QCOMPARE(Controls(window).FindEdit1->DataField(), QString("PROVINCIA"));
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 2);  // until the text changes
 }
 
 void MainWindowTest::closingSavesOnlyChanges() {
@@ -461,7 +460,7 @@ void MainWindowTest::closingSavesOnlyChanges() {
   QCOMPARE(QFileInfo(CatalogueFile()).lastModified(), modified);
 
   Open();
-  Type(window_->DetailEdits[1], " DOCG");  // VITIGNO of Barolo
+  Type(Controls(*window_).DetailEdits[1], " DOCG");  // VITIGNO of Barolo
   QCOMPARE(dialogs_->confirmations.size(), size_t{0});
   QVERIFY(window_->close());
   QVERIFY(dialogs_->confirmations.empty());  // saved without a question
@@ -477,15 +476,15 @@ void MainWindowTest::closingSavesOnlyChanges() {
 void MainWindowTest::aFailedSaveLosesNothing() {
   TMain& window = Open();
   window.Table1.setRecNo(3);
-  Type(window.DetailEdits[0], " Bianco");
-  window.DBNavigator1->BtnClick(nbPost);
+  Type(Controls(window).DetailEdits[0], " Bianco");
+  Controls(window).DBNavigator1->BtnClick(nbPost);
   FailingRenames failing;
   SetFileSystem(&failing);
-  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QTest::mouseClick(Controls(window).BitBtn1, Qt::LeftButton);
   QCOMPARE(errors_, QStringList{"Impossibile salvare il catalogo " + CatalogueFile() +
                                 ": Permission denied"});
   QVERIFY(window.Table1.HasUnsavedChanges());
-  QVERIFY(window.BitBtn1->isEnabled());
+  QVERIFY(Controls(window).BitBtn1->isEnabled());
   QCOMPARE(Value("VINO"), std::string("Etna Rosso Bianco"));
   QCOMPARE(RowColour(2), QColor(255, 255, 224));
 
@@ -499,7 +498,7 @@ void MainWindowTest::aFailedSaveLosesNothing() {
   QVERIFY(window.Table1.HasUnsavedChanges());
 
   SetFileSystem(nullptr);
-  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  QTest::mouseClick(Controls(window).BitBtn1, Qt::LeftButton);
   QCOMPARE(errors_.size(), 2);
   QVERIFY(!window.Table1.HasUnsavedChanges());
   QVERIFY(window.close());
@@ -511,31 +510,34 @@ void MainWindowTest::aFailedSaveLosesNothing() {
 void MainWindowTest::accentsAndTheEuroSurviveASave() {
   TMain& window = Open();
   window.Table1.setRecNo(2);  // Cirò
-  window.DetailEdits[0]->setFocus(Qt::TabFocusReason);
-  window.DetailEdits[0]->selectAll();
-  talvesco::testing::TypeText(window.DetailEdits[0],
+  Controls(window).DetailEdits[0]->setFocus(Qt::TabFocusReason);
+  Controls(window).DetailEdits[0]->selectAll();
+  talvesco::testing::TypeText(Controls(window).DetailEdits[0],
                               QString::fromUtf8("Cirò Rosso Classico “Superiore” – 12 €"));
-  Type(window.DBMemo1, QString::fromUtf8("Città: Cirò Marina"));
-  QTest::keyClick(window.DBMemo1, Qt::Key_Return);
-  talvesco::testing::TypeText(window.DBMemo1, QString::fromUtf8("Più di 2.500 anni di storia."));
-  QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  Type(Controls(window).DBMemo1, QString::fromUtf8("Città: Cirò Marina"));
+  QTest::keyClick(Controls(window).DBMemo1, Qt::Key_Return);
+  talvesco::testing::TypeText(Controls(window).DBMemo1,
+                              QString::fromUtf8("Più di 2.500 anni di storia."));
+  QTest::mouseClick(Controls(window).BitBtn1, Qt::LeftButton);
   QVERIFY(errors_.isEmpty());
   QVERIFY(window_->close());
   Open();
   window_->Table1.Locate("PROVINCIA", Variant("Crotone"), 0);
   QCOMPARE(Value("VINO"), std::string("Cir\xf2 Rosso Classico \x93Superiore\x94 \x96 12 \x80"));
   QCOMPARE(Value("NOZIONI"), std::string("Citt\xe0: Cir\xf2 Marina\r\nPi\xf9 di 2.500 anni di storia."));
-  QCOMPARE(window_->DetailEdits[0]->text(), QString::fromUtf8("Cirò Rosso Classico “Superiore” – 12 €"));
+  QCOMPARE(Controls(*window_).DetailEdits[0]->text(),
+           QString::fromUtf8("Cirò Rosso Classico “Superiore” – 12 €"));
 }
 
 void MainWindowTest::theKeyboardReachesEverything() {
   TMain& window = Open();
-  window.DBGrid1->setFocus();
+  Controls(window).DBGrid1->setFocus();
   // Tab order: the grid, the find bar, the detail panel (the save button is
   // off, so Tab passes it).
-  QList<QWidget*> expected = {window.ComboBox1, window.FindEdit1, window.BitBtn2};
-  for (TDBEdit* edit : window.DetailEdits) expected << edit;
-  expected << window.DBMemo1 << window.DBNavigator1 << window.DBGrid1;
+  QList<QWidget*> expected = {Controls(window).ComboBox1, Controls(window).FindEdit1,
+                              Controls(window).BitBtn2};
+  for (TDBEdit* edit : Controls(window).DetailEdits) expected << edit;
+  expected << Controls(window).DBMemo1 << Controls(window).DBNavigator1 << Controls(window).DBGrid1;
   QList<QWidget*> reached;
   for (int i = 0; i < expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -546,51 +548,51 @@ void MainWindowTest::theKeyboardReachesEverything() {
   QCOMPARE(reached, expected);
   // Ctrl+F: the find box; Alt+S: save.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
-  QCOMPARE(QApplication::focusWidget(), window.FindEdit1);
-  Type(window.DetailEdits[3], "!");
-  QVERIFY(window.BitBtn1->isEnabled());
+  QCOMPARE(QApplication::focusWidget(), Controls(window).FindEdit1);
+  Type(Controls(window).DetailEdits[3], "!");
+  QVERIFY(Controls(window).BitBtn1->isEnabled());
   QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
-  QTRY_VERIFY(!window.BitBtn1->isEnabled());  // a mnemonic clicks as the eye can follow
+  QTRY_VERIFY(!Controls(window).BitBtn1->isEnabled());  // a mnemonic clicks as the eye can follow
   QVERIFY(errors_.isEmpty());
 }
 
 void MainWindowTest::aCardIsTakenBack() {
   TMain& window = Open();
-  const QColor base = window.DBGrid1->palette().color(QPalette::Active, QPalette::Base);
+  const QColor base = Controls(window).DBGrid1->palette().color(QPalette::Active, QPalette::Base);
   const QColor yellow(255, 255, 224);
   const QColor green(224, 255, 224);
-  QAction* undo = window.CardMenu->UndoCard;
+  QAction* undo = Controls(window).CardMenu->UndoCard;
   QVERIFY(!undo->isEnabled());  // nothing to take back yet
   window.Table1.setRecNo(3);  // Etna Rosso: edited twice
-  Type(window.DetailEdits[2], "X");  // PROVINCIA
-  window.DBNavigator1->BtnClick(nbPost);
-  Type(window.DetailEdits[1], "Y");  // VITIGNO
-  window.DBNavigator1->BtnClick(nbPost);
-  window.DBNavigator1->BtnClick(nbInsert);  // stands last
-  Type(window.DetailEdits[0], "Greco di Tufo");
-  window.DBNavigator1->BtnClick(nbPost);
+  Type(Controls(window).DetailEdits[2], "X");  // PROVINCIA
+  Controls(window).DBNavigator1->BtnClick(nbPost);
+  Type(Controls(window).DetailEdits[1], "Y");  // VITIGNO
+  Controls(window).DBNavigator1->BtnClick(nbPost);
+  Controls(window).DBNavigator1->BtnClick(nbInsert);  // stands last
+  Type(Controls(window).DetailEdits[0], "Greco di Tufo");
+  Controls(window).DBNavigator1->BtnClick(nbPost);
   dialogs_->confirmAnswers.push_back(true);
   window.Table1.setRecNo(4);  // Rosso di Montalcino
-  window.DBNavigator1->BtnClick(nbDelete);
+  Controls(window).DBNavigator1->BtnClick(nbDelete);
   ExpectPending(4);
   QCOMPARE(RowColours(), (QList<QColor>{base, base, yellow, base, base, green}));
 
   // The inserted card, from the grid's context menu.
   window.Table1.Last();
   QVERIFY(undo->isEnabled());
-  QVERIFY(window.CardMenu->Menu->actions().contains(undo));
+  QVERIFY(Controls(window).CardMenu->Menu->actions().contains(undo));
   undo->trigger();
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 5);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 5);
   ExpectPending(3);
   QCOMPARE(RowColours(), (QList<QColor>{base, base, yellow, base, base}));
 
   // The edited card, by Ctrl+Z on the grid: both edits at once.
   window.Table1.setRecNo(3);
-  window.DBGrid1->setFocus();
-  QTest::keyClick(window.DBGrid1, Qt::Key_Z, Qt::ControlModifier);
+  Controls(window).DBGrid1->setFocus();
+  QTest::keyClick(Controls(window).DBGrid1, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(Value("PROVINCIA"), std::string("Catania"));
   QCOMPARE(Value("VITIGNO"), std::string("Nerello Mascalese"));
-  QCOMPARE(window.DetailEdits[2]->text(), QString("Catania"));
+  QCOMPARE(Controls(window).DetailEdits[2]->text(), QString("Catania"));
   QVERIFY(!undo->isEnabled());
   ExpectPending(1);
   QCOMPARE(RowColours(), QList<QColor>(5, base));
@@ -601,7 +603,7 @@ void MainWindowTest::aCardIsTakenBack() {
     QCOMPARE(dialog.List->topLevelItem(0)->text(0), QString("Rosso di Montalcino"));
     QTest::keyClick(dialog.List, Qt::Key_Return);
   });
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 6);
   QCOMPARE(Value("VINO"), std::string("Rosso di Montalcino"));
   ExpectPending(0);
   QCOMPARE(RowColours(), QList<QColor>(6, base));
@@ -619,7 +621,7 @@ void MainWindowTest::deletedCardsAreRestoredOneByOne() {
   for (int recNo : {2, 4}) {  // Cirò, then Soave (once Cirò is gone)
     dialogs_->confirmAnswers.push_back(true);
     window.Table1.setRecNo(recNo);
-    window.DBNavigator1->BtnClick(nbDelete);
+    Controls(window).DBNavigator1->BtnClick(nbDelete);
   }
   ExpectPending(2);
   WithDeletedCards([&](TDeletedCardsDialog& dialog) {
@@ -634,8 +636,9 @@ void MainWindowTest::deletedCardsAreRestoredOneByOne() {
     QTest::keyClick(dialog.List, Qt::Key_Return);  // Cirò comes back
     QCOMPARE(dialog.List->topLevelItemCount(), 1);
     QCOMPARE(dialog.List->currentItem()->text(0), QString("Soave"));
-    QCOMPARE(window.DBGrid1->model()->rowCount(), 5);
-    QCOMPARE(window.DBGrid1->model()->index(1, 0).data().toString(), QString::fromUtf8("Cirò"));
+    QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 5);
+    QCOMPARE(Controls(window).DBGrid1->model()->index(1, 0).data().toString(),
+             QString::fromUtf8("Cirò"));
   });
   ExpectPending(1);
   QCOMPARE(Value("VINO"), std::string("Cir\xf2"));
@@ -647,33 +650,33 @@ void MainWindowTest::deletedCardsAreRestoredOneByOne() {
     QVERIFY(dialog.EmptyLabel->isVisible());
   });
   ExpectPending(0);
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 6);
   QVERIFY(errors_.isEmpty());
 }
 
 void MainWindowTest::theFindBoxRegardsAccentsUnlessToldOtherwise() {
   TMain& window = Open();
-  QAction* accents = window.CardMenu->IgnoreAccents;
+  QAction* accents = Controls(window).CardMenu->IgnoreAccents;
   QVERIFY(!accents->isChecked());
-  QVERIFY(!window.FindEdit1->IgnoreAccents());
-  Type(window.FindEdit1, "CIRO");
-  QTRY_VERIFY(!window.FindEdit1->findChild<QTimer*>("searchDelay")->isActive());
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 0);
+  QVERIFY(!Controls(window).FindEdit1->IgnoreAccents());
+  Type(Controls(window).FindEdit1, "CIRO");
+  QTRY_VERIFY(!Controls(window).FindEdit1->findChild<QTimer*>("searchDelay")->isActive());
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 0);
   // Ctrl+Shift+A: accents are ignored, and the same text is searched at once.
-  QTest::keyClick(window.FindEdit1, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(Controls(window).FindEdit1, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY(accents->isChecked());
-  QVERIFY(window.FindEdit1->IgnoreAccents());
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 1);
+  QVERIFY(Controls(window).FindEdit1->IgnoreAccents());
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 1);
   QCOMPARE(Value("VINO"), std::string("Cir\xf2"));
   // The choice holds at the next start, and goes back as it came.
   QVERIFY(window_->close());
   Open();
-  QVERIFY(window_->CardMenu->IgnoreAccents->isChecked());
-  QVERIFY(window_->FindEdit1->IgnoreAccents());
-  window_->CardMenu->IgnoreAccents->trigger();
+  QVERIFY(Controls(*window_).CardMenu->IgnoreAccents->isChecked());
+  QVERIFY(Controls(*window_).FindEdit1->IgnoreAccents());
+  Controls(*window_).CardMenu->IgnoreAccents->trigger();
   QVERIFY(window_->close());
   Open();
-  QVERIFY(!window_->FindEdit1->IgnoreAccents());
+  QVERIFY(!Controls(*window_).FindEdit1->IgnoreAccents());
   // Remembered in the test's own settings, never the user's.
   QVERIFY2(QSettings().fileName().startsWith(SettingsFolder()), qPrintable(QSettings().fileName()));
   QVERIFY(errors_.isEmpty());
@@ -681,32 +684,32 @@ void MainWindowTest::theFindBoxRegardsAccentsUnlessToldOtherwise() {
 
 void MainWindowTest::altKeysNeverTypeIntoTheCard() {
   TMain& window = Open();
-  QVERIFY(!window.BitBtn1->isEnabled());
-  const QString vino = window.DetailEdits[0]->text();
-  const QString notes = window.DBMemo1->toPlainText();
+  QVERIFY(!Controls(window).BitBtn1->isEnabled());
+  const QString vino = Controls(window).DetailEdits[0]->text();
+  const QString notes = Controls(window).DBMemo1->toPlainText();
   // Alt+S with nothing to save, and Alt with a letter that is nobody's.
   for (const Qt::Key key : {Qt::Key_S, Qt::Key_Q}) {
-    window.DetailEdits[0]->setFocus();
-    QTest::keyClick(window.DetailEdits[0], key, Qt::AltModifier);
-    window.DBMemo1->setFocus();
-    QTest::keyClick(window.DBMemo1, key, Qt::AltModifier);
-    window.DBGrid1->setFocus();
-    QTest::keyClick(window.DBGrid1, Qt::Key_F2);
+    Controls(window).DetailEdits[0]->setFocus();
+    QTest::keyClick(Controls(window).DetailEdits[0], key, Qt::AltModifier);
+    Controls(window).DBMemo1->setFocus();
+    QTest::keyClick(Controls(window).DBMemo1, key, Qt::AltModifier);
+    Controls(window).DBGrid1->setFocus();
+    QTest::keyClick(Controls(window).DBGrid1, Qt::Key_F2);
     QWidget* cell = QApplication::focusWidget();
     QTest::keyClick(cell, key, Qt::AltModifier);
     QTest::keyClick(cell, Qt::Key_Escape);
-    window.ComboBox1->setFocus();
-    QTest::keyClick(window.ComboBox1->lineEdit(), key, Qt::AltModifier);
+    Controls(window).ComboBox1->setFocus();
+    QTest::keyClick(Controls(window).ComboBox1->lineEdit(), key, Qt::AltModifier);
   }
-  QCOMPARE(window.ComboBox1->currentText(), QString("Vino"));
-  QCOMPARE(window.DetailEdits[0]->text(), vino);
-  QCOMPARE(window.DBMemo1->toPlainText(), notes);
-  QCOMPARE(window.DBGrid1->model()->index(0, 0).data().toString(), vino);
+  QCOMPARE(Controls(window).ComboBox1->currentText(), QString("Vino"));
+  QCOMPARE(Controls(window).DetailEdits[0]->text(), vino);
+  QCOMPARE(Controls(window).DBMemo1->toPlainText(), notes);
+  QCOMPARE(Controls(window).DBGrid1->model()->index(0, 0).data().toString(), vino);
   ExpectPending(0);
   // Alt+S saves once there is something to save.
-  Type(window.DetailEdits[1], "!");
-  QTest::keyClick(window.DetailEdits[1], Qt::Key_S, Qt::AltModifier);
-  QTRY_VERIFY(!window.BitBtn1->isEnabled());
+  Type(Controls(window).DetailEdits[1], "!");
+  QTest::keyClick(Controls(window).DetailEdits[1], Qt::Key_S, Qt::AltModifier);
+  QTRY_VERIFY(!Controls(window).BitBtn1->isEnabled());
   QCOMPARE(Value("VITIGNO"), std::string("Nebbiolo!"));
   QVERIFY(errors_.isEmpty());
 }
@@ -732,25 +735,25 @@ void MainWindowTest::anUntouchedNewCardIsNotSaved() {
   // A card edited and posted beforehand, so that there is something to save.
   TMain& window = Open();
   window.Table1.setRecNo(4);
-  Type(window.DetailEdits[2], "!");
-  window.DBNavigator1->BtnClick(nbPost);
+  Type(Controls(window).DetailEdits[2], "!");
+  Controls(window).DBNavigator1->BtnClick(nbPost);
   const QByteArray before = [&] {
     QFile file(CatalogueFile());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }();
   if (insert == "navigator") {
-    window.DBNavigator1->BtnClick(nbInsert);
+    Controls(window).DBNavigator1->BtnClick(nbInsert);
   } else {
-    window.DBGrid1->setFocus();
-    QTest::keyClick(window.DBGrid1, Qt::Key_Insert);
+    Controls(window).DBGrid1->setFocus();
+    QTest::keyClick(Controls(window).DBGrid1, Qt::Key_Insert);
   }
   QCOMPARE(window.Table1.State(), dsInsert);
-  if (!typed.isEmpty()) Type(window.DetailEdits[0], typed);
+  if (!typed.isEmpty()) Type(Controls(window).DetailEdits[0], typed);
   if (save == "button") {
-    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Controls(window).BitBtn1, Qt::LeftButton);
   } else if (save == "Alt+S") {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-    QTRY_VERIFY(!window.BitBtn1->isEnabled());
+    QTRY_VERIFY(!Controls(window).BitBtn1->isEnabled());
   } else {
     QVERIFY(window.close());
   }
@@ -760,38 +763,39 @@ void MainWindowTest::anUntouchedNewCardIsNotSaved() {
   QVERIFY(file.readAll() != before);
   file.close();
   Open();
-  QCOMPARE(window_->DBGrid1->model()->rowCount(), saved);
+  QCOMPARE(Controls(*window_).DBGrid1->model()->rowCount(), saved);
   if (saved == 7) QVERIFY(window_->Table1.Locate("VINO", Variant(ToCp1252(typed)), 0));
 }
 
 void MainWindowTest::everyChangeIsThrownAwayAfterAQuestion() {
   TMain& window = Open();
-  QAction* discard = window.CardMenu->DiscardAll;
+  QAction* discard = Controls(window).CardMenu->DiscardAll;
   QVERIFY(!discard->isEnabled());  // nothing to throw away yet
-  QVERIFY(window.CardMenu->Menu->actions().contains(discard));
+  QVERIFY(Controls(window).CardMenu->Menu->actions().contains(discard));
   window.Table1.setRecNo(3);  // Etna Rosso, edited
-  Type(window.DetailEdits[2], "X");
-  window.DBNavigator1->BtnClick(nbPost);
-  window.DBNavigator1->BtnClick(nbInsert);  // a new card
-  Type(window.DetailEdits[0], "Greco di Tufo");
-  window.DBNavigator1->BtnClick(nbPost);
+  Type(Controls(window).DetailEdits[2], "X");
+  Controls(window).DBNavigator1->BtnClick(nbPost);
+  Controls(window).DBNavigator1->BtnClick(nbInsert);  // a new card
+  Type(Controls(window).DetailEdits[0], "Greco di Tufo");
+  Controls(window).DBNavigator1->BtnClick(nbPost);
   dialogs_->confirmAnswers.push_back(true);
   window.Table1.setRecNo(5);  // Soave, deleted
-  window.DBNavigator1->BtnClick(nbDelete);
+  Controls(window).DBNavigator1->BtnClick(nbDelete);
   window.Table1.setRecNo(1);  // Barolo, being edited
-  Type(window.DetailEdits[1], " DOCG");
+  Type(Controls(window).DetailEdits[1], " DOCG");
   QVERIFY(discard->isEnabled());
   dialogs_->confirmations.clear();
 
   // No keeps everything.
   dialogs_->confirmAnswers = {false};
-  QTest::keyClick(window.DetailEdits[1], Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  QTest::keyClick(Controls(window).DetailEdits[1], Qt::Key_Z,
+                  Qt::ControlModifier | Qt::AltModifier);
   QCOMPARE(dialogs_->confirmations.size(), size_t{1});
   QCOMPARE(QString::fromUtf8(Cp1252ToUtf8(dialogs_->confirmations[0])),
            QString::fromUtf8("Annullare tutte le modifiche non salvate? Il catalogo tornerà "
                              "com'era all'ultimo salvataggio."));
-  QCOMPARE(window.DetailEdits[1]->text(), QString("Nebbiolo DOCG"));
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);
+  QCOMPARE(Controls(window).DetailEdits[1]->text(), QString("Nebbiolo DOCG"));
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 6);
   QVERIFY(window.Table1.PendingChanges() > 0);
 
   // Yes: the catalogue as it was saved, nothing left to save.
@@ -800,13 +804,14 @@ void MainWindowTest::everyChangeIsThrownAwayAfterAQuestion() {
   ExpectPending(0);
   QVERIFY(!discard->isEnabled());
   QCOMPARE(window.Table1.State(), dsBrowse);
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 6);
-  QCOMPARE(window.DetailEdits[1]->text(), QString("Nebbiolo"));
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 6);
+  QCOMPARE(Controls(window).DetailEdits[1]->text(), QString("Nebbiolo"));
   QVERIFY(!window.Table1.Locate("VINO", Variant("Greco di Tufo"), 0));
   QVERIFY(window.Table1.Locate("VINO", Variant("Soave"), 0));
   QVERIFY(window.Table1.Locate("VINO", Variant("Etna Rosso"), 0));
   QCOMPARE(Value("PROVINCIA"), std::string("Catania"));
-  QCOMPARE(RowColours(), QList<QColor>(6, window.DBGrid1->palette().color(QPalette::Base)));
+  QCOMPARE(RowColours(),
+           QList<QColor>(6, Controls(window).DBGrid1->palette().color(QPalette::Base)));
   QVERIFY(errors_.isEmpty());
 }
 
@@ -821,7 +826,7 @@ void MainWindowTest::endRequestsCloseAsTheCloseButtonDoes_data() {
 void MainWindowTest::endRequestsCloseAsTheCloseButtonDoes() {
   QFETCH(QString, request);
   TMain& window = Open();
-  Type(window.DetailEdits[1], " DOCG");  // Barolo, not yet posted
+  Type(Controls(window).DetailEdits[1], " DOCG");  // Barolo, not yet posted
   {
     TEndRequests requests(window);
     if (request == "quit") {
@@ -835,7 +840,7 @@ void MainWindowTest::endRequestsCloseAsTheCloseButtonDoes() {
         dialogSeen = window.findChild<TDeletedCardsDialog*>() != nullptr;
         ::raise(SIGTERM);
       });
-      window.CardMenu->ShowDeleted->trigger();
+      Controls(window).CardMenu->ShowDeleted->trigger();
       QVERIFY(dialogSeen);
     } else {
       ::raise(request == "SIGTERM" ? SIGTERM : SIGHUP);
@@ -860,9 +865,9 @@ void MainWindowTest::aFolderNamedOutsideUtf8Opens() {
   window_->FormCreate();
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(window_->DatabaseDirectory(), folder + "/");
-  QVERIFY(window_->DBGrid1->model()->rowCount() >= 60);
-  Type(window_->DetailEdits[1], "!");
-  QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+  QVERIFY(Controls(*window_).DBGrid1->model()->rowCount() >= 60);
+  Type(Controls(*window_).DetailEdits[1], "!");
+  QTest::mouseClick(Controls(*window_).BitBtn1, Qt::LeftButton);
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QVERIFY(ReadWholeFile(folder + "/vini.d") != ReadWholeFile(SAMPLE_CATALOGUE_DIR "/vini.d"));
   window_.reset();
@@ -883,7 +888,7 @@ void MainWindowTest::startUpShowsTheOpenErrorOverTheWindow() {
   QVERIFY(shown);
   // The information dialog is there from the start, made once, hidden.
   QCOMPARE(window.findChildren<TfrmInfo*>().size(), 1);
-  QVERIFY(!window.frmInfo->isVisible());
+  QVERIFY(!Controls(window).frmInfo->isVisible());
 }
 
 void MainWindowTest::theInformationButtonShowsItsDialog() {
@@ -891,16 +896,16 @@ void MainWindowTest::theInformationButtonShowsItsDialog() {
   for (const Qt::Key close : {Qt::Key_unknown, Qt::Key_Return}) {
     bool modal = false;
     QTimer::singleShot(0, [&] {
-      modal = QApplication::activeModalWidget() == window.frmInfo;
-      QCOMPARE(window.frmInfo->focusWidget(), window.frmInfo->OKButton);
+      modal = QApplication::activeModalWidget() == Controls(window).frmInfo;
+      QCOMPARE(Controls(window).frmInfo->focusWidget(), Controls(window).frmInfo->OKButton);
       if (close == Qt::Key_unknown)
-        QTest::mouseClick(window.frmInfo->OKButton, Qt::LeftButton);
+        QTest::mouseClick(Controls(window).frmInfo->OKButton, Qt::LeftButton);
       else
-        QTest::keyClick(window.frmInfo->OKButton, close);
+        QTest::keyClick(Controls(window).frmInfo->OKButton, close);
     });
-    QTest::mouseClick(window.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Controls(window).BitBtn2, Qt::LeftButton);
     QVERIFY(modal);
-    QVERIFY(!window.frmInfo->isVisible());
+    QVERIFY(!Controls(window).frmInfo->isVisible());
   }
   QCOMPARE(window.findChildren<TfrmInfo*>().size(), 1);
 }
@@ -908,40 +913,40 @@ void MainWindowTest::theInformationButtonShowsItsDialog() {
 void MainWindowTest::duplicateCopiesTheCurrentCard() {
   TMain& window = Open();
   window.Table1.setRecNo(3);  // Etna Rosso
-  window.Button1->click();
+  Controls(window).Button1->click();
   QCOMPARE(window.Table1.State(), dsInsert);
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 7);
-  QCOMPARE(window.DetailEdits[0]->text(), QString("Etna Rosso"));
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 7);
+  QCOMPARE(Controls(window).DetailEdits[0]->text(), QString("Etna Rosso"));
   QCOMPARE(Value("TIPOLOGIA"), std::string("Rosso rubino"));
   QCOMPARE(Value("VITIGNO"), std::string("Nerello Mascalese"));
   QCOMPARE(Value("PROVINCIA"), std::string("Catania"));
-  window.DBNavigator1->BtnClick(nbPost);
+  Controls(window).DBNavigator1->BtnClick(nbPost);
   ExpectPending(1);
-  QCOMPARE(window.DBGrid1->model()->index(6, 0).data().toString(), QString("Etna Rosso"));
+  QCOMPARE(Controls(window).DBGrid1->model()->index(6, 0).data().toString(), QString("Etna Rosso"));
   QVERIFY(errors_.isEmpty());
 }
 
 void MainWindowTest::aResortFiltersOnTheChosenColumn() {
   TMain& window = Open();
-  Type(window.FindEdit1, "on");  // in VINO: Rosso di Montalcino
-  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 1);
-  window.ComboBox1->setCurrentIndex(2);  // "Provincia"
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 1);  // until the next rebuild
+  Type(Controls(window).FindEdit1, "on");  // in VINO: Rosso di Montalcino
+  QTRY_COMPARE(Controls(window).DBGrid1->model()->rowCount(), 1);
+  Controls(window).ComboBox1->setCurrentIndex(2);              // "Provincia"
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 1);  // until the next rebuild
   ClickTitle(3);  // sorted by PROVINCIA, filtered there: Crotone, Verona
-  QCOMPARE(window.DBGrid1->model()->rowCount(), 2);
-  QCOMPARE(window.DBGrid1->model()->index(0, 3).data().toString(), QString("Crotone"));
-  QCOMPARE(window.DBGrid1->model()->index(1, 3).data().toString(), QString("Verona"));
+  QCOMPARE(Controls(window).DBGrid1->model()->rowCount(), 2);
+  QCOMPARE(Controls(window).DBGrid1->model()->index(0, 3).data().toString(), QString("Crotone"));
+  QCOMPARE(Controls(window).DBGrid1->model()->index(1, 3).data().toString(), QString("Verona"));
   QVERIFY(errors_.isEmpty());
 }
 
 void MainWindowTest::clearingTheFindBoxKeepsTheChanges() {
   TMain& window = Open();
-  Type(window.DetailEdits[2], "!");
-  window.DBNavigator1->BtnClick(nbPost);
-  Type(window.FindEdit1, "rosso");
-  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 2);
-  window.FindEdit1->clear();
-  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 6);
+  Type(Controls(window).DetailEdits[2], "!");
+  Controls(window).DBNavigator1->BtnClick(nbPost);
+  Type(Controls(window).FindEdit1, "rosso");
+  QTRY_COMPARE(Controls(window).DBGrid1->model()->rowCount(), 2);
+  Controls(window).FindEdit1->clear();
+  QTRY_COMPARE(Controls(window).DBGrid1->model()->rowCount(), 6);
   ExpectPending(1);
   QVERIFY(errors_.isEmpty());
 }
@@ -952,16 +957,17 @@ void MainWindowTest::pictures() {
   QVERIFY(QFile::copy(sample + "/vini.d", CatalogueFile()));
   TMain& window = Open();
   QVERIFY(errors_.isEmpty());
-  QVERIFY(window.DBGrid1->model()->rowCount() >= 60);
+  QVERIFY(Controls(window).DBGrid1->model()->rowCount() >= 60);
   window.Table1.setRecNo(5);
   QApplication::processEvents();
   QVERIFY(window.grab().save(QStringLiteral(PICTURES_DIR "/main_window.png")));
-  window.frmInfo->show();
+  Controls(window).frmInfo->show();
   QApplication::processEvents();
-  QVERIFY(window.frmInfo->grab().save(QStringLiteral(PICTURES_DIR "/information_dialog.png")));
-  QCOMPARE(window.frmInfo->windowTitle(), QString("Informazioni"));
-  QVERIFY(window.frmInfo->ProductName->text().endsWith(" - Talvesco"));
-  window.frmInfo->hide();
+  QVERIFY(Controls(window).frmInfo->grab().save(
+      QStringLiteral(PICTURES_DIR "/information_dialog.png")));
+  QCOMPARE(Controls(window).frmInfo->windowTitle(), QString("Informazioni"));
+  QVERIFY(Controls(window).frmInfo->ProductName->text().endsWith(" - Talvesco"));
+  Controls(window).frmInfo->hide();
 }
 
 QTEST_MAIN(MainWindowTest)

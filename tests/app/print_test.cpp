@@ -144,18 +144,18 @@ TMain& PrintTest::OpenSample() {
 
 QStringList PrintTest::GridWines() const {
   QStringList wines;
-  const QAbstractItemModel& model = *window_->DBGrid1->model();
+  const QAbstractItemModel& model = *Controls(*window_).DBGrid1->model();
   for (int row = 0; row < model.rowCount(); ++row) wines << model.index(row, 0).data().toString();
   return wines;
 }
 
 void PrintTest::FilterAndSort() {
   TMain& window = *window_;
-  const int all = window.DBGrid1->model()->rowCount();
-  window.ComboBox1->setCurrentIndex(3);  // "Esame visivo"
-  window.FindEdit1->setFocus();
-  talvesco::testing::TypeText(window.FindEdit1, "rosso");
-  QTRY_VERIFY(window.DBGrid1->model()->rowCount() < all);
+  const int all = Controls(window).DBGrid1->model()->rowCount();
+  Controls(window).ComboBox1->setCurrentIndex(3);  // "Esame visivo"
+  Controls(window).FindEdit1->setFocus();
+  talvesco::testing::TypeText(Controls(window).FindEdit1, "rosso");
+  QTRY_VERIFY(Controls(window).DBGrid1->model()->rowCount() < all);
   talvesco::testing::ClickTitle(window, 3);  // PROVINCIA
   QCOMPARE(window.Table1.IndexFieldNames(), std::string("PROVINCIA"));
 }
@@ -184,7 +184,7 @@ void PrintTest::exportsTheShownCardsAsPdf() {
   const QStringList wines = GridWines();
   const int recNo = window.Table1.RecNo();
 
-  window.CardMenu->ExportPdf->trigger();
+  Controls(window).CardMenu->ExportPdf->trigger();
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(suggested_, QStringList{folder_->filePath("vini.pdf")});
   QCOMPARE(window.Table1.RecNo(), recNo);
@@ -257,7 +257,7 @@ void PrintTest::printsTheListThroughThePrintDialog() {
   // The same pages as the PDF export of the same list.
   window.Table1.Cancel();
   answer_ = folder_->filePath("esportato.pdf");
-  window.CardMenu->ExportPdf->trigger();
+  Controls(window).CardMenu->ExportPdf->trigger();
   QCOMPARE(PageCount(answer_), pages.size());
 }
 
@@ -280,7 +280,7 @@ void PrintTest::printsTheCurrentCard() {
     return true;
   });
 
-  window.CardMenu->PrintCard->trigger();
+  Controls(window).CardMenu->PrintCard->trigger();
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(window.Table1.State(), ruduv::dsEdit);
   QCOMPARE(window.Table1.RecNo(), recNo);
@@ -304,13 +304,13 @@ void PrintTest::printsTheCurrentCard() {
 
 void PrintTest::nothingToPrint() {
   TMain& window = OpenSample();
-  window.FindEdit1->setFocus();
-  talvesco::testing::TypeText(window.FindEdit1, "nessun vino");
-  QTRY_COMPARE(window.DBGrid1->model()->rowCount(), 0);
+  Controls(window).FindEdit1->setFocus();
+  talvesco::testing::TypeText(Controls(window).FindEdit1, "nessun vino");
+  QTRY_COMPARE(Controls(window).DBGrid1->model()->rowCount(), 0);
   int asked = 0;
   SetPrinterChooser([&](QWidget*, QPrinter&) { return ++asked, false; });
-  for (QAction* action :
-       {window.CardMenu->Print, window.CardMenu->ExportPdf, window.CardMenu->PrintCard})
+  for (QAction* action : {Controls(window).CardMenu->Print, Controls(window).CardMenu->ExportPdf,
+                          Controls(window).CardMenu->PrintCard})
     action->trigger();
   QCOMPARE(asked, 0);
   QVERIFY(suggested_.isEmpty());
@@ -321,7 +321,7 @@ void PrintTest::nothingToPrint() {
 void PrintTest::aFailedExportSaysWhy() {
   TMain& window = OpenSample();
   answer_ = folder_->filePath("manca/elenco.pdf");
-  window.CardMenu->ExportPdf->trigger();
+  Controls(window).CardMenu->ExportPdf->trigger();
   // The reason as Qt words it for its files, in the program's language.
   QCOMPARE(errors_.size(), 1);
   const QString prefix = "Impossibile esportare il PDF " + answer_ + ": ";

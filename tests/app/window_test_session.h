@@ -17,6 +17,7 @@
 #include "dataset/session.h"
 #include "error_handler.h"
 #include "main_window.h"
+#include "main_window_access.h"
 #include "sort_db_grid.h"
 #include "support/test_support.h"
 #include "text_convert.h"
@@ -29,7 +30,7 @@ inline constexpr const char* kSamplePassword = "CORVASINE";
 
 // A click on the middle of a column's title.
 inline void ClickTitle(TMain& window, int column) {
-  TTitleButtonHeader& header = window.DBGrid1->TitleHeader();
+  TTitleButtonHeader& header = Controls(window).DBGrid1->TitleHeader();
   const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
                       header.height() / 2);
   QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre);

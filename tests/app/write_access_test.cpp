@@ -94,43 +94,46 @@ void WriteAccessTest::aSecondWindowIsReadOnly() {
   QVERIFY2(message.contains(QString(" (processo %1), dal ").arg(::getpid())), qPrintable(message));
   QVERIFY(message.contains("sola lettura"));
   QVERIFY(reader.Table1.Active());
-  QCOMPARE(reader.DBGrid1->model()->rowCount(), first->DBGrid1->model()->rowCount());
+  QCOMPARE(Controls(reader).DBGrid1->model()->rowCount(),
+           Controls(*first).DBGrid1->model()->rowCount());
 
   // Every edit is refused: the edit boxes, the memo, the grid's keys and cells,
   // the navigator and the commands that change cards.
-  const QString name = reader.DetailEdits[0]->text();
-  reader.DetailEdits[0]->setFocus();
-  talvesco::testing::TypeText(reader.DetailEdits[0], "X");
-  QCOMPARE(reader.DetailEdits[0]->text(), name);
-  const QString notes = reader.DBMemo1->toPlainText();
-  reader.DBMemo1->setFocus();
-  talvesco::testing::TypeText(reader.DBMemo1, "X");
-  QCOMPARE(reader.DBMemo1->toPlainText(), notes);
-  reader.DBGrid1->setFocus();
-  QTest::keyClick(reader.DBGrid1, Qt::Key_Insert);
-  QTest::keyClick(reader.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
-  QTest::keyClick(reader.DBGrid1, Qt::Key_F2);
-  talvesco::testing::TypeText(reader.DBGrid1, "X");
+  const QString name = Controls(reader).DetailEdits[0]->text();
+  Controls(reader).DetailEdits[0]->setFocus();
+  talvesco::testing::TypeText(Controls(reader).DetailEdits[0], "X");
+  QCOMPARE(Controls(reader).DetailEdits[0]->text(), name);
+  const QString notes = Controls(reader).DBMemo1->toPlainText();
+  Controls(reader).DBMemo1->setFocus();
+  talvesco::testing::TypeText(Controls(reader).DBMemo1, "X");
+  QCOMPARE(Controls(reader).DBMemo1->toPlainText(), notes);
+  Controls(reader).DBGrid1->setFocus();
+  QTest::keyClick(Controls(reader).DBGrid1, Qt::Key_Insert);
+  QTest::keyClick(Controls(reader).DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+  QTest::keyClick(Controls(reader).DBGrid1, Qt::Key_F2);
+  talvesco::testing::TypeText(Controls(reader).DBGrid1, "X");
   QCOMPARE(reader.Table1.State(), dsBrowse);
-  QCOMPARE(reader.DBGrid1->model()->rowCount(), first->DBGrid1->model()->rowCount());
+  QCOMPARE(Controls(reader).DBGrid1->model()->rowCount(),
+           Controls(*first).DBGrid1->model()->rowCount());
   for (TNavigateBtn button : {nbInsert, nbDelete, nbEdit, nbPost})
-    QVERIFY(!reader.DBNavigator1->Button(button)->isEnabled());
+    QVERIFY(!Controls(reader).DBNavigator1->Button(button)->isEnabled());
   for (QAction* action :
-       {reader.CardMenu->UndoCard, reader.CardMenu->ShowDeleted, reader.CardMenu->ImportCsv})
+       {Controls(reader).CardMenu->UndoCard, Controls(reader).CardMenu->ShowDeleted,
+        Controls(reader).CardMenu->ImportCsv})
     QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-  QVERIFY(!reader.BitBtn1->isEnabled());
+  QVERIFY(!Controls(reader).BitBtn1->isEnabled());
   QVERIFY(!reader.isWindowModified());
   QVERIFY(dialogs_->confirmations.empty());  // no deletion was offered
   QVERIFY(errors_.isEmpty());
 
   // The first window saves as ever, without a question.
   first->Table1.Last();
-  first->DetailEdits[1]->setFocus();
-  talvesco::testing::TypeText(first->DetailEdits[1], " DOC");
-  QTest::mouseClick(first->BitBtn1, Qt::LeftButton);
+  Controls(*first).DetailEdits[1]->setFocus();
+  talvesco::testing::TypeText(Controls(*first).DetailEdits[1], " DOC");
+  QTest::mouseClick(Controls(*first).BitBtn1, Qt::LeftButton);
   QVERIFY(errors_.isEmpty());
   QVERIFY(dialogs_->confirmations.empty());
-  QVERIFY(!first->BitBtn1->isEnabled());
+  QVERIFY(!Controls(*first).BitBtn1->isEnabled());
   const std::vector<uint8_t> saved = FileBytes(CatalogueFile());
   QVERIFY(saved != sample_);
 
@@ -158,9 +161,9 @@ void WriteAccessTest::aReadOnlyWindowOffersToWriteOnceTheCatalogueIsFree() {
   // The first window saves a change and closes; the second, looking at its
   // lock, offers to reopen, and re-reads the file.
   first->Table1.Last();
-  first->DetailEdits[1]->setFocus();
-  talvesco::testing::TypeText(first->DetailEdits[1], " DOC");
-  const std::string saved = ToCp1252(first->DetailEdits[1]->text());
+  Controls(*first).DetailEdits[1]->setFocus();
+  talvesco::testing::TypeText(Controls(*first).DetailEdits[1], " DOC");
+  const std::string saved = ToCp1252(Controls(*first).DetailEdits[1]->text());
   QVERIFY(first->close());
   dialogs_->confirmAnswers = {true};
   Activate(*second);
@@ -168,17 +171,17 @@ void WriteAccessTest::aReadOnlyWindowOffersToWriteOnceTheCatalogueIsFree() {
   QTRY_COMPARE(second->windowTitle(), QString("Main[*]"));
   QVERIFY(!second->Table1.ReadOnly());
   QVERIFY(second->Table1.HoldsLock());
-  QVERIFY(second->CardMenu->ImportCsv->isEnabled());
-  QVERIFY(second->CardMenu->ShowDeleted->isEnabled());
+  QVERIFY(Controls(*second).CardMenu->ImportCsv->isEnabled());
+  QVERIFY(Controls(*second).CardMenu->ShowDeleted->isEnabled());
   second->Table1.Last();
   QCOMPARE(second->Table1.FieldByName("VITIGNO").AsString(), saved);
 
   // It edits and saves as the first did.
-  second->DetailEdits[1]->setFocus();
-  talvesco::testing::TypeText(second->DetailEdits[1], "!");
-  QVERIFY(second->BitBtn1->isEnabled());
-  QTest::mouseClick(second->BitBtn1, Qt::LeftButton);
-  QVERIFY(!second->BitBtn1->isEnabled());
+  Controls(*second).DetailEdits[1]->setFocus();
+  talvesco::testing::TypeText(Controls(*second).DetailEdits[1], "!");
+  QVERIFY(Controls(*second).BitBtn1->isEnabled());
+  QTest::mouseClick(Controls(*second).BitBtn1, Qt::LeftButton);
+  QVERIFY(!Controls(*second).BitBtn1->isEnabled());
   QVERIFY(FileBytes(CatalogueFile()) != sample_);
   // A later window is the read-only one now.
   std::unique_ptr<TMain> third = OpenWindow();
@@ -228,7 +231,7 @@ void WriteAccessTest::aCatalogueThatCannotBeLockedIsReadOnly() {
   QVERIFY2(message.startsWith(QString::fromUtf8("Il catalogo non può essere riservato per la "
                                                 "modifica (%1: ").arg(lockFile)),
            qPrintable(message));
-  QVERIFY(!window->CardMenu->ImportCsv->isEnabled());
+  QVERIFY(!Controls(*window).CardMenu->ImportCsv->isEnabled());
   QVERIFY(window->close());
   QVERIFY(FileBytes(CatalogueFile()) == sample_);
 }
@@ -243,16 +246,16 @@ void WriteAccessTest::aFileChangedOnDiskIsWrittenOverOnlyWhenAllowed() {
   QFETCH(bool, answer);
   std::unique_ptr<TMain> window = OpenWindow();
   const std::string edited = window->Table1.FieldByName("VITIGNO").AsString() + " DOC";
-  window->DetailEdits[1]->setFocus();
-  talvesco::testing::TypeText(window->DetailEdits[1], " DOC");
+  Controls(*window).DetailEdits[1]->setFocus();
+  talvesco::testing::TypeText(Controls(*window).DetailEdits[1], " DOC");
   WriteElsewhere();
 
   dialogs_->confirmAnswers = {answer};
-  QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+  QTest::mouseClick(Controls(*window).BitBtn1, Qt::LeftButton);
   QCOMPARE(dialogs_->confirmations, std::vector<std::string>{OverwriteQuestion()});
   QVERIFY(errors_.isEmpty());
   QCOMPARE(FileBytes(CatalogueFile()) == sample_, !answer);
-  QCOMPARE(window->BitBtn1->isEnabled(), !answer);
+  QCOMPARE(Controls(*window).BitBtn1->isEnabled(), !answer);
   QCOMPARE(window->isWindowModified(), !answer);
   QCOMPARE(window->Table1.FieldByName("VITIGNO").AsString(), edited);
   if (answer) return;

@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/errors.h"
 #include "data/data_source.h"
 #include "error_handler.h"
 #include "grid_model.h"
@@ -71,6 +72,7 @@ class SortDBGridTest : public QObject {
   void deletingFromAnEmptyGridBeeps();
   void modelResetsOnlyWhenTheRecordsAreReplaced();
   void aClosedTableShowsTitlesAndNoRows();
+  void paintErrorsAreShownOnceAfterThePaint();
 
  private:
   QPoint TitleCentre(int column) const;
@@ -456,6 +458,9 @@ void SortDBGridTest::modelResetsOnlyWhenTheRecordsAreReplaced() {
   table_->Edit();
   table_->FieldByName("VITIGNO").setAsString("Nebbiolo");
   table_->Post();
+  // The same columns or data source again change nothing.
+  grid_->setColumns(std::vector<TGridColumn>(grid_->Columns()));
+  grid_->setDataSource(source_.get());
   QCOMPARE(resets.count(), 0);
   QCOMPARE(grid_->currentIndex().row(), 8);
   table_->setIndexFieldNames("VITIGNO");
@@ -479,6 +484,44 @@ void SortDBGridTest::aClosedTableShowsTitlesAndNoRows() {
   QVERIFY(!grid_->TitleHeader().ButtonsActive());
   QTest::mouseClick(grid_->TitleHeader().viewport(), Qt::LeftButton, {}, TitleCentre(0));
   QVERIFY(clicks_.empty());
+}
+
+void SortDBGridTest::paintErrorsAreShownOnceAfterThePaint() {
+  // Every cell fails: one box, once the paint is over, and not again for the
+  // same fault until the data change.
+  bool painting = false;
+  int shownWhilePainting = 0;
+  talvesco::SetErrorHandler([&](const std::exception& e) {
+    if (painting) ++shownWhilePainting;
+    errors_.push_back(talvesco::ErrorText(e));
+  });
+  grid_->OnGetCellParams = [](TSortDBGrid&, TField*, QFont&, QColor&, bool) {
+    throw EGeneralError("Colore non disponibile");
+  };
+  const auto paint = [&] {
+    painting = true;
+    grid_->viewport()->repaint();
+    painting = false;
+    QCoreApplication::processEvents();
+  };
+  paint();
+  QCOMPARE(shownWhilePainting, 0);
+  QCOMPARE(errors_, std::vector<QString>{"Colore non disponibile"});
+  paint();
+  QCOMPARE(errors_.size(), size_t{1});
+  table_->Edit();
+  table_->FieldByName("FLAG").setAsString("!");
+  table_->Post();
+  paint();
+  QCOMPARE(shownWhilePainting, 0);
+  QCOMPARE(errors_.size(), size_t{2});
+  // A silent abort shows nothing.
+  grid_->OnGetCellParams = [](TSortDBGrid&, TField*, QFont&, QColor&, bool) { throw EAbort(); };
+  table_->Next();
+  paint();
+  QCOMPARE(errors_.size(), size_t{2});
+  grid_->OnGetCellParams = nullptr;
+  errors_.clear();
 }
 
 QTEST_MAIN(SortDBGridTest)
