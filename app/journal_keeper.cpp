@@ -9,6 +9,12 @@
 #include "text_convert.h"
 
 namespace talvesco {
+namespace {
+
+// How long after the last key an edit in progress is journaled, in ms.
+constexpr int kTypingPause = 1000;
+
+}  // namespace
 
 TJournalKeeper::TJournalKeeper(QWidget& window, ruduv::TRuduvTable& table,
                                ruduv::TDataSource& source)

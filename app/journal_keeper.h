@@ -35,12 +35,6 @@ class TJournalKeeper : public QObject {
   // The window lets the table go with nothing unsaved, or with the user's
   // word that the unsaved changes go: so does the journal.
   void Finish();
-  // Whether changes are being journaled, and where.
-  bool Journaling() const { return journal_ != nullptr; }
-  std::string Path() const { return journal_ != nullptr ? journal_->Path() : std::string(); }
-
-  // How long after the last key an edit in progress is journaled.
-  static constexpr int kTypingPause = 1000;
 
  protected:
   // Keys typed in the window start the pause again.

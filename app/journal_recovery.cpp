@@ -18,10 +18,6 @@ namespace {
 // The cards are named by this field when their changes cannot be made.
 constexpr const char* kLabelField = "VINO";
 
-QString Shown(const std::string& path) {
-  return ShownPath(path);
-}
-
 void Tell(const QString& text) {
   ruduv::Dialogs().Warning(ToCp1252(text));
 }
@@ -44,7 +40,7 @@ QString FaultText(ruduv::EJournalError::TFault fault) {
 }
 
 QString Question(const ruduv::TJournalRecovery& recovery, const std::string& path) {
-  const QString when = QFileInfo(Shown(path)).lastModified().toString("dd/MM/yyyy HH:mm");
+  const QString when = QFileInfo(ShownPath(path)).lastModified().toString("dd/MM/yyyy HH:mm");
   QString question = QString::fromUtf8(
                          "Talvesco non è stato chiuso correttamente. Ripristinare le %1 "
                          "modifiche non salvate del %2?")
@@ -65,7 +61,7 @@ void SetAside(const std::string& path, const QString& why) {
   QString text = why;
   try {
     const std::string aside = ruduv::SetJournalAside(path);
-    text += QString::fromUtf8("\nIl giornale è stato messo da parte in %1.").arg(Shown(aside));
+    text += QString::fromUtf8("\nIl giornale è stato messo da parte in %1.").arg(ShownPath(aside));
   } catch (const std::system_error& error) {
     text += QString::fromUtf8("\nImpossibile metterlo da parte: %1.").arg(SystemReason(error));
   }
@@ -77,9 +73,9 @@ void SetAside(const std::string& path, const QString& why) {
 void OfferJournal(ruduv::TRuduvTable& table, const std::string& tablePath,
                   ruduv::TChangeJournal& journal) {
   const std::string& path = journal.Path();
-  if (!QFileInfo::exists(Shown(path))) return;
+  if (!QFileInfo::exists(ShownPath(path))) return;
   const QString named =
-      QString::fromUtf8("Il giornale delle modifiche non salvate %1").arg(Shown(path));
+      QString::fromUtf8("Il giornale delle modifiche non salvate %1").arg(ShownPath(path));
   ruduv::TJournalRecovery recovery;
   try {
     recovery = ruduv::ReadChangeJournal(path, table, tablePath);
@@ -89,7 +85,7 @@ void OfferJournal(ruduv::TRuduvTable& table, const std::string& tablePath,
     return;
   } catch (const std::system_error& error) {
     Tell(QString::fromUtf8("Impossibile leggere il giornale delle modifiche non salvate %1: %2")
-             .arg(Shown(path), SystemReason(error)));
+             .arg(ShownPath(path), SystemReason(error)));
     return;
   }
   if (recovery.changes.empty()) {
