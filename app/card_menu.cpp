@@ -19,6 +19,7 @@ QAction* Command(QWidget& window, const char* name, const char* text, const QKey
 }  // namespace
 
 TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window), grid_(grid) {
+  OpenCatalogue = Command(window, "OpenCatalogue", "Apri catalogo...", QKeySequence::Open);
   UndoCard = Command(window, "UndoCard", "Annulla modifiche della scheda", QKeySequence("Ctrl+Z"));
   ShowDeleted =
       Command(window, "ShowDeleted", "Mostra schede cancellate", QKeySequence("Ctrl+Shift+Z"));
@@ -36,6 +37,10 @@ TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window
 
   Menu = new QMenu(&window);
   Menu->setObjectName("CardMenu");
+  Menu->addAction(OpenCatalogue);
+  RecentCatalogues = Menu->addMenu("Cataloghi recenti");
+  RecentCatalogues->setObjectName("RecentCatalogues");
+  Menu->addSeparator();
   Menu->addActions({UndoCard, ShowDeleted, DiscardAll});
   Menu->addSeparator();
   Menu->addAction(IgnoreAccents);

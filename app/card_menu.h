@@ -20,15 +20,17 @@ class TCardMenu : public QObject {
   // Adds the commands to `window` and opens the menu on `grid`.
   TCardMenu(QWidget& window, QAbstractItemView& grid);
 
-  QAction* UndoCard;       // "Annulla modifiche della scheda", Ctrl+Z
-  QAction* ShowDeleted;    // "Mostra schede cancellate", Ctrl+Shift+Z
-  QAction* DiscardAll;     // "Annulla tutte le modifiche", Ctrl+Alt+Z, off with none
-  QAction* IgnoreAccents;  // "Ignora gli accenti nella ricerca", Ctrl+Shift+A, checkable
-  QAction* Print;          // "Stampa...", Ctrl+P
-  QAction* PrintCard;      // "Stampa scheda", Ctrl+Shift+P
-  QAction* ExportPdf;      // "Esporta PDF...", Ctrl+Shift+E
-  QAction* ExportCsv;      // "Esporta CSV...", Ctrl+E
-  QAction* ImportCsv;      // "Importa CSV...", Ctrl+I
+  QAction* OpenCatalogue;   // "Apri catalogo...", Ctrl+O
+  QMenu* RecentCatalogues;  // "Cataloghi recenti", filled as it opens
+  QAction* UndoCard;        // "Annulla modifiche della scheda", Ctrl+Z
+  QAction* ShowDeleted;     // "Mostra schede cancellate", Ctrl+Shift+Z
+  QAction* DiscardAll;      // "Annulla tutte le modifiche", Ctrl+Alt+Z, off with none
+  QAction* IgnoreAccents;   // "Ignora gli accenti nella ricerca", Ctrl+Shift+A, checkable
+  QAction* Print;           // "Stampa...", Ctrl+P
+  QAction* PrintCard;       // "Stampa scheda", Ctrl+Shift+P
+  QAction* ExportPdf;       // "Esporta PDF...", Ctrl+Shift+E
+  QAction* ExportCsv;       // "Esporta CSV...", Ctrl+E
+  QAction* ImportCsv;       // "Importa CSV...", Ctrl+I
   QMenu* Menu;
 
  private:

@@ -47,7 +47,10 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
 
   QLabel* title = BoldLabel("Programma Talvesco", {4, 48, 281, 16}, panel);
   title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  title->setStyleSheet("color: navy");
+  // Navy on a light window; under a dark palette, a light blue as readable.
+  title->setStyleSheet(panel->palette().color(QPalette::Window).lightnessF() > 0.5
+                           ? "color: navy"
+                           : "color: #8cb4ff");
 
   auto* rule = new QFrame(panel);
   rule->setFrameShape(QFrame::HLine);

@@ -3,9 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -22,6 +23,7 @@
 #include "journal_keeper.h"
 #include "lock_watch.h"
 #include "print_commands.h"
+#include "remembered.h"
 #include "sort_db_grid.h"
 #include "text_convert.h"
 #include "undo_card_state.h"
@@ -33,9 +35,6 @@ namespace {
 
 const QColor kModifiedRow(255, 255, 224);
 const QColor kInsertedRow(224, 255, 224);
-
-// Where the find box's choice about accents is remembered between starts.
-const QString kIgnoreAccentsSetting = QStringLiteral("find/ignoreAccents");
 
 // Asked before every unsaved change is thrown away.
 const char* const kDiscardAllQuestion =
@@ -56,9 +55,16 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   BuildLayout();
   BindHandlers();
   journal_ = std::make_unique<TJournalKeeper>(*this, Table1, DataSource1);
-  // The find box regards accents unless the user chose otherwise, at any start.
-  FindEdit1->setIgnoreAccents(QSettings().value(kIgnoreAccentsSetting, false).toBool());
+  // The find box regards accents unless the user chose otherwise, at any
+  // start, and searches the column it searched last.
+  FindEdit1->setIgnoreAccents(RememberedIgnoreAccents());
   CardMenu->IgnoreAccents->setChecked(FindEdit1->IgnoreAccents());
+  const std::vector<const char*>& findFields = WineCard().findFields;
+  const auto remembered = std::find(findFields.begin(), findFields.end(),
+                                    RememberedFindField().toStdString());
+  if (remembered != findFields.end())
+    ComboBox1->setCurrentIndex(static_cast<int>(remembered - findFields.begin()));
+  KeepWindowPlace(*frmInfo, "info");
 }
 
 TMain::~TMain() {
@@ -75,8 +81,11 @@ void TMain::BindHandlers() {
                                     QColor& background, bool highlight) {
     DBGrid1GetCellParams(sender, field, font, background, highlight);
   };
-  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { Guarded([this] { ComboBox1Change(); }); });
-  Table1.OnNeedToSaveChange = [this](ruduv::VEziviRavazez& sender) { Table1NeedToSaveChange(sender); };
+  connect(ComboBox1, &QComboBox::currentTextChanged, this,
+          [this] { Guarded([this] { ComboBox1Change(); }); });
+  Table1.OnNeedToSaveChange = [this](ruduv::VEziviRavazez& sender) {
+    Table1NeedToSaveChange(sender);
+  };
   Table1.BeforeDelete = [this](ruduv::TDataSet& dataSet) { Table1BeforeDelete(dataSet); };
   Table1.OnCallback = [this](ruduv::VEziviRavazez&, int percent) { progress_->Report(percent); };
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
@@ -97,6 +106,8 @@ void TMain::BindHandlers() {
   onTriggered(CardMenu->ExportPdf, &TMain::ExportPdfClick);
   onTriggered(CardMenu->ExportCsv, &TMain::ExportCsvClick);
   onTriggered(CardMenu->ImportCsv, &TMain::ImportCsvClick);
+  onTriggered(CardMenu->OpenCatalogue, &TMain::OpenCatalogueClick);
+  connect(CardMenu->RecentCatalogues, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   undoCardState_ = std::make_unique<TUndoCardState>(DataSource1, Table1, *CardMenu->UndoCard);
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {
@@ -117,6 +128,7 @@ void TMain::FormCreate() {
   Table1.setPassword(settings_.password);
   Table1.setIndexFieldNames("VINO");
   Guarded([this] { OpenTable(); });
+  if (Table1.Active()) RememberCatalogue(CatalogueFile());
 }
 
 bool TMain::FormClose() {
@@ -132,6 +144,7 @@ bool TMain::SaveBeforeClose() {
     if (!Table1.HasUnsavedChanges()) return true;
     if (MayOverwrite(Table1)) {
       SaveCatalogue();
+      Table1.MarkSaved();
       return true;
     }
   } catch (...) {
@@ -181,8 +194,9 @@ void TMain::ComboBox1Change() {
   // A text typed that is no item leaves the find box on its field.
   const std::vector<const char*>& fields = WineCard().findFields;
   const int index = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly);
-  if (index >= 0 && index < static_cast<int>(fields.size()))
-    FindEdit1->setDataField(fields[static_cast<size_t>(index)]);
+  if (index < 0 || index >= static_cast<int>(fields.size())) return;
+  FindEdit1->setDataField(fields[static_cast<size_t>(index)]);
+  RememberFindField(fields[static_cast<size_t>(index)]);
 }
 
 void TMain::Table1NeedToSaveChange(ruduv::VEziviRavazez& /*sender*/) {
@@ -231,6 +245,7 @@ void TMain::UndoCardClick() {
 
 void TMain::ShowDeletedClick() {
   TDeletedCardsDialog dialog(Table1, WineCard(), this);
+  KeepWindowPlace(dialog, "deletedCards");
   dialog.exec();
 }
 
@@ -244,7 +259,7 @@ void TMain::DiscardAllClick() {
 void TMain::IgnoreAccentsClick() {
   const bool ignore = CardMenu->IgnoreAccents->isChecked();
   FindEdit1->setIgnoreAccents(ignore);
-  QSettings().setValue(kIgnoreAccentsSetting, ignore);
+  RememberIgnoreAccents(ignore);
 }
 
 void TMain::PrintClick() {

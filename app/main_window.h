@@ -10,6 +10,7 @@
 // named after the control and the event.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -52,6 +53,8 @@ class TMain : public QWidget, private TMainControls {
 
   // The database directory found at start-up, ending with "/".
   const std::string& DatabaseDirectory() const { return databaseDirectory_; }
+  // The table file the window shows, as the file system names it.
+  QByteArray CatalogueFile() const;
 
   // --- Components --------------------------------------------------------------
   ruduv::TRuduvDatabase Database1{"Database1"};
@@ -94,6 +97,13 @@ class TMain : public QWidget, private TMainControls {
   void ExportPdfClick();
   void ExportCsvClick();
   void ImportCsvClick();
+  // "Apri catalogo...": a file chosen, then opened as OpenCatalogue does.
+  void OpenCatalogueClick();
+  // Puts the catalogue that `path` names (a table file or a folder, as on the
+  // command line) in the window: the changes of the one open are saved or
+  // given up as closing does, and a catalogue that does not open leaves the
+  // window on the one it had.
+  void OpenCatalogue(const std::string& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -123,6 +133,8 @@ class TMain : public QWidget, private TMainControls {
   // the catalogue for writing when the user takes the offer.
   void WatchLock();
   void ReopenForWriting();
+  // "Cataloghi recenti": the catalogues opened last, but the one open.
+  void FillRecentMenu();
   // What the print commands print from.
   TPrintSource PrintSource();
 

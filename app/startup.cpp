@@ -18,6 +18,7 @@
 #include "error_handler.h"
 #include "main_window.h"
 #include "qt_dialogs.h"
+#include "remembered.h"
 #include "text_convert.h"
 
 // The pictures and texts are compiled into the window's library, whose
@@ -44,12 +45,6 @@ void PrintError(const QString& text) {
 void ReportStartupProblem(const QString& text, bool onScreen) {
   PrintError(text);
   if (onScreen) QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), text);
-}
-
-// The catalogue the window opens: the one named, or the user's.
-std::optional<TCatalogueLocation> CatalogueToOpen(const TStartupOptions& options, QString& error) {
-  if (!options.catalogue.empty()) return CatalogueFromArgument(options.catalogue, error);
-  return UserCatalogue(QApplication::applicationDirPath(), error);
 }
 
 // The window's fonts are named as on the platform the catalogue comes from;
@@ -113,6 +108,19 @@ std::optional<TStartupOptions> ParseArguments(const std::vector<std::string>& ar
   return options;
 }
 
+std::optional<TCatalogueLocation> CatalogueToOpen(const TStartupOptions& options,
+                                                  const QString& programFolder, QString& error,
+                                                  QString& notice) {
+  if (!options.catalogue.empty()) return CatalogueFromArgument(options.catalogue, error);
+  const QList<QByteArray> recent = RecentCatalogues();
+  if (!recent.isEmpty()) {
+    QString problem;
+    if (auto last = CatalogueFromArgument(recent.front().toStdString(), problem)) return last;
+    notice = problem + " Si apre il catalogo dell'utente.";
+  }
+  return UserCatalogue(programFolder, error);
+}
+
 std::optional<std::string> TablePassword() {
   const QString setting = qEnvironmentVariableIsSet("TALVESCO_PASSWORD")
                               ? qEnvironmentVariable("TALVESCO_PASSWORD")
@@ -123,8 +131,10 @@ std::optional<std::string> TablePassword() {
 }
 
 void ShowAndOpen(TMain& window) {
-  const QRect screen = QApplication::primaryScreen()->availableGeometry();
-  window.move(screen.center() - window.rect().center());
+  if (!KeepWindowPlace(window, "main")) {
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    window.move(screen.center() - window.rect().center());
+  }
   window.show();
   ShowBeforeOpening(window);
   window.FormCreate();
@@ -152,11 +162,14 @@ int RunTalvesco(int argc, char** argv) {
     return 2;
   }
   QString problem;
-  const std::optional<TCatalogueLocation> catalogue = CatalogueToOpen(*options, problem);
+  QString notice;
+  const std::optional<TCatalogueLocation> catalogue =
+      CatalogueToOpen(*options, QApplication::applicationDirPath(), problem, notice);
   if (!catalogue) {
     ReportStartupProblem(problem, !picture);
     return 1;
   }
+  if (!notice.isEmpty()) PrintError(notice);
   // With no screen to answer a box on, errors are printed instead.
   TQtDialogs dialogs;
   if (picture)
@@ -168,6 +181,8 @@ int RunTalvesco(int argc, char** argv) {
   {
     TMain window({catalogue->folder, *password, catalogue->tableName});
     ShowAndOpen(window);
+    if (!notice.isEmpty() && !picture)
+      QMessageBox::warning(&window, QApplication::applicationDisplayName(), notice);
     if (picture) {
       QApplication::processEvents();
       if (!window.grab().save(options->screenshot)) {

@@ -2,7 +2,8 @@
 // "Talvesco" (also the caption of its message boxes) with Qt's own Italian
 // texts, the engine's dialogs shown with Qt, and the window on the catalogue.
 //
-//   talvesco                             the window on the user's catalogue,
+//   talvesco                             the window on the catalogue opened
+//                                        last, or else the user's catalogue,
 //                                        given the sample at the first start
 //                                        (catalogue_location.h)
 //   talvesco FILE                        the window on the table file FILE
@@ -21,6 +22,8 @@ class QApplication;
 #include <string>
 #include <vector>
 
+#include "catalogue_location.h"
+
 namespace talvesco {
 
 class TMain;
@@ -37,6 +40,14 @@ struct TStartupOptions {
 // `error` set when it is not understood.
 std::optional<TStartupOptions> ParseArguments(const std::vector<std::string>& arguments,
                                               QString& error);
+// The catalogue the window opens: the one named on the command line; without
+// one, the catalogue opened last while it can still be opened, or else the
+// user's own (with `notice` saying why the last one is not). nullopt with
+// `error` set when neither can be.
+std::optional<TCatalogueLocation> CatalogueToOpen(const TStartupOptions& options,
+                                                  const QString& programFolder, QString& error,
+                                                  QString& notice);
+
 // The table's password as Windows-1252 bytes, from TALVESCO_PASSWORD or the
 // default; nullopt when the setting holds a character without such a form.
 std::optional<std::string> TablePassword();
@@ -45,7 +56,8 @@ std::optional<std::string> TablePassword();
 // its icon, its fonts and Qt's own Italian texts.
 void PrepareApplication(QApplication& application);
 
-// Centres the window on the screen, shows it, and opens its catalogue once
+// Puts the window where it was when it last closed (centred on the screen
+// the first time), shows it, and opens its catalogue once
 // it is painted: an error of the open is shown over the window.
 void ShowAndOpen(TMain& window);
 

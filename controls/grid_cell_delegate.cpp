@@ -13,6 +13,16 @@
 #include "text_convert.h"
 
 namespace talvesco {
+namespace {
+
+// The text's colour on a background that the grid's owner chose (the light
+// rows of changed records): dark on a light one, light on a dark one, so the
+// text stays readable under a dark palette, whose own text is light.
+QColor InkOn(const QColor& background) {
+  return background.lightnessF() > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+}  // namespace
 
 TGridCellDelegate::TGridCellDelegate(TSortDBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
@@ -24,18 +34,23 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const QPalette::ColorGroup group =
       cell.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
   QColor background = cell.palette.color(group, highlight ? QPalette::Highlight : QPalette::Base);
+  const QColor standardBackground = background;
   QFont font = cell.font;
   if (grid_.OnGetCellParams) {
     TGridModel& model = grid_.Model();
     ruduv::TField* field = model.ColumnField(index.column());
     model.GuardedPainting([&] {
-      model.ReadRow(index.row(), [&] { grid_.OnGetCellParams(grid_, field, font, background, highlight); });
+      model.ReadRow(index.row(),
+                    [&] { grid_.OnGetCellParams(grid_, field, font, background, highlight); });
     });
   }
   painter->save();
   painter->fillRect(cell.rect, background);
   painter->setFont(font);
-  painter->setPen(cell.palette.color(group, highlight ? QPalette::HighlightedText : QPalette::Text));
+  painter->setPen(
+      background == standardBackground
+          ? cell.palette.color(group, highlight ? QPalette::HighlightedText : QPalette::Text)
+          : InkOn(background));
   const QRect text = cell.rect.adjusted(3, 0, -3, 0);
   painter->drawText(text, int(cell.displayAlignment),
                     QFontMetrics(font).elidedText(cell.text, Qt::ElideRight, text.width()));

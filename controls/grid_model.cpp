@@ -140,7 +140,7 @@ bool TGridModel::ColumnEditable(int column) const {
          !field->IsBlob();
 }
 
-TGridModel::Shape TGridModel::CurrentShape() const {
+TGridModel::TShape TGridModel::CurrentShape() const {
   if (!Active()) return {};
   const ruduv::TDataSet& dataSet = *DataSet();
   return {std::max(dataSet.RecordCount(), 0), dataSet.NewRecordRow()};
@@ -195,8 +195,8 @@ void TGridModel::Reset() {
 }
 
 void TGridModel::FollowShape(bool repaint) {
-  const Shape now = CurrentShape();
-  const Shape before = shape_;
+  const TShape now = CurrentShape();
+  const TShape before = shape_;
   if (now != before) {
     const QScopedValueRollback reshaping(reshaping_, true);
     const bool inserted = before.newRow == 0 && now.newRow > 0 && now.records == before.records;

@@ -105,13 +105,13 @@ class TGridModel : public QAbstractTableModel {
 
  private:
   // The rows and the new record's row (0 for none) the view was last told of.
-  struct Shape {
+  struct TShape {
     int records = 0;
     int newRow = 0;
     int rows() const { return records + (newRow > 0 ? 1 : 0); }
-    bool operator==(const Shape&) const = default;
+    bool operator==(const TShape&) const = default;
   };
-  Shape CurrentShape() const;
+  TShape CurrentShape() const;
   void Reset();
   // Tells the view how the rows changed since it was last told, where the
   // current record is, and with `repaint` that every row may show new values.
@@ -126,7 +126,7 @@ class TGridModel : public QAbstractTableModel {
   // The columns shown: the given ones, or one per visible field.
   std::vector<TGridColumn> shown_;
   std::vector<ruduv::TField*> fields_;
-  Shape shape_;
+  TShape shape_;
   // The current record's row when the view was last told, for a deletion.
   int lastCurrentRow_ = -1;
   // The view is being told of changed rows.

@@ -56,7 +56,9 @@ void CardMenuTest::holdsEveryCommandInOrder() {
   QStringList texts;
   for (QAction* action : menu_->Menu->actions())
     if (!action->isSeparator()) texts << action->text() + " " + action->shortcut().toString();
-  QCOMPARE(texts, (QStringList{"Annulla modifiche della scheda Ctrl+Z",
+  QCOMPARE(texts, (QStringList{"Apri catalogo... Ctrl+O",
+                               "Cataloghi recenti ",
+                               "Annulla modifiche della scheda Ctrl+Z",
                                "Mostra schede cancellate Ctrl+Shift+Z",
                                "Annulla tutte le modifiche Ctrl+Alt+Z",
                                "Ignora gli accenti nella ricerca Ctrl+Shift+A",
@@ -93,6 +95,7 @@ void CardMenuTest::shortcutsReachTheCommands_data() {
   QTest::addColumn<QString>("action");
   QTest::addColumn<bool>("fromTheEditBox");
   QTest::addColumn<bool>("triggered");
+  QTest::newRow("open") << "Ctrl+O" << "OpenCatalogue" << true << true;
   QTest::newRow("take back on the grid") << "Ctrl+Z" << "UndoCard" << false << true;
   QTest::newRow("undo typing in an edit box") << "Ctrl+Z" << "UndoCard" << true << false;
   QTest::newRow("deleted cards") << "Ctrl+Shift+Z" << "ShowDeleted" << false << true;

@@ -23,6 +23,7 @@
 #include "window_test_session.h"
 
 using namespace talvesco;
+using talvesco::testing::ScopedEnvironment;
 
 namespace {
 
@@ -47,29 +48,6 @@ QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Sets an environment variable for the life of the object (unset: empty).
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const QByteArray& value)
-      : name_(name), old_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
-    if (value.isNull())
-      qunsetenv(name);
-    else
-      qputenv(name, value);
-  }
-  ~ScopedEnvironment() {
-    if (wasSet_)
-      qputenv(name_, old_);
-    else
-      qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  QByteArray old_;
-  bool wasSet_;
-};
 
 // A full disk: every write fails.
 class FullDisk : public ruduv::TFileSystem {
@@ -309,6 +287,8 @@ void CatalogueLocationTest::theProgramStartsAsANewUser() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("HOME", folder_->path());
   environment.remove("XDG_DATA_HOME");
+  // A new user has remembered nothing yet.
+  environment.insert("XDG_CONFIG_HOME", Path(".config"));
   environment.remove("TALVESCO_PASSWORD");
   const auto start = [&](const QStringList& arguments, QString& errors) {
     QProcess program;

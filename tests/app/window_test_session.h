@@ -1,7 +1,7 @@
 // What every test of the window starts from and ends with: the Italian
 // locale, dialogs that the test answers, errors collected rather than shown,
-// a session that knows no password, and a folder of the test's own for the
-// catalogue and for the settings the window remembers. A QtTest class
+// a session that knows no password, a folder of the test's own for the
+// catalogue, and another for the settings the window remembers. A QtTest class
 // derives from QObject and this, calling StartSession in its init() and
 // EndSession in its cleanup().
 #pragma once
@@ -25,6 +25,30 @@
 
 namespace talvesco::testing {
 
+// Sets an environment variable for the life of the object (a null value
+// unsets it).
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const QByteArray& value)
+      : name_(name), old_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+  ~ScopedEnvironment() {
+    if (wasSet_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  QByteArray old_;
+  bool wasSet_;
+};
+
 // The sample catalogue's password.
 inline constexpr const char* kSamplePassword = "CORVASINE";
 
@@ -46,7 +70,8 @@ class TWindowTestSession {
     while (!ruduv::Session().RememberedPasswords().empty())
       ruduv::Session().ForgetPassword(ruduv::Session().RememberedPasswords().front());
     folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
+    settingsFolder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid() && settingsFolder_->isValid());
     // What the window remembers goes to the test's folder, never the user's.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsFolder());
   }
@@ -55,11 +80,12 @@ class TWindowTestSession {
     SetErrorHandler({});
     dialogs_.reset();
     folder_.reset();
+    settingsFolder_.reset();
     locale_.reset();
   }
 
   QString CatalogueFile() const { return folder_->filePath("vini.d"); }
-  QString SettingsFolder() const { return folder_->filePath("settings"); }
+  QString SettingsFolder() const { return settingsFolder_->path(); }
   // The sample catalogue becomes the folder's catalogue.
   void CopySample() const {
     QFile::remove(CatalogueFile());
@@ -80,6 +106,7 @@ class TWindowTestSession {
   std::unique_ptr<ruduv::testing::ScopedLocale> locale_;
   std::unique_ptr<ruduv::testing::ScriptedDialogs> dialogs_;
   std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<QTemporaryDir> settingsFolder_;
   QStringList errors_;
 };
 

@@ -57,7 +57,7 @@ RUDUV_PASSWORD=CORVASINE "$prefix/bin/ruduv" check "$prefix/share/talvesco/sampl
   fail "ruduv check refuses the installed sample"
 home=$scratch/home
 mkdir -p "$home"
-if HOME=$home XDG_DATA_HOME= TALVESCO_PASSWORD= "$prefix/bin/talvesco" \
+if HOME=$home XDG_DATA_HOME= XDG_CONFIG_HOME= TALVESCO_PASSWORD= "$prefix/bin/talvesco" \
   --screenshot "$scratch/window.png" 2>"$scratch/talvesco.err"; then
   cmp -s "$home/.local/share/talvesco/vini.d" "$prefix/share/talvesco/sample/vini.d" ||
     fail "the first start did not give the user the installed sample"
