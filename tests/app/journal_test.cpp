@@ -16,6 +16,7 @@
 #include "card_menu.h"
 #include "dataset/ruduv_table.h"
 #include "db_edit.h"
+#include "file_choice.h"
 #include "format/file_io.h"
 #include "journal_keeper.h"
 #include "main_window.h"
@@ -53,6 +54,7 @@ class JournalTest : public QObject, talvesco::testing::TWindowTestSession {
   void anEditInProgressIsJournaledASecondAfterTheLastKey();
   void theJournalGoesWithASaveADiscardAndAClose();
   void aReadOnlyWindowNeitherWritesNorOffersOne();
+  void theJournalFollowsASwitchOfCatalogue();
 
  private:
   std::unique_ptr<TMain> OpenWindow() const { return TWindowTestSession::OpenWindow(kPassword); }
@@ -317,6 +319,42 @@ void JournalTest::aReadOnlyWindowNeitherWritesNorOffersOne() {
   QVERIFY(reader->close());
   QVERIFY(QFile::exists(JournalFile()));  // and not removed by the reader's close
   QVERIFY(SetAside().isEmpty());
+}
+
+void JournalTest::theJournalFollowsASwitchOfCatalogue() {
+  const QString other = QDir(folder_->path()).filePath("altro.d");
+  QVERIFY(QFile::copy(CatalogueFile(), other));
+  // A window on the other catalogue ended without a save.
+  std::unique_ptr<TMain> window = std::make_unique<TMain>(
+      TMainSettings{QFile::encodeName(folder_->path()).toStdString(), kPassword, "altro.d"});
+  window->FormCreate();
+  window->Table1.First();
+  RenameCurrent(*window, "Barbaresco di altro");
+  Crash(window);
+  const QString otherJournal = QDir(folder_->path()).filePath(".altro.d.journal");
+  QVERIFY(QFile::exists(otherJournal));
+
+  window = OpenWindow();
+  window->Table1.First();
+  RenameCurrent(*window, "Barbaresco della Casa");
+  QVERIFY(QFile::exists(JournalFile()));
+  SetFileChooser([other](QWidget*, TFileAccess, const QString&, const QString&, const QString&) {
+    return other;
+  });
+  dialogs_->confirmAnswers = {true};
+  Controls(*window).DBGrid1->setFocus();
+  QTest::keyClick(Controls(*window).DBGrid1, Qt::Key_O, Qt::ControlModifier);
+  SetFileChooser({});
+  // The catalogue left was saved, its journal gone; the other's is offered.
+  QVERIFY(!QFile::exists(JournalFile()));
+  QCOMPARE(dialogs_->confirmations.size(), size_t{1});
+  QVERIFY(ToQString(dialogs_->confirmations[0]).startsWith(Question(1)));
+  QVERIFY(window->Table1.Locate("VINO", Variant("Barbaresco di altro"), 0));
+  QCOMPARE(window->Table1.PendingChanges(), 1);
+  RenameCurrent(*window, "Barbaresco di altro, riserva");
+  QVERIFY(QFile::exists(otherJournal));
+  QVERIFY(!QFile::exists(JournalFile()));
+  QVERIFY(errors_.isEmpty());
 }
 
 QTEST_MAIN(JournalTest)
