@@ -22,6 +22,7 @@
 #include "failure_message.h"
 #include "find_edit.h"
 #include "info_dialog.h"
+#include "journal_keeper.h"
 #include "lock_watch.h"
 #include "print_commands.h"
 #include "remembered.h"
@@ -54,13 +55,14 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   cellar_ = std::make_unique<TCellar>(Database1, DataSource1);
   BuildLayout();
   BindHandlers();
+  journal_ = std::make_unique<TJournalKeeper>(*this, Table1, DataSource1);
   // The find box regards accents unless the user chose otherwise, at any
   // start, and searches the column it searched last.
   FindEdit1->setIgnoreAccents(RememberedIgnoreAccents());
   CardMenu->IgnoreAccents->setChecked(FindEdit1->IgnoreAccents());
   const std::vector<const char*>& findFields = WineCard().findFields;
-  const auto remembered =
-      std::find(findFields.begin(), findFields.end(), RememberedFindField().toStdString());
+  const auto remembered = std::find(findFields.begin(), findFields.end(),
+                                    RememberedFindField().toStdString());
   if (remembered != findFields.end())
     ComboBox1->setCurrentIndex(static_cast<int>(remembered - findFields.begin()));
   KeepWindowPlace(*frmInfo, "info");
@@ -136,6 +138,12 @@ void TMain::FormCreate() {
 }
 
 bool TMain::FormClose() {
+  const bool mayClose = SaveBeforeClose();
+  if (mayClose) journal_->Finish();
+  return mayClose;
+}
+
+bool TMain::SaveBeforeClose() {
   if (!Table1.Active() || Table1.ReadOnly()) return true;
   try {
     CheckBrowseMode();

@@ -29,6 +29,7 @@ namespace talvesco {
 
 class TCellar;
 class TCellarWindow;
+class TJournalKeeper;
 class TLockWatch;
 class TUndoCardState;
 
@@ -73,8 +74,9 @@ class TMain : public QWidget, private TMainControls {
 
   // --- Handlers ------------------------------------------------------------------
   // Saves unsaved changes, asking only when another program wrote the file
-  // meanwhile; true when the window may close. A read-only window never saves.
-  // An edit in progress is posted first, and a new card left empty dropped.
+  // meanwhile; true when the window may close, and then the journal of its
+  // unsaved changes goes. A read-only window never saves. An edit in progress
+  // is posted first, and a new card left empty dropped.
   bool FormClose();
   void DBGrid1TitleBtnClick(TSortDBGrid& sender, int aCol, ruduv::TField* field);
   void DBGrid1GetCellParams(TSortDBGrid& sender, ruduv::TField* field, QFont& font,
@@ -122,6 +124,8 @@ class TMain : public QWidget, private TMainControls {
   void BuildDetailPanel();
   void SetTabOrder();
   void BindHandlers();
+  // FormClose's question and save; true when the window may let the table go.
+  bool SaveBeforeClose();
   // The catalogue and its cellar are one document: changed, saved and given
   // up together.
   bool HasUnsavedChanges() const;
@@ -155,6 +159,8 @@ class TMain : public QWidget, private TMainControls {
   std::unique_ptr<TTableProgress> progress_;
   std::unique_ptr<TUndoCardState> undoCardState_;
   std::unique_ptr<TLockWatch> lockWatch_;
+  // The journal of the unsaved changes (journal_keeper.h).
+  std::unique_ptr<TJournalKeeper> journal_;
   std::unique_ptr<TCellar> cellar_;
   TCellarWindow* cellarWindow_ = nullptr;
 };
