@@ -20,6 +20,7 @@
 #include "failure_message.h"
 #include "find_edit.h"
 #include "info_dialog.h"
+#include "journal_keeper.h"
 #include "lock_watch.h"
 #include "print_commands.h"
 #include "remembered.h"
@@ -53,6 +54,7 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   DataSource1.setDataSet(&Table1);
   BuildLayout();
   BindHandlers();
+  journal_ = std::make_unique<TJournalKeeper>(*this, Table1, DataSource1);
   // The find box regards accents unless the user chose otherwise, at any
   // start, and searches the column it searched last.
   FindEdit1->setIgnoreAccents(RememberedIgnoreAccents());
@@ -130,6 +132,12 @@ void TMain::FormCreate() {
 }
 
 bool TMain::FormClose() {
+  const bool mayClose = SaveBeforeClose();
+  if (mayClose) journal_->Finish();
+  return mayClose;
+}
+
+bool TMain::SaveBeforeClose() {
   if (!Table1.Active() || Table1.ReadOnly()) return true;
   try {
     Table1.CheckBrowseMode();

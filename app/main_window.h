@@ -27,6 +27,7 @@
 
 namespace talvesco {
 
+class TJournalKeeper;
 class TLockWatch;
 class TUndoCardState;
 
@@ -71,8 +72,9 @@ class TMain : public QWidget, private TMainControls {
 
   // --- Handlers ------------------------------------------------------------------
   // Saves unsaved changes, asking only when another program wrote the file
-  // meanwhile; true when the window may close. A read-only window never saves.
-  // An edit in progress is posted first, and a new card left empty dropped.
+  // meanwhile; true when the window may close, and then the journal of its
+  // unsaved changes goes. A read-only window never saves. An edit in progress
+  // is posted first, and a new card left empty dropped.
   bool FormClose();
   void DBGrid1TitleBtnClick(TSortDBGrid& sender, int aCol, ruduv::TField* field);
   void DBGrid1GetCellParams(TSortDBGrid& sender, ruduv::TField* field, QFont& font,
@@ -117,6 +119,8 @@ class TMain : public QWidget, private TMainControls {
   void BuildDetailPanel();
   void SetTabOrder();
   void BindHandlers();
+  // FormClose's question and save; true when the window may let the table go.
+  bool SaveBeforeClose();
   // Writes the table file; a file system's failure says what failed, in
   // Italian, and the system's reason.
   void SaveCatalogue();
@@ -139,6 +143,8 @@ class TMain : public QWidget, private TMainControls {
   std::unique_ptr<TTableProgress> progress_;
   std::unique_ptr<TUndoCardState> undoCardState_;
   std::unique_ptr<TLockWatch> lockWatch_;
+  // The journal of the unsaved changes (journal_keeper.h).
+  std::unique_ptr<TJournalKeeper> journal_;
 };
 
 }  // namespace talvesco

@@ -7,6 +7,16 @@
 #include "text_convert.h"
 
 namespace talvesco {
+namespace {
+
+// A question with Yes and No, `defaultAnswer` taken by Enter; true for Yes.
+bool Ask(const std::string& text, QMessageBox::StandardButton defaultAnswer) {
+  return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                               ToQString(text), QMessageBox::Yes | QMessageBox::No,
+                               defaultAnswer) == QMessageBox::Yes;
+}
+
+}  // namespace
 
 bool TQtDialogs::PromptPassword(std::string& password) {
   return TLoginPasswordDialog::Ask(QApplication::activeWindow(), password);
@@ -18,9 +28,11 @@ void TQtDialogs::Warning(const std::string& text) {
 }
 
 bool TQtDialogs::Confirm(const std::string& text) {
-  return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                               ToQString(text), QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  return Ask(text, QMessageBox::No);
+}
+
+bool TQtDialogs::ConfirmYesDefault(const std::string& text) {
+  return Ask(text, QMessageBox::Yes);
 }
 
 void TQtDialogs::Error(const std::string& text) {

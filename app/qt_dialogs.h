@@ -12,6 +12,7 @@ class TQtDialogs : public ruduv::TDialogs {
   bool PromptPassword(std::string& password) override;
   void Warning(const std::string& text) override;
   bool Confirm(const std::string& text) override;
+  bool ConfirmYesDefault(const std::string& text) override;
   void Error(const std::string& text) override;
 };
 

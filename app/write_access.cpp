@@ -5,6 +5,7 @@
 
 #include "base/dialogs.h"
 #include "card_menu.h"
+#include "journal_keeper.h"
 #include "main_window.h"
 #include "text_convert.h"
 
@@ -63,6 +64,7 @@ void TMain::OpenTable() {
   bool locked = false;
   try {
     open();
+    journal_->Start();
     return;
   } catch (const ruduv::ETableLocked& lockedError) {
     message = ReadOnlyMessage(lockedError.Holder());

@@ -19,6 +19,9 @@ class TDialogs {
   virtual void Warning(const std::string& text) = 0;
   // A modal question with Yes and No; true for Yes.
   virtual bool Confirm(const std::string& text) = 0;
+  // The same with Yes as the default answer (Enter says Yes), for an offer
+  // that is usually taken; Confirm's where not told apart.
+  virtual bool ConfirmYesDefault(const std::string& text) { return Confirm(text); }
   // A modal error box.
   virtual void Error(const std::string& text) = 0;
 };

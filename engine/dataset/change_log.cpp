@@ -43,8 +43,10 @@ TRecordEntry* TChangeLog::PostInsert(TRuduvCursor& store, const uint8_t* buffer,
 }
 
 void TChangeLog::CancelEdit(TRuduvCursor& store, TRecordEntry* record) {
-  // The edit never reached the store.
-  if (record->status != esModified) store.RestoreRecord(record);
+  // The edit never reached the store: a record unchanged since the save drops
+  // the copy it took. A modified or inserted one keeps the values of its last
+  // post (an inserted record's copy is of its first edit, older than that).
+  if (record->status == esUnmodified) store.RestoreRecord(record);
   if (const auto found = recordChanges_.find(record);
       found != recordChanges_.end() && --found->second == 0)
     recordChanges_.erase(found);

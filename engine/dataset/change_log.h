@@ -58,7 +58,8 @@ class TChangeLog {
   // The edit of `record` is cancelled: the store keeps the values of the last
   // post; a record unchanged since the save drops the copy the edit took, one
   // already modified keeps it (and its posted values) for a later discard or
-  // take-back, one inserted since the save stays inserted.
+  // take-back, one inserted since the save stays inserted with the values of
+  // its last post.
   void CancelEdit(TRuduvCursor& store, TRecordEntry* record);
   // The insertion in progress is cancelled.
   void CancelInsert() { --pendingChanges_; }

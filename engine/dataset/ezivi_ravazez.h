@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -287,6 +288,12 @@ class VEziviRavazez : public TDataSet {
   // record that the visible list does not show cannot be gone to: "Record is
   // not found".
   void ApplyChange(const TLoggedChange& change);
+  // The edit or insertion in progress as the change its post would make,
+  // the controls' pending values written into the record first (as a post
+  // writes them; a value a field refuses raises its error): ckEdit with the
+  // record edited, or ckInsert without one, and the values of the record
+  // being edited, valid until the dataset next changes. None in other states.
+  std::optional<TLoggedChange> EditInProgress();
 
   // --- Clones: datasets that share this one's store (ezivi_ravazez_clones.cpp) ---
   // The clones open on this dataset's store; while there are any, it neither

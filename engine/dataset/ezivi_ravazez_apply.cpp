@@ -54,6 +54,16 @@ void VEziviRavazez::ApplyChange(const TLoggedChange& change) {
   }
 }
 
+std::optional<TLoggedChange> VEziviRavazez::EditInProgress() {
+  if (State() != dsEdit && State() != dsInsert) return std::nullopt;
+  UpdateRecord();
+  TLoggedChange change;
+  change.kind = State() == dsEdit ? ckEdit : ckInsert;
+  if (change.kind == ckEdit) change.entry = Trailer(ActiveBuffer()).entry;
+  change.values = ActiveBuffer();
+  return change;
+}
+
 void VEziviRavazez::GoToEntry(const TRecordEntry* entry) {
   CheckBrowseMode();
   if (entry == nullptr || list_.IndexOf(entry, currentIndex_) < 0)

@@ -18,20 +18,6 @@ namespace {
   throw std::system_error(errno, std::generic_category(), path);
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -124,6 +110,10 @@ constexpr int kMaxLinks = 40;
 
 }  // namespace
 
+TFileDescriptor::~TFileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 ENotRegularFile::ENotRegularFile(const std::string& path, TKind kind)
     : std::runtime_error(path + " is " + KindText(kind) + ", not a regular file"),
       path_(path),
@@ -141,7 +131,7 @@ void CheckRegularFile(const std::string& path) {
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  Descriptor fd(OpenRegularFile(path));
+  TFileDescriptor fd(OpenRegularFile(path));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) Fail(path);
   std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
@@ -162,7 +152,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 
 size_t ReadFileInto(const std::string& path, const std::function<uint8_t*(size_t size)>& place,
                     TFileIdentity* identity) {
-  Descriptor fd(OpenRegularFile(path));
+  TFileDescriptor fd(OpenRegularFile(path));
   const TFileIdentity opened = FileIdentityOf(fd.get(), path);
   if (identity != nullptr) *identity = opened;
   const auto size = static_cast<size_t>(opened.size);
@@ -183,7 +173,7 @@ void ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 void CopyFileReplacing(const std::string& from, const std::string& to) {
-  Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  TFileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (source.get() < 0) {
     if (errno == ENOENT) return;
     Fail(from);
@@ -193,6 +183,11 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
   while (const size_t got = ReadSome(source.get(), chunk.data(), chunk.size(), from))
     copy.Write(chunk.data(), got);
   copy.Commit();
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  TFileDescriptor directory(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0) ::fsync(directory.get());
 }
 
 std::string LinkTarget(const std::string& path) {
@@ -288,9 +283,7 @@ void TReplacingFile::Commit() {
   Flush();
   if (FileSystem().Rename(temporary_, target_) != 0) Fail();
   committed_ = true;
-  // The rename itself reaches the disk with its directory.
-  Descriptor directory(::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() >= 0) ::fsync(directory.get());
+  SyncDirectoryOf(target_);
 }
 
 }  // namespace ruduv

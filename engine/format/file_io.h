@@ -40,6 +40,19 @@ class ENotRegularFile : public std::runtime_error {
   TKind kind_;
 };
 
+// An open file descriptor (or -1), closed when it goes.
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  ~TFileDescriptor();
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 bool FileExists(const std::string& path);
 // Raises ENotRegularFile when `path` names something other than a regular
 // file; nothing when it names a regular file or nothing at all.
@@ -58,6 +71,10 @@ inline void ReplaceFile(const std::string& path, const std::vector<uint8_t>& byt
 // Replaces `to` with a copy of `from`, safely as above; nothing happens when
 // `from` does not exist.
 void CopyFileReplacing(const std::string& from, const std::string& to);
+
+// Flushes the directory that holds `path` to the disk, so that a rename or a
+// removal there lasts; a directory that cannot be opened is left alone.
+void SyncDirectoryOf(const std::string& path);
 
 // The path of the file that `path` names once its symbolic links are followed:
 // `path` itself when it is no link (or does not exist), else the target of

@@ -33,12 +33,20 @@ int TFileSystem::Sync(int fd) {
   return ::fsync(fd);
 }
 
+int TFileSystem::DataSync(int fd) {
+  return ::fdatasync(fd);
+}
+
 int TFileSystem::Close(int fd) {
   return ::close(fd);
 }
 
 int TFileSystem::Rename(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str());
+}
+
+int TFileSystem::Remove(const std::string& path) {
+  return ::unlink(path.c_str());
 }
 
 TFileSystem& FileSystem() {

@@ -94,6 +94,10 @@ bool TRuduvCursor::OwnsEntry(const TRecordEntry* entry) const {
   return entry != nullptr && pool_ != nullptr && pool_->Owns(entry);
 }
 
+void TRuduvCursor::NumberEntries() {
+  for (size_t k = 0; k < entries_.size(); ++k) entries_[k]->position = static_cast<uint32_t>(k);
+}
+
 // Grows the list before an entry is made, so that no entry exists outside it.
 void TRuduvCursor::MakeRoomForEntry() {
   if (entries_.size() == entries_.capacity())
@@ -209,6 +213,7 @@ bool TRuduvCursor::StoreRecord(const uint8_t* buffer, TRecordEntry* entry, std::
     entry = NewEntry();
     std::memset(entry->data, 0, static_cast<size_t>(recordSize_));
     entry->status = esInserted;
+    entry->position = static_cast<uint32_t>(entries_.size());
     entries_.push_back(entry);
     CopyRecordData(buffer, entry->data);
     if (autoIncField_ != nullptr) {
@@ -340,7 +345,13 @@ void TRuduvCursor::SortStore(std::string_view names, bool caseInsensitive) {
   const std::vector<uint8_t> empty(static_cast<size_t>(recordSize_), 0);
   context.emptyData = empty.data();
   Changed();
-  SortEntries(entries_, context);
+  try {
+    SortEntries(entries_, context);
+  } catch (...) {
+    NumberEntries();  // the sort may have moved some
+    throw;
+  }
+  NumberEntries();
 }
 
 void TRuduvCursor::StartAutoInc() {
@@ -355,8 +366,10 @@ void TRuduvCursor::StartAutoInc() {
     Changed();
     SortEntries(entries_, context);
   } catch (const std::exception&) {
+    NumberEntries();  // the sort may have moved some
     return;
   }
+  NumberEntries();
   const TRecordEntry* last = entries_.back();
   if (last->data != nullptr)
     autoIncCounter_ = LoadSlot<int32_t>(last->data + autoIncField_->offset);
@@ -388,6 +401,7 @@ TRecordEntry* TRuduvCursor::AppendLoadedRecord(const uint8_t* data) {
   TRecordEntry* entry = NewEntry();
   std::memcpy(entry->data, data, static_cast<size_t>(recordSize_));
   entry->status = esUnmodified;
+  entry->position = static_cast<uint32_t>(entries_.size());
   entries_.push_back(entry);
   return entry;
 }

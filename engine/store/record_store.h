@@ -42,6 +42,7 @@ struct TRecordEntry {
   uint8_t* savedCopy = nullptr;  // values of the last save, from the first edit after it
   void* RecordData = nullptr;    // the application's pointer; the engine only clears it
   TEntryStatus status = esUnmodified;
+  uint32_t position = 0;  // its place in the store's entry list, kept by the store
 };
 
 class TRuduvCursor {
@@ -180,6 +181,8 @@ class TRuduvCursor {
  private:
   void Changed();
   void MakeRoomForEntry();
+  // Gives every entry its place after the list was reordered.
+  void NumberEntries();
   TRecordEntry* NewEntry();
   // False with "Record is not found" or "Record has been deleted" for an entry
   // that is not this store's or is deleted or purged.

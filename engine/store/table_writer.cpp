@@ -13,7 +13,7 @@
 
 #include "format/password_check.h"
 #include "store/progress.h"
-#include "store/record_data.h"
+#include "store/record_bytes.h"
 
 namespace ruduv {
 namespace {
@@ -24,16 +24,6 @@ constexpr size_t kFlushSize = 64 * 1024;
 constexpr size_t kEncipheredFlushSize = 1024 * 1024;
 constexpr size_t kMaxCommentLength = 32767;
 constexpr uint8_t kCommentMarker = '*';
-
-void PutInt32(std::vector<uint8_t>& out, int32_t value) {
-  const auto u = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(u >> shift));
-}
-
-void PutBytes(std::vector<uint8_t>& out, const void* data, size_t count) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  out.insert(out.end(), bytes, bytes + count);
-}
 
 void WriteInt32At(TStream& stream, size_t position, int32_t value) {
   std::vector<uint8_t> bytes;
@@ -140,68 +130,6 @@ class BodyWriter {
   std::thread worker_;
 };
 
-// Appends one record: its F length bytes, then the data of every non-empty
-// value; each length byte is filled once its data is out.
-void PutRecord(std::vector<uint8_t>& out, const uint8_t* data, const TRuduvCursor& store) {
-  const size_t lengthsAt = out.size();
-  const int fieldCount = store.FieldCount();
-  out.resize(lengthsAt + static_cast<size_t>(fieldCount), 0);
-  for (int k = 0; k < fieldCount; ++k) {
-    const TRuduvField& field = *store.FieldAt(k);
-    const uint8_t* slot = data + field.offset;
-    size_t length = 0;
-    switch (field.type) {
-      case TFieldType::SmallInt:
-      case TFieldType::Boolean:
-        if (LoadSlot<int16_t>(slot) != 0) length = 2;
-        break;
-      case TFieldType::Integer:
-      case TFieldType::Date:
-      case TFieldType::Time:
-      case TFieldType::AutoInc:
-        if (LoadSlot<int32_t>(slot) != 0) length = 4;
-        break;
-      case TFieldType::Double:
-      case TFieldType::Currency:
-      case TFieldType::DateTime: {
-        const double value = LoadSlot<double>(slot);
-        if (value < 0.0 || value > 0.0) length = 8;  // not 0.0, -0.0 or a NaN
-        break;
-      }
-      case TFieldType::SmallStr:
-        // At most the declared size, so that the text keeps its NUL when read.
-        length = strnlen(reinterpret_cast<const char*>(slot), field.slotSize - 1u);
-        break;
-      case TFieldType::String: {
-        const char* text = LoadText(slot);
-        if (text != nullptr && text[0] != '\0') {
-          const size_t n = std::strlen(text);
-          PutInt32(out, static_cast<int32_t>(n));
-          PutBytes(out, text, n);
-          length = 4;
-        }
-        break;
-      }
-      case TFieldType::Blob:
-      case TFieldType::Memo:
-      case TFieldType::FmtMemo:
-      case TFieldType::Graphic: {
-        const TBlobValue value = LoadBlob(slot);
-        if (!value.Empty()) {
-          PutInt32(out, value.length);
-          PutBytes(out, value.data, static_cast<size_t>(value.length));
-          length = 4;
-        }
-        break;
-      }
-      case TFieldType::Unknown:
-        break;
-    }
-    if (length != 0 && !IsHeapType(field.type)) PutBytes(out, slot, length);
-    out[lengthsAt + static_cast<size_t>(k)] = static_cast<uint8_t>(length);
-  }
-}
-
 }  // namespace
 
 size_t WriteTableStream(TStream& stream, const TRuduvCursor& store, TSapphire& cipher) {
@@ -243,7 +171,7 @@ size_t WriteTableStream(TStream& stream, const TRuduvCursor& store, TSapphire& c
     if (entry->status != esDeleted && entry->status != esPurged && entry->data != nullptr) {
       std::vector<uint8_t>& out = body.buffer();
       const size_t at = out.size();
-      PutRecord(out, entry->data, store);
+      PutRecordBytes(out, entry->data, store);
       // A first record that begins with the comment marker (a SmallStr of 42
       // characters or more, declared with an odd letter) would be read as a
       // comment: an empty comment block goes first.

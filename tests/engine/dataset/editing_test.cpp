@@ -299,6 +299,17 @@ TEST_F(EditingTest, CancellingAnEditOfANewRecordKeepsItNew) {
   table_.Cancel();
   EXPECT_EQ(table_.UpdateStatus(), usInserted);
   EXPECT_EQ(table_.FieldByName("VINO").AsString(), "Arneis");
+  // A later edit cancelled keeps the values of the last post, not those of
+  // the first edit.
+  table_.Edit();
+  table_.FieldByName("VINO").setAsString("Arneis Roero");
+  table_.Post();
+  table_.Edit();
+  table_.FieldByName("VINO").setAsString("Asti");
+  table_.Cancel();
+  EXPECT_EQ(table_.UpdateStatus(), usInserted);
+  EXPECT_EQ(table_.FieldByName("VINO").AsString(), "Arneis Roero");
+  EXPECT_EQ(View(table_), "Barolo:0 Soave:0 Gavi:0 Arneis Roero:2 ");
   table_.DiscardChanges();
   EXPECT_EQ(View(table_), "Barolo:0 Soave:0 Gavi:0 ");
 }

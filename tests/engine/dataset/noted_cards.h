@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "data/variant.h"
+#include "dataset/ezivi_ravazez.h"
 #include "format/field_def.h"
+#include "support/store_test_util.h"
 
 namespace ruduv::testing {
 
@@ -28,6 +30,20 @@ inline std::vector<std::vector<Variant>> NotedCardRows(std::initializer_list<con
     rows.push_back({Variant(name), Variant(std::string("nota ") + name), n, n});
   }
   return rows;
+}
+
+// Every record of the table's store that has values, in store order: its
+// name, note and number, and its status ("Barolo/nota Barolo/1:0 ").
+inline std::string NotedState(VEziviRavazez& table) {
+  std::string out;
+  TRuduvCursor& store = *table.Store();
+  for (TRecordEntry* entry : store.Entries()) {
+    if (entry->status == esPurged) continue;
+    const Values values(store, entry->data);
+    out += values.Text("VINO") + "/" + values.Text("NOTE") + "/" + std::to_string(values.Int("N")) +
+           ":" + std::to_string(entry->status) + " ";
+  }
+  return out;
 }
 
 }  // namespace ruduv::testing
