@@ -263,6 +263,12 @@ TEST(Crc32c, KnownValues) {
   EXPECT_EQ(Crc32c(data, digits.size()), 0xE3069283u);
   EXPECT_EQ(Crc32c(data + 4, 5, Crc32c(data, 4)), 0xE3069283u);
   EXPECT_EQ(Crc32c(data, 0), 0u);
+  // The iSCSI test vectors: 32 bytes of zeros, of ones.
+  std::vector<uint8_t> bytes(32, 0);
+  EXPECT_EQ(Crc32c(bytes.data(), bytes.size()), 0x8A9136AAu);
+  std::fill(bytes.begin(), bytes.end(), 0xFF);
+  EXPECT_EQ(Crc32c(bytes.data(), bytes.size()), 0x62A8AB43u);
+  EXPECT_EQ(Crc32c(bytes.data() + 13, 19, Crc32c(bytes.data(), 13)), 0x62A8AB43u);
 }
 
 }  // namespace
