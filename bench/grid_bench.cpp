@@ -3,13 +3,15 @@
 // the list, a Down step deep in it (the key, the dataset's move and the screen
 // painted again), and a search of the find box from its timer to the first
 // screen of matches painted, over 100,000 and 1,000,000 cards, regarding
-// accents and ignoring them.
+// accents and ignoring them, and a word typed letter by letter and deleted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -121,6 +123,53 @@ void BM_FindBoxSearchIgnoringAccents(benchmark::State& state) {
 BENCHMARK(BM_FindBoxSearchIgnoringAccents)
     ->Arg(100'000)
     ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+// A word typed letter by letter and deleted again, each keystroke from the
+// find box's timer to the first screen of matches painted: "rosso" from an
+// empty box, then back to "r". The counters give the first letter, the
+// slowest letter after it and the slowest deletion, in milliseconds, as
+// means over the iterations. Arguments: cards, accents ignored (0 or 1).
+void BM_FindBoxTyping(benchmark::State& state) {
+  static std::map<int64_t, std::unique_ptr<GridOnCards>> grids;
+  auto& on = grids[state.range(0)];
+  if (!on) on = std::make_unique<GridOnCards>(static_cast<size_t>(state.range(0)));
+  on->find.setIgnoreAccents(state.range(1) != 0);
+  const QString word = "rosso";
+  const auto keystroke = [&](const QString& text) {
+    const auto start = std::chrono::steady_clock::now();
+    on->find.setText(text);
+    QApplication::processEvents();  // the search timer fires
+    on->Paint();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  };
+  double first = 0, narrowing = 0, widening = 0;
+  for (auto _ : state) {
+    first += keystroke(word.left(1));
+    double slowest = 0;
+    for (qsizetype length = 2; length <= word.size(); ++length)
+      slowest = std::max(slowest, keystroke(word.left(length)));
+    narrowing += slowest;
+    slowest = 0;
+    for (qsizetype length = word.size() - 1; length >= 1; --length)
+      slowest = std::max(slowest, keystroke(word.left(length)));
+    widening += slowest;
+    state.PauseTiming();
+    on->find.clear();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = first / runs;
+  state.counters["narrow_max_ms"] = narrowing / runs;
+  state.counters["back_max_ms"] = widening / runs;
+  on->find.setIgnoreAccents(false);
+}
+BENCHMARK(BM_FindBoxTyping)
+    ->Args({100'000, 0})
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -181,6 +181,31 @@ size_t FindBoxKeystroke(VEziviRavazez& table, const char* field, const char* tex
   return count;
 }
 
+// A word typed in the find box letter by letter, each letter announced as the
+// box announces it: the prefixes of `word` from `from` letters to `to` (one
+// keystroke each, either way), in VINO's records, ignoring case. Gives the
+// count of the last list.
+size_t TypeInFindBox(VEziviRavazez& table, const std::string& word, size_t from, size_t to) {
+  const TField& searched = table.FieldByName("VINO");
+  const auto key = [](const std::string& text) { return "VINO:" + text; };
+  std::string last = word.substr(0, from);
+  size_t count = 0;
+  const int step = to >= from ? 1 : -1;
+  for (size_t length = from + step; ; length += step) {
+    const std::string text = word.substr(0, length);
+    TFindFilter find(text, true, true);
+    table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find.Matches(searched); };
+    const bool narrows = !last.empty() && text.starts_with(last) && text.size() > last.size();
+    table.HintFilterStep(key(text), narrows ? key(last) : "");
+    table.setFiltered(true);
+    count = table.VisibleList().size();
+    last = text;
+    if (length == to) break;
+  }
+  table.OnFilterRecord = nullptr;
+  return count;
+}
+
 // --- Timing --------------------------------------------------------------------------
 
 struct Result {
@@ -469,6 +494,36 @@ void CompareAt(size_t n, const Options& options, std::vector<Result>& results,
   keystroke("keystroke_rosso", "VINO", "rosso", indexedDb);
   keystroke("keystroke_a", "VINO", "a", indexedDb);
   keystroke("keystroke_an_vitigno", "VITIGNO", "an", indexedDb);
+
+  // Typing "rosso" letter by letter from an empty find box, then deleting
+  // back to "r"; SQLite runs the same queries with its index on VINO.
+  const auto likeVino = [](const std::string& text) {
+    return "SELECT rowid FROM vini WHERE VINO LIKE '%" + text + "%' ORDER BY VINO";
+  };
+  const std::string word = "rosso";
+  const auto typing = [&](const char* op, size_t from, size_t to) {
+    size_t ruduvCount = 0, sqliteCount = 0;
+    results.push_back(Compare(
+        op, n, runs,
+        [&] {
+          table->setFiltered(false);
+          if (from > 0) TypeInFindBox(*table, word, 0, from);
+          return Timed([&] { ruduvCount = TypeInFindBox(*table, word, from, to); });
+        },
+        [&] {
+          return Timed([&] {
+            const int step = to >= from ? 1 : -1;
+            for (size_t length = from + step;; length += step) {
+              sqliteCount = query(indexedDb, likeVino(word.substr(0, length))).size();
+              if (length == to) break;
+            }
+          });
+        }));
+    Check(ruduvCount == sqliteCount || !Wanted(op), op);
+    table->setFiltered(false);
+  };
+  typing("typing_rosso", 0, word.size());
+  typing("typing_back", word.size(), 1);
 
   // sort: a title click on VITIGNO, from store order.
   results.push_back(Compare(

@@ -101,12 +101,40 @@ void TRuduvFindEdit::Search() {
   }
   if (!link_.Active() || link_.Field() == nullptr) return;
   if (findStyle_ == vfsFilter) {
+    HintSearch(*dataSet);
     dataSet->setFiltered(true);
     return;
   }
   ruduv::TLocateOptions options = ruduv::loPartialKey;
   if (ignoreCase_) options |= ruduv::loCaseInsensitive;
   dataSet->Locate(link_.FieldName(), ruduv::Variant(searchText_), options);
+}
+
+std::string TRuduvFindEdit::SearchKey(std::string_view text) const {
+  std::string key(link_.FieldName());
+  key += '\0';
+  key += findMode_ == vfmAnyPos ? 'A' : 'F';
+  key += ignoreCase_ ? 'C' : 'c';
+  key += ignoreAccents_ ? 'E' : 'e';
+  key += text;
+  return key;
+}
+
+void TRuduvFindEdit::HintSearch(ruduv::TDataSet& dataSet) {
+  // A handler saved before the control's decides first, and the control
+  // cannot tell what it accepts.
+  if (savedFiltered_ && savedHandler_) {
+    hintedText_.reset();
+    return;
+  }
+  // The text typed on from the one searched last finds it, in its place or at
+  // the start, wherever it finds the longer one: the new search keeps no
+  // record the last one refused.
+  const bool narrows = hintedText_ && !hintedText_->empty() &&
+                       searchText_.size() > hintedText_->size() &&
+                       searchText_.starts_with(*hintedText_);
+  dataSet.HintFilterStep(SearchKey(searchText_), narrows ? SearchKey(*hintedText_) : "");
+  hintedText_ = searchText_;
 }
 
 void TRuduvFindEdit::InstallHook() {

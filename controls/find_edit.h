@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/dataset.h"
 #include "data/field_data_link.h"
@@ -75,6 +76,11 @@ class TRuduvFindEdit : public QLineEdit {
 
   void TextChanged(const QString& text);
   void Search();
+  // Tells the dataset what the search about to run tests, and whether it only
+  // narrows the last one, so that it can start from the lists it built.
+  void HintSearch(ruduv::TDataSet& dataSet);
+  // Names the search for `text` with the field and options in force.
+  std::string SearchKey(std::string_view text) const;
   void InstallHook();
   bool IsMyHandler(const ruduv::TDataSet& dataSet) const;
   // Gives `dataSet` back the saved handler and Filtered flag, when it has the
@@ -94,6 +100,8 @@ class TRuduvFindEdit : public QLineEdit {
   // The record test for the search text and options, made at the first record
   // that needs it and reused for every other.
   std::optional<ruduv::TFindFilter> finder_;
+  // The text of the search last announced to the dataset.
+  std::optional<std::string> hintedText_;
   ruduv::TDataSet::TFilterRecordEvent savedHandler_;
   bool savedFiltered_ = false;
 };

@@ -139,6 +139,12 @@ class TDataSet : public TComponent {
   // records. Unsupported here: never filtered, and setting it does nothing.
   virtual bool Filtered() const { return false; }
   virtual void setFiltered(bool /*value*/) {}
+  // A word for the next rebuild of the records from whoever is about to change
+  // what OnFilterRecord accepts: `key` names the new test whole (the same key,
+  // the same test), and `narrows`, when not empty, names an earlier test that
+  // accepted every record this one accepts. A dataset may reuse what it built
+  // for those tests while nothing else changed; ignoring the word is correct.
+  virtual void HintFilterStep(std::string_view /*key*/, std::string_view /*narrows*/) {}
   // Unsupported here: false and Null.
   virtual bool Locate(std::string_view keyFields, const Variant& keyValues, TLocateOptions options);
   virtual Variant Lookup(std::string_view keyFields, const Variant& keyValues,

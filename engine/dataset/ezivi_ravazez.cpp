@@ -136,6 +136,7 @@ void VEziviRavazez::LoadStoreWith(const std::string& password, const TStoreLoade
 
 void VEziviRavazez::InternalOpen() {
   currentIndex_ = -1;
+  steps_.Forget();
   opened_ = false;
   LoadStore();
   UpdateFieldDefs();
@@ -168,6 +169,7 @@ void VEziviRavazez::InternalClose() {
   currentIndex_ = -1;
   // The memory kept from rebuild to rebuild goes with the view.
   list_.Release();
+  steps_.Forget();
   opened_ = false;
   // A clone lets go of the store it shared; a table keeps its own until the
   // next open reloads it.

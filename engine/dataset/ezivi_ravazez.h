@@ -24,6 +24,8 @@
 //                  PendingChanges, take-back, deleted records, and the seam
 //                  of a journal of unsaved changes (change_log.h)
 //   TFilterPass    the filter expression and its pass (filter_pass.h)
+//   TFilterSteps   the lists built for the find box's latest texts
+//                  (filter_steps.h)
 // The dataset itself keeps the framework's side: buffers, states, the cursor,
 // key descriptors, ranges, events and notifications.
 #pragma once
@@ -43,6 +45,7 @@
 #include "dataset/change_observer.h"
 #include "dataset/filter_options.h"
 #include "dataset/filter_pass.h"
+#include "dataset/filter_steps.h"
 #include "dataset/key_descriptor.h"
 #include "dataset/master_link.h"
 #include "dataset/sort_options.h"
@@ -136,7 +139,13 @@ class VEziviRavazez : public TDataSet {
   // foCaseInsensitive: the Filter's text comparisons ignore case. Taken at the
   // next rebuild.
   TFilterOptions FilterOptions() const { return filter_.Options(); }
-  void setFilterOptions(TFilterOptions value) { filter_.setOptions(value); }
+  void setFilterOptions(TFilterOptions value) {
+    filter_.setOptions(value);
+    steps_.Forget();
+  }
+  void HintFilterStep(std::string_view key, std::string_view narrows) override {
+    steps_.Hint(key, narrows);
+  }
 
   // --- The store and the view ----------------------------------------------------
   TRuduvCursor* Store() const { return sharing_.Store(); }
@@ -499,6 +508,7 @@ class VEziviRavazez : public TDataSet {
   TVisibleList list_;
   TChangeLog changes_;
   TFilterPass filter_;
+  TFilterSteps steps_;
 
   int recordSize_ = 0;
   int trailerOffset_ = 0;

@@ -62,28 +62,42 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
   // A dataset still opening has no controls to tell.
   const TDisabledControls disabled(*this, opened_);
   if (opened_) DoBeforeScroll();
-  {
+  const TFilterSteps::TStart start = steps_.Plan(*Store(), IndexSortContext());
+  if (start == TFilterSteps::fsReuse) {
+    list_.RestoreBuilt(steps_.From());
+  } else {
     // When the pass fails (a filter handler raising), the previous list
     // stays, with the current record: the dataset remains as it was.
     TTempState filtering(*this, dsFilter);
-    list_.Collect(
-        *Store(), [this](const TRecordEntry& entry) { filter_.Prefetch(entry); },
-        [this](TRecordEntry& entry) {
-          if (!InRange(entry)) return false;
-          filter_.setEntryUnderTest(&entry);
-          return FilterAccepts(entry);
-        });
+    const auto ahead = [this](const TRecordEntry& entry) { filter_.Prefetch(entry); };
+    const auto keep = [this](TRecordEntry& entry) {
+      if (!InRange(entry)) return false;
+      filter_.setEntryUnderTest(&entry);
+      return FilterAccepts(entry);
+    };
+    try {
+      if (start == TFilterSteps::fsNarrow)
+        list_.CollectAmong(*Store(), steps_.From(), ahead, keep);
+      else
+        list_.Collect(*Store(), ahead, keep);
+    } catch (...) {
+      steps_.Forget();
+      throw;
+    }
   }
   ReleaseFilterConditions();
   if (!keepCurrent) remembered = nullptr;
   try {
-    SortVisibleList();
+    // A list taken back was sorted, or not, when it was built.
+    if (start != TFilterSteps::fsReuse) SortVisibleList();
   } catch (...) {
+    steps_.Forget();
     // The entries collected, in no known order, are shown as they are.
     list_.setSorted(false);
     ShowRebuiltList(remembered);
     throw;
   }
+  steps_.Built(list_);
   ShowRebuiltList(remembered);
 }
 

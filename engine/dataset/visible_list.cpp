@@ -51,6 +51,22 @@ bool TVisibleList::SortByRanks(const TRuduvCursor& store, const TSortContext& or
   return true;
 }
 
+void TVisibleList::SaveBuilt(TBuilt& into) const {
+  into.entries.assign(entries_.begin(), entries_.end());
+  into.positions.assign(positions_.begin(), positions_.end());
+  into.liveCount = liveCount_;
+  into.sorted = sorted_;
+}
+
+void TVisibleList::RestoreBuilt(const TBuilt& from) {
+  entries_.swap(spare_);
+  entries_.assign(from.entries.begin(), from.entries.end());
+  positions_.swap(sparePositions_);
+  positions_.assign(from.positions.begin(), from.positions.end());
+  liveCount_ = from.liveCount;
+  sorted_ = from.sorted;
+}
+
 void TVisibleList::ForgetRanks() {
   ranks_.clear();
   rankedOrder_.clear();
@@ -106,6 +122,7 @@ void TVisibleList::Release() {
   entries_ = {};
   spare_ = {};
   positions_ = {};
+  sparePositions_ = {};
   liveCount_ = 0;
   ranks_ = {};
   rankedFields_ = {};

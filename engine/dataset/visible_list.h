@@ -45,6 +45,24 @@ class TVisibleList {
   // testing it will read. When `keep` throws, the list is left as it was.
   template <class Ahead, class Keep>
   void Collect(const TRuduvCursor& store, Ahead&& ahead, Keep&& keep);
+  // What a rebuild built: the list, its sorted flag, the store positions of
+  // its entries and the count of live entries its Collect saw.
+  struct TBuilt {
+    std::vector<TRecordEntry*> entries;
+    std::vector<uint32_t> positions;
+    size_t liveCount = 0;
+    bool sorted = false;
+  };
+  // As Collect, walking only the entries of `earlier` (a rebuild of the same
+  // store with the same live entries), whose positions are in store order:
+  // when `keep` accepts none that the test of `earlier` refused, the list is
+  // the one Collect would make.
+  template <class Ahead, class Keep>
+  void CollectAmong(const TRuduvCursor& store, const TBuilt& earlier, Ahead&& ahead, Keep&& keep);
+  void SaveBuilt(TBuilt& into) const;
+  // Takes back a list saved from a rebuild of the same store with the same
+  // live entries, order, range and filter: the list that rebuild would make.
+  void RestoreBuilt(const TBuilt& from);
   // Sorts the list that Collect made by `order` (nothing without fields), by
   // ranks where they hold; the list is Sorted() afterwards.
   void Sort(const TRuduvCursor& store, const TSortContext& order);
@@ -78,6 +96,11 @@ class TVisibleList {
   static constexpr size_t kPrefetchDistance = 8;
   static constexpr uint32_t kNoRank = UINT32_MAX;
 
+  // Collect's walk over the store's entries at positions(0..count-1).
+  template <class Position, class Ahead, class Keep>
+  void CollectAt(const TRuduvCursor& store, size_t count, Position&& position, Ahead&& ahead,
+                 Keep&& keep);
+
   // Sorts by `order`: by the ranks while they hold, working them out when
   // every live entry is here.
   void SortInOrder(const TRuduvCursor& store, const TSortContext& order);
@@ -90,8 +113,9 @@ class TVisibleList {
   // many live entries there were.
   std::vector<uint32_t> positions_;
   size_t liveCount_ = 0;
-  // The list before the last rebuild, kept for its memory.
+  // The list and positions before the last rebuild, kept for their memory.
   std::vector<TRecordEntry*> spare_;
+  std::vector<uint32_t> sparePositions_;
   // The ranks of the store's entries by store position (kNoRank for an entry
   // that was not live), and what they were worked out for.
   std::vector<uint32_t> ranks_;
@@ -106,37 +130,61 @@ class TVisibleList {
 
 template <class Ahead, class Keep>
 void TVisibleList::Collect(const TRuduvCursor& store, Ahead&& ahead, Keep&& keep) {
+  CollectAt(
+      store, store.Entries().size(), [](size_t k) { return static_cast<uint32_t>(k); }, ahead,
+      keep);
+}
+
+template <class Ahead, class Keep>
+void TVisibleList::CollectAmong(const TRuduvCursor& store, const TBuilt& earlier, Ahead&& ahead,
+                                Keep&& keep) {
+  const std::vector<uint32_t>& positions = earlier.positions;
+  CollectAt(
+      store, positions.size(), [&positions](size_t k) { return positions[k]; }, ahead, keep);
+  // The entries not walked were live or not as they were then.
+  liveCount_ = earlier.liveCount;
+}
+
+template <class Position, class Ahead, class Keep>
+void TVisibleList::CollectAt(const TRuduvCursor& store, size_t count, Position&& position,
+                             Ahead&& ahead, Keep&& keep) {
   const std::vector<TRecordEntry*>& entries = store.Entries();
   std::vector<TRecordEntry*> previous;
   previous.swap(entries_);
   entries_.swap(spare_);
   entries_.clear();
-  positions_.clear();
+  std::vector<uint32_t> kept;
+  kept.swap(sparePositions_);
+  kept.clear();
   size_t live = 0;
   try {
-    entries_.reserve(entries.size());
-    positions_.reserve(entries.size());
-    for (size_t k = 0; k < entries.size(); ++k) {
+    entries_.reserve(count);
+    kept.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
       // The memory of the entries tested next is on its way meanwhile: an
       // entry (with its record data) first, the values it refers to once it
       // has arrived.
-      if (k + 2 * kPrefetchDistance < entries.size())
-        __builtin_prefetch(entries[k + 2 * kPrefetchDistance]);
-      if (k + kPrefetchDistance < entries.size()) ahead(*entries[k + kPrefetchDistance]);
-      TRecordEntry* entry = entries[k];
+      if (k + 2 * kPrefetchDistance < count)
+        __builtin_prefetch(entries[position(k + 2 * kPrefetchDistance)]);
+      if (k + kPrefetchDistance < count) ahead(*entries[position(k + kPrefetchDistance)]);
+      const uint32_t at = position(k);
+      TRecordEntry* entry = entries[at];
       if (entry->status == esDeleted || entry->status == esPurged) continue;
       ++live;
       if (!keep(*entry)) continue;
       entries_.push_back(entry);
-      positions_.push_back(static_cast<uint32_t>(k));
+      kept.push_back(at);
     }
   } catch (...) {
     entries_.swap(previous);
     spare_.swap(previous);
+    sparePositions_.swap(kept);
     positions_.clear();
     liveCount_ = 0;
     throw;
   }
+  positions_.swap(kept);
+  sparePositions_.swap(kept);
   liveCount_ = live;
   spare_.swap(previous);
 }

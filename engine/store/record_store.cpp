@@ -251,6 +251,7 @@ void TRuduvCursor::RestoreRecord(TRecordEntry* entry) {
 
 bool TRuduvCursor::MarkDeleted(TRecordEntry* entry, std::string& reason) {
   if (!IsLiveEntryOfThis(entry, reason)) return false;
+  ++removals_;
   if (entry->status == esInserted)
     DropValues(entry);
   else
@@ -259,6 +260,7 @@ bool TRuduvCursor::MarkDeleted(TRecordEntry* entry, std::string& reason) {
 }
 
 void TRuduvCursor::DropValues(TRecordEntry* entry) {
+  ++removals_;
   entry->status = esPurged;
   DeleteRecordData(entry->savedCopy);
   entry->savedCopy = nullptr;

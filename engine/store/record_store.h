@@ -91,6 +91,9 @@ class TRuduvCursor {
   // stores of the process share one: what was worked out from the values and
   // their places holds while the stamp is the same.
   uint64_t ChangeStamp() const { return changeStamp_; }
+  // Counts the entries deleted or purged: with the stamp, it tells that the
+  // set of live entries is the one it was.
+  uint64_t RemovalCount() const { return removals_; }
 
   // --- Record data blocks ----------------------------------------------------
   // A new zero-filled block of the record size, from the heap.
@@ -199,6 +202,7 @@ class TRuduvCursor {
   TRuduvField* autoIncField_ = nullptr;
   int32_t autoIncCounter_ = 0;
   uint64_t changeStamp_;
+  uint64_t removals_ = 0;
   std::vector<TRecordEntry*> entries_;
   std::unique_ptr<TEntryPool> pool_;
   std::unique_ptr<TValueArena> arena_;

@@ -1,5 +1,5 @@
 // The find box as the user types into it: a burst of keystrokes makes one
-// search, both styles and both modes with and without case and accents,
+// search, letters typed and deleted between changes of the records, both styles and both modes with and without case and accents,
 // emptying the text, what cannot be searched for left out (Alt keys, a
 // pasted character without a Windows-1252 form), a filter handler that the
 // dataset had before, the
@@ -121,6 +121,43 @@ class FindEditTest : public QObject {
     QCOMPARE(wines.Ids(), visible);
     QCOMPARE(wines.table.Filtered(), true);
     if (!visible.empty()) QCOMPARE(wines.Id(), visible.front());
+    QCOMPARE(errors.messages, QStringList());
+  }
+
+  // Each letter typed or deleted is a search of its own; what the records
+  // hold when it runs decides, whatever the searches before it found.
+  void typingAndDeletingFollowTheRecords() {
+    ErrorLog errors;
+    WineTable wines;
+    auto box = FindBox(wines, vfsFilter, vfmAnyPos, true);
+    const auto backspace = [&] {
+      QTest::keyClick(box.get(), Qt::Key_Backspace);
+      Searched(*box);
+    };
+    using Ids = std::vector<int>;
+    for (const char* letter : {"r", "o", "s", "s"}) Type(*box, letter);
+    QCOMPARE(wines.Ids(), (Ids{3, 8}));
+    backspace();
+    QCOMPARE(wines.Ids(), (Ids{3, 5, 8}));
+    wines.table.Edit();  // the current record, 3
+    wines.table.FieldByName("VINO").setAsString("Verdicchio");
+    wines.table.Post();
+    Type(*box, "s");
+    QCOMPARE(wines.Ids(), (Ids{8}));
+    backspace();
+    QCOMPARE(wines.Ids(), (Ids{5, 8}));
+    backspace();
+    QCOMPARE(wines.Ids(), (Ids{1, 5, 8}));
+    wines.table.Delete();  // the current record, 1
+    Type(*box, "s");
+    QCOMPARE(wines.Ids(), (Ids{5, 8}));
+    backspace();
+    QCOMPARE(wines.Ids(), (Ids{5, 8}));
+    wines.table.RestoreDeletedRecord(wines.table.DeletedRecords().front());
+    Type(*box, "s");
+    QCOMPARE(wines.Ids(), (Ids{5, 8}));
+    backspace();
+    QCOMPARE(wines.Ids(), (Ids{1, 5, 8}));
     QCOMPARE(errors.messages, QStringList());
   }
 

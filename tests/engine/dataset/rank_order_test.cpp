@@ -1,7 +1,11 @@
 // Filtered lists sorted by the entries' ranks in the index order: over random
 // tables with many equal keys, and random edits, insertions, deletions and
 // changes taken back between rebuilds, every rebuilt visible list must be the one the plain sort
-// of the same entries gives, ties included.
+// of the same entries gives, ties included. Among the rebuilds, a text is
+// typed and deleted letter by letter as the find box announces it
+// (HintFilterStep), so that rebuilds narrow or take back earlier lists.
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,6 +65,23 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
     };
   }
 
+  // Entries pass when T holds the text typed, in any case; the rebuild is
+  // announced as the find box does: a text typed on narrows the last one.
+  void Type(const std::string& text) {
+    const std::string last = typed_;
+    typed_ = text;
+    const bool narrows = !last.empty() && text.size() > last.size() && text.starts_with(last);
+    table_->filter = [this, text](TRecordEntry& entry) {
+      const char* chars = StoredChars(*table_->Store()->FieldAt(2), entry.data);
+      std::string lower = chars != nullptr ? chars : "";
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      return lower.find(text) != std::string::npos;
+    };
+    table_->HintFilterStep("T:" + text, narrows ? "T:" + last : "");
+    table_->RebuildVisibleList(true);
+  }
+
   // The live entries that pass, in store order, sorted by the plain sort.
   std::vector<TRecordEntry*> Expected() {
     std::vector<TRecordEntry*> list;
@@ -90,7 +111,7 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
   // change places its record without sorting the rest again, so the list is
   // checked at the next rebuild.
   void RandomStep() {
-    switch (Random(0, 9)) {
+    switch (Random(0, 13)) {
       case 0: {
         const std::string order = kOrders[Random(0, 6)];
         // The same text rebuilds nothing.
@@ -142,6 +163,15 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
         GoToSomeRecord();
         table_->RevertRecord();
         return;
+      case 10:
+      case 11:
+      case 12:
+        Type(typed_ + "abdilorsu' "[Random(0, 10)]);
+        break;
+      case 13:
+        if (typed_.empty()) return;
+        Type(typed_.substr(0, typed_.size() - 1));
+        break;
     }
     ASSERT_EQ(table_->VisibleList(), Expected())
         << "order " << table_->IndexFieldNames() << ", step " << step_;
@@ -152,6 +182,7 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
   std::unique_ptr<TestTable> table_;
   int nextId_ = 1;
   int step_ = 0;
+  std::string typed_;
 };
 
 TEST_P(RankOrderTest, FilteredListsSortAsThePlainSort) {
