@@ -61,9 +61,17 @@ struct GridOnCards {
   QImage image{706, 289, QImage::Format_ARGB32_Premultiplied};
 };
 
-GridOnCards& Grid() {
-  static GridOnCards grid;
-  return grid;
+// The grids by their count of cards, made when first needed; they go before
+// the application does (main), as widgets must.
+std::map<int64_t, std::unique_ptr<GridOnCards>>& Grids() {
+  static std::map<int64_t, std::unique_ptr<GridOnCards>> grids;
+  return grids;
+}
+
+GridOnCards& Grid(size_t cards = kCards) {
+  auto& grid = Grids()[static_cast<int64_t>(cards)];
+  if (!grid) grid = std::make_unique<GridOnCards>(cards);
+  return *grid;
 }
 
 // 0: the top, 1: the middle, 2: the end.
@@ -95,9 +103,7 @@ BENCHMARK(BM_DownStepDeep)->Arg(10)->Arg(900'000)->Unit(benchmark::kMillisecond)
 // box's handler and ordered, the grid painted. Two texts in turn, so that each
 // search is a new one.
 void FindBoxSearch(benchmark::State& state, bool ignoreAccents) {
-  static std::map<int64_t, std::unique_ptr<GridOnCards>> grids;
-  auto& on = grids[state.range(0)];
-  if (!on) on = std::make_unique<GridOnCards>(static_cast<size_t>(state.range(0)));
+  GridOnCards* on = &Grid(static_cast<size_t>(state.range(0)));
   on->find.setIgnoreAccents(ignoreAccents);
   const QString texts[] = {"rosso", "rossa"};
   int turn = 0;
@@ -131,9 +137,7 @@ BENCHMARK(BM_FindBoxSearchIgnoringAccents)
 // slowest letter after it and the slowest deletion, in milliseconds, as
 // means over the iterations. Arguments: cards, accents ignored (0 or 1).
 void BM_FindBoxTyping(benchmark::State& state) {
-  static std::map<int64_t, std::unique_ptr<GridOnCards>> grids;
-  auto& on = grids[state.range(0)];
-  if (!on) on = std::make_unique<GridOnCards>(static_cast<size_t>(state.range(0)));
+  GridOnCards* on = &Grid(static_cast<size_t>(state.range(0)));
   on->find.setIgnoreAccents(state.range(1) != 0);
   const QString word = "rosso";
   const auto keystroke = [&](const QString& text) {
@@ -181,5 +185,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  Grids().clear();
   return 0;
 }
