@@ -3,7 +3,6 @@
 // entry and one damaged in its first.
 // Usage: make_journal_reader_corpus DIRECTORY
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,16 +10,11 @@
 #include "format/file_io.h"
 #include "format/journal_file.h"
 #include "support/store_test_util.h"
+#include "support/test_support.h"
 
 namespace {
 
 using namespace ruduv;
-
-void Put(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
 
 }  // namespace
 
@@ -41,7 +35,7 @@ int main(int argc, char** argv) {
   after.values().Text("SS", "Barolo Riserva").Text("BL", std::string("\0\1\2", 3)).Int("AI", 9);
 
   const std::string table = dir + "/.table";
-  Put(table, {'t', 'a', 'b', 'l', 'e'});
+  testing::WriteFileBytes(table, {'t', 'a', 'b', 'l', 'e'});
   for (const char* password : {"", "CORVASINE"}) {
     const std::string path = dir + (*password ? "/protected" : "/plain");
     {
@@ -61,9 +55,9 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> bytes = ReadWholeFile(path);
     bytes.resize(bytes.size() - 5);
-    Put(path + "_cut", bytes);
+    testing::WriteFileBytes(path + "_cut", bytes);
     bytes[60] ^= 0x10;
-    Put(path + "_damaged", bytes);
+    testing::WriteFileBytes(path + "_damaged", bytes);
   }
   std::remove(table.c_str());
   return 0;

@@ -2,7 +2,6 @@
 // tables of every field type, the 29-byte example and a few damaged streams.
 // Usage: make_table_reader_corpus DIRECTORY
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,7 @@ using namespace ruduv;
 using testing::Values;
 
 void Put(const std::string& directory, const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream(directory + "/" + name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  testing::WriteFileBytes(directory + "/" + name, bytes);
 }
 
 void Add(TRuduvCursor& store, const std::function<void(Values&)>& set) {

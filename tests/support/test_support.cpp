@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <fstream>
 #include <memory>
 
 #include "locale/locale.h"
@@ -65,6 +66,12 @@ std::string ToHex(const uint8_t* data, size_t size) {
     out += kHex[data[i] & 15];
   }
   return out;
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace ruduv::testing

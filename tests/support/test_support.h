@@ -46,5 +46,7 @@ class ScriptedDialogs : public TDialogs {
 std::vector<uint8_t> Bytes(std::initializer_list<int> values);
 std::vector<uint8_t> FromHex(const std::string& hex);
 std::string ToHex(const uint8_t* data, size_t size);
+// Writes `bytes` as the whole file at `path` (a seed of a fuzz corpus).
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace ruduv::testing
