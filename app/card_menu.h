@@ -32,6 +32,7 @@ class TCardMenu : public QObject {
   QAction* ExportCsv;       // "Esporta CSV...", Ctrl+E
   QAction* ImportCsv;       // "Importa CSV...", Ctrl+I
   QAction* Cellar;          // "Cantina...", Ctrl+K: the card's bottles and tastings
+  QAction* WholeCellar;     // "Tutta la cantina...", Ctrl+Shift+K: every lot
   QMenu* Menu;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <system_error>
+#include <utility>
 
 #include "cellar_checks.h"
 #include "cellar_tables.h"
@@ -9,6 +10,15 @@
 #include "write_access.h"
 
 namespace talvesco {
+namespace {
+
+// The lots that another dataset of the same store added, deleted or brought
+// back show in `lots` too (a list being edited follows at its next rebuild).
+void ShowChangedLots(ruduv::TRuduvTable& lots) {
+  if (lots.Active() && lots.State() == ruduv::dsBrowse) lots.RebuildVisibleList(true);
+}
+
+}  // namespace
 
 TCellar::TCellar(ruduv::TRuduvDatabase& database, ruduv::TDataSource& cards) {
   const auto prepare = [&](ruduv::TRuduvTable& table, ruduv::TDataSource& source,
@@ -34,6 +44,20 @@ TCellar::TCellar(ruduv::TRuduvDatabase& database, ruduv::TDataSource& cards) {
   Table3.setSortOptions({ruduv::vsoDescendSort});
   Table2.BeforePost = [this](ruduv::TDataSet& lot) { CheckLot(lot, ThisYear()); };
   Table3.BeforePost = [](ruduv::TDataSet& tasting) { CheckTasting(tasting); };
+
+  DeclareFields(AllLots(), Table4);
+  Table4.setLoadMode(ruduv::lmClone);
+  Table4.setCloneDS(&Table2);
+  Table4.setIndexFieldNames("VINO;ANNATA");
+  Table4.OnNeedToSaveChange = Table2.OnNeedToSaveChange;
+  Table4.BeforePost = Table2.BeforePost;
+  DataSource4.setDataSet(&Table4);
+  // A lot posted or deleted through either shows in the other at once.
+  for (const auto& tables : {std::pair{&Table2, &Table4}, std::pair{&Table4, &Table2}}) {
+    ruduv::TRuduvTable* other = tables.second;
+    tables.first->AfterPost = [other](ruduv::TDataSet&) { ShowChangedLots(*other); };
+    tables.first->AfterDelete = [other](ruduv::TDataSet&) { ShowChangedLots(*other); };
+  }
 }
 
 TCellar::~TCellar() {
@@ -60,35 +84,49 @@ bool TCellar::Open(const std::string& password, bool readOnly) {
   return true;
 }
 
+void TCellar::OpenAllLots() {
+  if (Table4.Active() || !Table2.Active()) return;
+  Table4.setReadOnly(Table2.ReadOnly());
+  Table4.Open();
+}
+
 void TCellar::Close() {
+  // A clone goes before the table whose store it shares.
+  Table4.Close();
   Table3.Close();
   Table2.Close();
 }
 
 bool TCellar::HasUnsavedChanges() const {
-  return Table2.HasUnsavedChanges() || Table3.HasUnsavedChanges();
+  return Table2.HasUnsavedChanges() || Table3.HasUnsavedChanges() || Table4.HasUnsavedChanges();
 }
 
 void TCellar::CheckBrowseMode() {
   if (!Active()) return;
   Table2.CheckBrowseMode();
   Table3.CheckBrowseMode();
+  if (Table4.Active()) Table4.CheckBrowseMode();
 }
 
 bool TCellar::MayOverwrite() const {
-  for (const ruduv::TRuduvTable* table : {&Table2, &Table3})
-    if (table->HasUnsavedChanges() && !talvesco::MayOverwrite(*table)) return false;
-  return true;
+  // Table4's changes are cantina.d's, whose file Table2 knows.
+  if ((Table2.HasUnsavedChanges() || Table4.HasUnsavedChanges()) && !talvesco::MayOverwrite(Table2))
+    return false;
+  return !Table3.HasUnsavedChanges() || talvesco::MayOverwrite(Table3);
 }
 
 void TCellar::Save() {
-  for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
+  // The lots' one store is written once, through whichever of Table2 and its
+  // clone has changes to save.
+  ruduv::TRuduvTable& lots = Table2.HasUnsavedChanges() ? Table2 : Table4;
+  for (ruduv::TRuduvTable* table : {&lots, &Table3}) {
     if (!table->HasUnsavedChanges()) continue;
     try {
       table->SaveToDisk();
     } catch (const std::system_error& e) {
-      throw Failure("Impossibile salvare la cantina",
-                    ShownPath(table->FilePath(table->TableName())), SystemReason(e));
+      const ruduv::TRuduvTable& file = table == &Table4 ? Table2 : *table;
+      throw Failure("Impossibile salvare la cantina", ShownPath(file.FilePath(file.TableName())),
+                    SystemReason(e));
     }
   }
 }
@@ -97,12 +135,20 @@ void TCellar::MarkSaved() {
   if (!Active()) return;
   Table2.MarkSaved();
   Table3.MarkSaved();
+  Table4.MarkSaved();
 }
 
 void TCellar::DiscardChanges() {
   if (!Active()) return;
+  // Each discard rebuilds its own list; the lots that it brought back show in
+  // the other lots' table too.
+  const bool cardLots = Table2.HasUnsavedChanges();
+  const bool allLots = Table4.HasUnsavedChanges();
   Table2.DiscardChanges();
   Table3.DiscardChanges();
+  Table4.DiscardChanges();
+  if (!cardLots) ShowChangedLots(Table2);
+  if (!allLots) ShowChangedLots(Table4);
 }
 
 }  // namespace talvesco

@@ -6,6 +6,10 @@
 // folder lacks them, read-only when the catalogue is, and save with it: the
 // catalogue's window asks HasUnsavedChanges, Save and MarkSaved of the
 // catalogue and the cellar together.
+//
+// Table4 is every lot whatever the card ("Tutta la cantina"): a clone of
+// Table2 that shares its store, so that a lot changed through either is the
+// same record, and one save of cantina.d writes the changes of both.
 #pragma once
 
 #include <QDate>
@@ -29,12 +33,16 @@ class TCellar {
   ruduv::TRuduvTable Table3{"Table3"};
   ruduv::TDataSource DataSource2{"DataSource2"};
   ruduv::TDataSource DataSource3{"DataSource3"};
+  ruduv::TRuduvTable Table4{"Table4"};
+  ruduv::TDataSource DataSource4{"DataSource4"};
 
   // Opens both tables with the catalogue's password, writing first, when
   // `readOnly` is off, the files the folder lacks. Read-only, a folder
   // without a cellar opens nothing: false.
   bool Open(const std::string& password, bool readOnly);
   bool Active() const { return Table2.Active() && Table3.Active(); }
+  // Opens Table4 on the open Table2's store, read-only when Table2 is.
+  void OpenAllLots();
   void Close();
 
   bool HasUnsavedChanges() const;

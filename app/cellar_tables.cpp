@@ -88,6 +88,18 @@ const TTableDescription& Tasting() {
   return tasting;
 }
 
+const TTableDescription& AllLots() {
+  static const TTableDescription lots = [] {
+    TTableDescription all = CellarLot();
+    all.component = "Table4";
+    all.columns.insert(all.columns.begin(), {"VINO", 200});
+    all.findFields = {"VINO", "POSIZIONE", "FORNITORE"};
+    all.listFields = {"VINO", "ANNATA"};
+    return all;
+  }();
+  return lots;
+}
+
 bool CreateMissingCellarTables(const std::string& directory, const std::string& password) {
   bool created = false;
   for (const auto& [file, table] :

@@ -16,6 +16,10 @@ inline constexpr const char* kTastingsTableFile = "assaggi.d";
 
 const TTableDescription& CellarLot();
 const TTableDescription& Tasting();
+// The lots of every wine at once ("Tutta la cantina", Table4): the lot's
+// fields, the wine's name first among the columns, a find box over the
+// wine, the place and the supplier.
+const TTableDescription& AllLots();
 
 // Writes whichever of the cellar's two table files the catalogue's folder
 // `directory` (ending with "/") lacks, new and empty, protected with

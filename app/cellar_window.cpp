@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "cellar.h"
@@ -97,7 +98,18 @@ void TCellarWindow::BuildLayout() {
   LotsLabel = Label("LotsLabel", "&Bottiglie in cantina", this);
   DBGrid2 = Grid("DBGrid2", CellarLot(), cellar_.DataSource2, cellar_.Table2, this);
   LotsLabel->setBuddy(DBGrid2);
-  layout->addWidget(LotsLabel);
+  WholeCellarButton = new QPushButton("&Tutta la cantina...", this);
+  WholeCellarButton->setObjectName("WholeCellarButton");
+  WholeCellarButton->setAutoDefault(false);
+  connect(WholeCellarButton, &QPushButton::clicked, this, [this] {
+    Guarded([this] {
+      if (OnWholeCellar) OnWholeCellar();
+    });
+  });
+  auto* lotsTitle = new QHBoxLayout;
+  lotsTitle->addWidget(LotsLabel, 1);
+  lotsTitle->addWidget(WholeCellarButton);
+  layout->addLayout(lotsTitle);
   layout->addWidget(DBGrid2, 2);
 
   // The current lot: its fields in two columns, its notes beside them.
@@ -161,7 +173,8 @@ void TCellarWindow::SetTabOrder() {
     setTabOrder(previous, edit);
     previous = edit;
   }
-  const QList<QWidget*> rest = {LotMemo, DBNavigator2, DBGrid3, TastingMemo, DBNavigator3};
+  const QList<QWidget*> rest = {LotMemo,     DBNavigator2, DBGrid3,
+                                TastingMemo, DBNavigator3, WholeCellarButton};
   for (QWidget* next : rest) {
     setTabOrder(previous, next);
     previous = next;

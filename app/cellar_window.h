@@ -8,10 +8,12 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QLabel;
+class QPushButton;
 
 namespace ruduv {
 class TDataSource;
@@ -48,6 +50,11 @@ class TCellarWindow : public QDialog {
   TDBNavigator* DBNavigator3 = nullptr;
   QLabel* TastingNotesLabel = nullptr;
   TDBMemo* TastingMemo = nullptr;
+  // "Tutta la cantina...": every lot, whatever the card.
+  QPushButton* WholeCellarButton = nullptr;
+
+  // Asked by WholeCellarButton.
+  std::function<void()> OnWholeCellar;
 
  private:
   void BuildLayout();

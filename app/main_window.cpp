@@ -30,6 +30,7 @@
 #include "sort_db_grid.h"
 #include "text_convert.h"
 #include "undo_card_state.h"
+#include "whole_cellar_window.h"
 #include "wine_card.h"
 #include "write_access.h"
 
@@ -73,6 +74,7 @@ TMain::~TMain() {
   // are still there (the find box gives the table back its filter).
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
   cellarWindow_ = nullptr;
+  wholeCellarWindow_ = nullptr;
   cellar_.reset();
 }
 
@@ -112,6 +114,7 @@ void TMain::BindHandlers() {
   onTriggered(CardMenu->ExportCsv, &TMain::ExportCsvClick);
   onTriggered(CardMenu->ImportCsv, &TMain::ImportCsvClick);
   onTriggered(CardMenu->Cellar, &TMain::CellarClick);
+  onTriggered(CardMenu->WholeCellar, &TMain::WholeCellarClick);
   onTriggered(CardMenu->OpenCatalogue, &TMain::OpenCatalogueClick);
   connect(CardMenu->RecentCatalogues, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   undoCardState_ = std::make_unique<TUndoCardState>(DataSource1, Table1, *CardMenu->UndoCard);
@@ -245,25 +248,40 @@ void TMain::SaveCatalogue() {
 
 void TMain::Table1BeforeClose(ruduv::TDataSet& /*dataSet*/) {
   if (cellarWindow_ != nullptr) cellarWindow_->hide();
+  if (wholeCellarWindow_ != nullptr) wholeCellarWindow_->hide();
   // Changes the catalogue's close gives up go with it.
   if (cellar_->HasUnsavedChanges()) cellar_->DiscardChanges();
   cellar_->Close();
 }
 
+bool TMain::OpenCellar() {
+  if (!Table1.Active()) return false;
+  if (cellar_->Active() || cellar_->Open(settings_.password, Table1.ReadOnly())) return true;
+  ruduv::Dialogs().Warning(
+      ToCp1252(QString::fromUtf8("Questo catalogo non ha ancora una cantina, e in sola lettura "
+                                 "non se ne può fare una.")));
+  return false;
+}
+
 void TMain::CellarClick() {
-  if (!Table1.Active()) return;
-  if (!cellar_->Active()) {
-    if (!cellar_->Open(settings_.password, Table1.ReadOnly())) {
-      ruduv::Dialogs().Warning(
-          ToCp1252(QString::fromUtf8("Questo catalogo non ha ancora una cantina, e in sola lettura "
-                                     "non se ne può fare una.")));
-      return;
-    }
+  if (!OpenCellar()) return;
+  if (cellarWindow_ == nullptr) {
+    cellarWindow_ = new TCellarWindow(*cellar_, DataSource1, this);
+    cellarWindow_->OnWholeCellar = [this] { WholeCellarClick(); };
   }
-  if (cellarWindow_ == nullptr) cellarWindow_ = new TCellarWindow(*cellar_, DataSource1, this);
   cellarWindow_->show();
   cellarWindow_->raise();
   cellarWindow_->activateWindow();
+}
+
+void TMain::WholeCellarClick() {
+  if (!OpenCellar()) return;
+  if (wholeCellarWindow_ == nullptr)
+    wholeCellarWindow_ = new TWholeCellarWindow(*cellar_, Table1, DataSource1, this);
+  wholeCellarWindow_->Reopen();
+  wholeCellarWindow_->show();
+  wholeCellarWindow_->raise();
+  wholeCellarWindow_->activateWindow();
 }
 
 void TMain::BitBtn2Click() {

@@ -32,6 +32,7 @@ class TCellarWindow;
 class TJournalKeeper;
 class TLockWatch;
 class TUndoCardState;
+class TWholeCellarWindow;
 
 // The window's title; "*" while it has unsaved changes.
 inline constexpr const char* kTitle = "Main[*]";
@@ -102,6 +103,11 @@ class TMain : public QWidget, private TMainControls {
   // "Cantina...": the cellar's window on the current card, its tables opened
   // (and made, when the folder has none) the first time.
   void CellarClick();
+  // "Tutta la cantina...": every lot of the cellar, whatever the card.
+  void WholeCellarClick();
+  // Opens the cellar's tables the first time (making them when the folder
+  // has none); false, after saying so, when a read-only catalogue has none.
+  bool OpenCellar();
   // "Apri catalogo...": a file chosen, then opened as OpenCatalogue does.
   void OpenCatalogueClick();
   // Puts the catalogue that `path` names (a table file or a folder, as on the
@@ -163,6 +169,7 @@ class TMain : public QWidget, private TMainControls {
   std::unique_ptr<TJournalKeeper> journal_;
   std::unique_ptr<TCellar> cellar_;
   TCellarWindow* cellarWindow_ = nullptr;
+  TWholeCellarWindow* wholeCellarWindow_ = nullptr;
 };
 
 }  // namespace talvesco

@@ -56,13 +56,14 @@ void CardMenuTest::holdsEveryCommandInOrder() {
   QStringList texts;
   for (QAction* action : menu_->Menu->actions())
     if (!action->isSeparator()) texts << action->text() + " " + action->shortcut().toString();
-  QCOMPARE(texts, (QStringList{"Apri catalogo... Ctrl+O", "Cataloghi recenti ",
-                               "Annulla modifiche della scheda Ctrl+Z",
-                               "Mostra schede cancellate Ctrl+Shift+Z",
-                               "Annulla tutte le modifiche Ctrl+Alt+Z", "Cantina... Ctrl+K",
-                               "Ignora gli accenti nella ricerca Ctrl+Shift+A", "Stampa... Ctrl+P",
-                               "Stampa scheda Ctrl+Shift+P", "Esporta PDF... Ctrl+Shift+E",
-                               "Esporta CSV... Ctrl+E", "Importa CSV... Ctrl+I"}));
+  QCOMPARE(texts,
+           (QStringList{
+               "Apri catalogo... Ctrl+O", "Cataloghi recenti ",
+               "Annulla modifiche della scheda Ctrl+Z", "Mostra schede cancellate Ctrl+Shift+Z",
+               "Annulla tutte le modifiche Ctrl+Alt+Z", "Cantina... Ctrl+K",
+               "Tutta la cantina... Ctrl+Shift+K", "Ignora gli accenti nella ricerca Ctrl+Shift+A",
+               "Stampa... Ctrl+P", "Stampa scheda Ctrl+Shift+P", "Esporta PDF... Ctrl+Shift+E",
+               "Esporta CSV... Ctrl+E", "Importa CSV... Ctrl+I"}));
 }
 
 void CardMenuTest::opensOnTheGrid_data() {

@@ -11,6 +11,8 @@ struct TMainTestAccess {
   // The cellar's window, once "Cantina..." has made it.
   static TCellarWindow* CellarWindow(TMain& window) { return window.cellarWindow_; }
   static TCellar& Cellar(TMain& window) { return *window.cellar_; }
+  // "Tutta la cantina", once it has been opened.
+  static TWholeCellarWindow* WholeCellarWindow(TMain& window) { return window.wholeCellarWindow_; }
 };
 
 inline TMainControls& Controls(TMain& window) {
@@ -23,6 +25,10 @@ inline TCellarWindow* CellarWindow(TMain& window) {
 
 inline TCellar& Cellar(TMain& window) {
   return TMainTestAccess::Cellar(window);
+}
+
+inline TWholeCellarWindow* WholeCellarWindow(TMain& window) {
+  return TMainTestAccess::WholeCellarWindow(window);
 }
 
 }  // namespace talvesco
