@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "cellar.h"
@@ -13,6 +14,7 @@
 #include "db_navigator.h"
 #include "drinking_window.h"
 #include "error_handler.h"
+#include "label_box.h"
 #include "row_colours.h"
 #include "sort_db_grid.h"
 #include "text_convert.h"
@@ -100,7 +102,8 @@ void TCellarWindow::BuildLayout() {
   layout->addWidget(LotsLabel);
   layout->addWidget(DBGrid2, 2);
 
-  // The current lot: its fields in two columns, its notes beside them.
+  // The current lot: its fields in two columns, its notes and its label
+  // beside them.
   auto* lot = new QHBoxLayout;
   auto* fields = new QGridLayout;
   const TTableDescription& described = CellarLot();
@@ -131,6 +134,11 @@ void TCellarWindow::BuildLayout() {
   DBNavigator2 = Navigator("DBNavigator2", cellar_.DataSource2, this);
   notes->addWidget(DBNavigator2);
   lot->addLayout(notes, 2);
+  LabelBox = new TLabelBox(this);
+  LabelBox->setObjectName("LabelBox");
+  LabelBox->setDataSource(&cellar_.DataSource2);
+  LabelBox->setDataField("ETICHETTA");
+  lot->addWidget(LabelBox, 2);
   layout->addLayout(lot);
 
   // The wine's tastings, newest first, with the current one's notes.
@@ -151,7 +159,7 @@ void TCellarWindow::BuildLayout() {
   tastingNotes->addWidget(DBNavigator3);
   tastings->addLayout(tastingNotes, 2);
   layout->addLayout(tastings, 1);
-  resize(760, 600);
+  resize(940, 640);
 }
 
 void TCellarWindow::SetTabOrder() {
@@ -161,7 +169,9 @@ void TCellarWindow::SetTabOrder() {
     setTabOrder(previous, edit);
     previous = edit;
   }
-  const QList<QWidget*> rest = {LotMemo, DBNavigator2, DBGrid3, TastingMemo, DBNavigator3};
+  const QList<QWidget*> rest = {
+      LotMemo,     DBNavigator2, LabelBox->ChooseButton, LabelBox->RemoveButton, DBGrid3,
+      TastingMemo, DBNavigator3};
   for (QWidget* next : rest) {
     setTabOrder(previous, next);
     previous = next;
