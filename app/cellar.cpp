@@ -1,12 +1,10 @@
 #include "cellar.h"
 
 #include <QFile>
-#include <system_error>
 #include <utility>
 
 #include "cellar_checks.h"
 #include "cellar_tables.h"
-#include "failure_message.h"
 #include "write_access.h"
 
 namespace talvesco {
@@ -115,20 +113,15 @@ bool TCellar::MayOverwrite() const {
   return !Table3.HasUnsavedChanges() || talvesco::MayOverwrite(Table3);
 }
 
-void TCellar::Save() {
+std::vector<ruduv::TRuduvTable*> TCellar::Tables() {
+  if (!Active()) return {};
   // The lots' one store is written once, through whichever of Table2 and its
   // clone has changes to save.
-  ruduv::TRuduvTable& lots = Table2.HasUnsavedChanges() ? Table2 : Table4;
-  for (ruduv::TRuduvTable* table : {&lots, &Table3}) {
-    if (!table->HasUnsavedChanges()) continue;
-    try {
-      table->SaveToDisk();
-    } catch (const std::system_error& e) {
-      const ruduv::TRuduvTable& file = table == &Table4 ? Table2 : *table;
-      throw Failure("Impossibile salvare la cantina", ShownPath(file.FilePath(file.TableName())),
-                    SystemReason(e));
-    }
-  }
+  return {Table2.HasUnsavedChanges() ? &Table2 : &Table4, &Table3};
+}
+
+bool TCellar::HasFile(const std::string& path) const {
+  return path == Table2.FilePath(Table2.TableName()) || path == Table3.FilePath(Table3.TableName());
 }
 
 void TCellar::MarkSaved() {

@@ -4,8 +4,8 @@
 // card's wine alone, the lots by vintage and the tastings newest first. They
 // open beside the catalogue when the cellar is first used, made when the
 // folder lacks them, read-only when the catalogue is, and save with it: the
-// catalogue's window asks HasUnsavedChanges, Save and MarkSaved of the
-// catalogue and the cellar together.
+// catalogue's window asks HasUnsavedChanges and MarkSaved of the catalogue
+// and the cellar together, and saves the three tables as one (Tables).
 //
 // Table4 is every lot whatever the card ("Tutta la cantina"): a clone of
 // Table2 that shares its store, so that a lot changed through either is the
@@ -15,6 +15,7 @@
 #include <QDate>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/data_source.h"
 #include "dataset/database.h"
@@ -50,8 +51,10 @@ class TCellar {
   void CheckBrowseMode();
   // Whether a save may write each changed table's file (MayOverwrite).
   bool MayOverwrite() const;
-  // Writes each changed table's file; an error names it, in Italian.
-  void Save();
+  // The tables the catalogue saves with its own, as one: both while open.
+  std::vector<ruduv::TRuduvTable*> Tables();
+  // Whether `path` is the file of one of the tables.
+  bool HasFile(const std::string& path) const;
   void MarkSaved();
   void DiscardChanges();
 

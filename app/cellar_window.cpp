@@ -14,6 +14,7 @@
 #include "db_navigator.h"
 #include "drinking_window.h"
 #include "error_handler.h"
+#include "label_box.h"
 #include "row_colours.h"
 #include "sort_db_grid.h"
 #include "text_convert.h"
@@ -98,7 +99,7 @@ void TCellarWindow::BuildLayout() {
   LotsLabel = Label("LotsLabel", "&Bottiglie in cantina", this);
   DBGrid2 = Grid("DBGrid2", CellarLot(), cellar_.DataSource2, cellar_.Table2, this);
   LotsLabel->setBuddy(DBGrid2);
-  WholeCellarButton = new QPushButton("&Tutta la cantina...", this);
+  WholeCellarButton = new QPushButton("Tutta la &cantina...", this);
   WholeCellarButton->setObjectName("WholeCellarButton");
   WholeCellarButton->setAutoDefault(false);
   connect(WholeCellarButton, &QPushButton::clicked, this, [this] {
@@ -112,7 +113,8 @@ void TCellarWindow::BuildLayout() {
   layout->addLayout(lotsTitle);
   layout->addWidget(DBGrid2, 2);
 
-  // The current lot: its fields in two columns, its notes beside them.
+  // The current lot: its fields in two columns, its notes and its label
+  // beside them.
   auto* lot = new QHBoxLayout;
   auto* fields = new QGridLayout;
   const TTableDescription& described = CellarLot();
@@ -143,6 +145,11 @@ void TCellarWindow::BuildLayout() {
   DBNavigator2 = Navigator("DBNavigator2", cellar_.DataSource2, this);
   notes->addWidget(DBNavigator2);
   lot->addLayout(notes, 2);
+  LabelBox = new TLabelBox(this);
+  LabelBox->setObjectName("LabelBox");
+  LabelBox->setDataSource(&cellar_.DataSource2);
+  LabelBox->setDataField("ETICHETTA");
+  lot->addWidget(LabelBox, 2);
   layout->addLayout(lot);
 
   // The wine's tastings, newest first, with the current one's notes.
@@ -163,7 +170,7 @@ void TCellarWindow::BuildLayout() {
   tastingNotes->addWidget(DBNavigator3);
   tastings->addLayout(tastingNotes, 2);
   layout->addLayout(tastings, 1);
-  resize(760, 600);
+  resize(940, 640);
 }
 
 void TCellarWindow::SetTabOrder() {
@@ -173,8 +180,9 @@ void TCellarWindow::SetTabOrder() {
     setTabOrder(previous, edit);
     previous = edit;
   }
-  const QList<QWidget*> rest = {LotMemo,     DBNavigator2, DBGrid3,
-                                TastingMemo, DBNavigator3, WholeCellarButton};
+  const QList<QWidget*> rest = {
+      LotMemo, DBNavigator2, LabelBox->ChooseButton, LabelBox->RemoveButton,
+      DBGrid3, TastingMemo,  DBNavigator3,           WholeCellarButton};
   for (QWidget* next : rest) {
     setTabOrder(previous, next);
     previous = next;

@@ -263,7 +263,7 @@ void WholeCellarTest::isReachedByTheKeyboardAndClosedByEsc() {
   // From the cellar window too.
   QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
   TCellarWindow& cellar = *CellarWindow(*window_);
-  QCOMPARE(cellar.WholeCellarButton->text(), QString("&Tutta la cantina..."));
+  QCOMPARE(cellar.WholeCellarButton->text(), QString("Tutta la &cantina..."));
   QTest::mouseClick(cellar.WholeCellarButton, Qt::LeftButton);
   TWholeCellarWindow* opened = WholeCellarWindow(*window_);
   QVERIFY(opened != nullptr && opened->isVisible());
