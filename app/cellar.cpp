@@ -61,6 +61,7 @@ bool TCellar::Open(const std::string& password, bool readOnly) {
 }
 
 void TCellar::Close() {
+  Openings.Forget();
   Table3.Close();
   Table2.Close();
 }
@@ -94,12 +95,14 @@ void TCellar::Save() {
 }
 
 void TCellar::MarkSaved() {
+  Openings.Forget();
   if (!Active()) return;
   Table2.MarkSaved();
   Table3.MarkSaved();
 }
 
 void TCellar::DiscardChanges() {
+  Openings.Forget();
   if (!Active()) return;
   Table2.DiscardChanges();
   Table3.DiscardChanges();

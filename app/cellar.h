@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "bottle_openings.h"
 #include "data/data_source.h"
 #include "dataset/database.h"
 #include "dataset/ruduv_table.h"
@@ -29,6 +30,8 @@ class TCellar {
   ruduv::TRuduvTable Table3{"Table3"};
   ruduv::TDataSource DataSource2{"DataSource2"};
   ruduv::TDataSource DataSource3{"DataSource3"};
+  // The bottles opened since the last save, to be taken back.
+  TBottleOpenings Openings{Table2, Table3};
 
   // Opens both tables with the catalogue's password, writing first, when
   // `readOnly` is off, the files the folder lacks. Read-only, a folder
@@ -49,6 +52,8 @@ class TCellar {
 
   // The year the lots' checks and drinking windows count from.
   std::function<int()> ThisYear = [] { return QDate::currentDate().year(); };
+  // The day a bottle opened now is tasted.
+  std::function<QDate()> Today = [] { return QDate::currentDate(); };
   // Told whenever either table's count of unsaved changes starts or ends.
   std::function<void()> OnNeedToSaveChange;
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 #include <cerrno>
 
@@ -62,6 +63,9 @@ class CellarWindowTest : public QObject, talvesco::testing::TWindowTestSession {
   void aLotTypedInIsSavedWithTheCatalogue();
   void aLotOutOfBoundsStaysBeingTyped();
   void aFailedSaveKeepsEveryChangeOfEveryTable();
+  void aBottleOpenedAndTakenBack();
+  void anOpeningTakenBackKeepsTheLotsOtherChanges();
+  void anEmptyLotOpensNoBottle();
   void escCloses();
 
  private:
@@ -71,6 +75,12 @@ class CellarWindowTest : public QObject, talvesco::testing::TWindowTestSession {
   // A new lot typed in for the current card: its vintage and bottles.
   void TypeLot(const QString& vintage, const QString& bottles);
   void Save() { QTest::mouseClick(Controls(*window_).BitBtn1, Qt::LeftButton); }
+  // A lot of `bottles` saved on the current card, opened on 10 May 2026.
+  TCellarWindow& SavedLot(const QString& bottles);
+  // The keys of the cellar window's commands, pressed where the focus is.
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+  }
 
   std::unique_ptr<TMain> window_;
 };
@@ -207,6 +217,103 @@ void CellarWindowTest::aFailedSaveKeepsEveryChangeOfEveryTable() {
   QCOMPARE(errors_.size(), 1);
   QVERIFY(!window_->Table1.HasUnsavedChanges());
   QVERIFY(!Cellar(*window_).HasUnsavedChanges());
+}
+
+TCellarWindow& CellarWindowTest::SavedLot(const QString& bottles) {
+  TCellarWindow& cellar = *OpenCellar();
+  TypeLot("2016", bottles);
+  Save();
+  Cellar(*window_).Today = [] { return QDate(2026, 5, 10); };
+  // The window the user works in: its shortcuts are heard.
+  QApplication::setActiveWindow(&cellar);
+  cellar.DBGrid2->setFocus();
+  return cellar;
+}
+
+void CellarWindowTest::aBottleOpenedAndTakenBack() {
+  TCellarWindow& cellar = SavedLot("2");
+  TCellar& tables = Cellar(*window_);
+  const std::string wine = window_->Table1.FieldByName("VINO").AsString();
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
+  // Found in the lots' menu, with its shortcut; nothing to take back yet.
+  QVERIFY(cellar.DBGrid2->actions().contains(cellar.OpenBottle));
+  QVERIFY(cellar.DBGrid2->actions().contains(cellar.TakeBackOpening));
+  QVERIFY(!cellar.TakeBackOpening->isEnabled());
+
+  Press(Qt::Key_B);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 1);
+  QCOMPARE(tables.Table3.RecordCount(), 1);
+  QCOMPARE(tables.Table3.FieldByName("VINO").AsString(), wine);
+  QCOMPARE(tables.Table3.FieldByName("ANNATA").AsInteger(), 2016);
+  QCOMPARE(tables.Table3.FieldByName("DATA").AsString(), std::string("10/05/2026"));
+  QVERIFY(Controls(*window_).BitBtn1->isEnabled());
+  // The focus is on the new tasting's vote: typing gives it.
+  QCOMPARE(QApplication::focusWidget(), cellar.DBGrid3);
+  QCOMPARE(cellar.DBGrid3->ColumnField(cellar.DBGrid3->currentIndex().column())->FieldName(),
+           std::string("VOTO"));
+  // The first key opens the cell's editor, which takes the next.
+  for (const char* key : {"8", "8"}) TypeText(QApplication::focusWidget(), key);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  tables.Table3.CheckBrowseMode();
+  QCOMPARE(tables.Table3.FieldByName("VOTO").AsInteger(), 88);
+
+  // Taken back: the bottle is in its lot again, the tasting gone, nothing
+  // left to save.
+  QVERIFY(cellar.TakeBackOpening->isEnabled());
+  QTest::mouseClick(cellar.DBGrid2->viewport(), Qt::LeftButton, {},
+                    cellar.DBGrid2->visualRect(cellar.DBGrid2->currentIndex()).center());
+  Press(Qt::Key_Z);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 2);
+  QCOMPARE(tables.Table3.RecordCount(), 0);
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
+  QVERIFY(!window_->isWindowModified());
+  QVERIFY(!cellar.TakeBackOpening->isEnabled());
+
+  // The button opens one too; saved, it stays opened.
+  QTest::mouseClick(cellar.OpenBottleButton, Qt::LeftButton);
+  Save();
+  QVERIFY(!cellar.TakeBackOpening->isEnabled());
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 1);
+  QCOMPARE(tables.Table3.RecordCount(), 1);
+}
+
+void CellarWindowTest::anOpeningTakenBackKeepsTheLotsOtherChanges() {
+  TCellarWindow& cellar = SavedLot("5");
+  TCellar& tables = Cellar(*window_);
+  Retype(cellar.LotEdits[3], "Scaffale 2");  // POSIZIONE
+  cellar.DBNavigator2->BtnClick(nbPost);
+  cellar.DBGrid2->setFocus();
+  Press(Qt::Key_B);
+  cellar.DBGrid2->setFocus();
+  Press(Qt::Key_B);
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 3);
+  QCOMPARE(tables.Table3.RecordCount(), 2);
+  Press(Qt::Key_Z);
+  Press(Qt::Key_Z);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 5);
+  QCOMPARE(tables.Table2.FieldByName("POSIZIONE").AsString(), std::string("Scaffale 2"));
+  QCOMPARE(tables.Table2.UpdateStatus(), ruduv::usModified);
+  QCOMPARE(tables.Table3.RecordCount(), 0);
+  QVERIFY(!tables.Table3.HasUnsavedChanges());
+  QVERIFY(!cellar.TakeBackOpening->isEnabled());
+}
+
+void CellarWindowTest::anEmptyLotOpensNoBottle() {
+  TCellarWindow& cellar = SavedLot("1");
+  TCellar& tables = Cellar(*window_);
+  Press(Qt::Key_B);
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 0);
+  cellar.DBGrid2->setFocus();
+  Press(Qt::Key_B);
+  // Nothing opened: a tip says why; the empty lot stays.
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 0);
+  QCOMPARE(tables.Table3.RecordCount(), 1);
+  QCOMPARE(tables.Table2.RecordCount(), 1);
+  QVERIFY2(QToolTip::text().contains("non resta nessuna bottiglia"), qPrintable(QToolTip::text()));
+  QVERIFY(errors_.isEmpty());
 }
 
 void CellarWindowTest::escCloses() {
