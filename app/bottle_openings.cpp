@@ -55,7 +55,7 @@ bool TBottleOpenings::Open(const QDate& day) {
 
 std::vector<TBottleOpenings::TOpening>::const_iterator TBottleOpenings::LatestShown() const {
   const auto latest = std::find_if(openings_.rbegin(), openings_.rend(), [this](const TOpening& o) {
-    return lots_.BookmarkValid(o.lot);
+    return lots_.BookmarkValid(o.lot) && tastings_.BookmarkValid(o.tasting);
   });
   return latest == openings_.rend() ? openings_.end() : std::prev(latest.base());
 }
@@ -73,11 +73,8 @@ bool TBottleOpenings::TakeBack() {
   const TOpening opening = *latest;
   GiveBottleBack(opening);
   openings_.erase(latest);
-  // A tasting the user deleted meanwhile is gone already.
-  if (tastings_.BookmarkValid(opening.tasting)) {
-    tastings_.GotoBookmark(opening.tasting);
-    if (tastings_.UpdateStatus() == ruduv::usInserted) tastings_.RevertRecord();
-  }
+  tastings_.GotoBookmark(opening.tasting);
+  tastings_.RevertRecord();
   return true;
 }
 

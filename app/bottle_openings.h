@@ -2,8 +2,9 @@
 // a bottle from the current lot (QUANTITA one less) and writes a new tasting
 // of its wine and vintage, dated the given day, current in the tastings. The
 // openings made since the last save are remembered, so that the latest one
-// of the wine shown can be taken back: the bottle returns to its lot and the
-// tasting goes.
+// of the wine shown can be taken back while its tasting is still there: the
+// bottle returns to its lot and the tasting goes. A tasting deleted (with its
+// card, say) ends its opening: what was opened stays opened.
 //
 // Taking back builds on the tables' own take-back (RevertRecord): the new
 // tasting goes as any record inserted since the save does, and a lot that had
@@ -50,7 +51,8 @@ class TBottleOpenings {
   };
 
   std::vector<ruduv::Variant> LotValues() const;
-  // The latest opening whose lot the lots' range shows; end() for none.
+  // The latest opening whose lot and tasting the tables' ranges show; end()
+  // for none.
   std::vector<TOpening>::const_iterator LatestShown() const;
   void GiveBottleBack(const TOpening& opening);
 

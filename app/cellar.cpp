@@ -9,6 +9,13 @@
 #include "write_access.h"
 
 namespace talvesco {
+namespace {
+
+bool FileThere(const ruduv::TRuduvTable& table) {
+  return QFile::exists(QFile::decodeName(table.FilePath(table.TableName()).c_str()));
+}
+
+}  // namespace
 
 TCellar::TCellar(ruduv::TRuduvDatabase& database, ruduv::TDataSource& cards) {
   const auto prepare = [&](ruduv::TRuduvTable& table, ruduv::TDataSource& source,
@@ -43,10 +50,8 @@ TCellar::~TCellar() {
 bool TCellar::Open(const std::string& password, bool readOnly) {
   const std::string directory = Table2.FilePath("");
   if (!readOnly) CreateMissingCellarTables(directory, password);
-  for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
-    if (readOnly && !QFile::exists(QFile::decodeName(table->FilePath(table->TableName()).c_str())))
-      return false;
-  }
+  for (const ruduv::TRuduvTable* table : {&Table2, &Table3})
+    if (readOnly && !FileThere(*table)) return false;
   for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
     table->setPassword(password);
     table->setReadOnly(readOnly);
@@ -60,8 +65,15 @@ bool TCellar::Open(const std::string& password, bool readOnly) {
   return true;
 }
 
+bool TCellar::Present() const {
+  for (const ruduv::TRuduvTable* table : {&Table2, &Table3})
+    if (FileThere(*table)) return true;
+  return false;
+}
+
 void TCellar::Close() {
   Openings.Forget();
+  Ties.Forget();
   Table3.Close();
   Table2.Close();
 }
@@ -96,6 +108,7 @@ void TCellar::Save() {
 
 void TCellar::MarkSaved() {
   Openings.Forget();
+  Ties.Forget();
   if (!Active()) return;
   Table2.MarkSaved();
   Table3.MarkSaved();
@@ -103,6 +116,7 @@ void TCellar::MarkSaved() {
 
 void TCellar::DiscardChanges() {
   Openings.Forget();
+  Ties.Forget();
   if (!Active()) return;
   Table2.DiscardChanges();
   Table3.DiscardChanges();

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QtTest>
 #include <cerrno>
 
@@ -18,6 +20,8 @@
 #include "cellar_window.h"
 #include "db_edit.h"
 #include "db_navigator.h"
+#include "deleted_cards_dialog.h"
+#include "main_window_controls.h"
 #include "file_bytes.h"
 #include "format/file_system.h"
 #include "main_window.h"
@@ -66,6 +70,8 @@ class CellarWindowTest : public QObject, talvesco::testing::TWindowTestSession {
   void aBottleOpenedAndTakenBack();
   void anOpeningTakenBackKeepsTheLotsOtherChanges();
   void anEmptyLotOpensNoBottle();
+  void aRenamedCardTakesItsCellarAlong();
+  void aCardDeletedWithItsCellarComesBackWithIt();
   void escCloses();
 
  private:
@@ -314,6 +320,89 @@ void CellarWindowTest::anEmptyLotOpensNoBottle() {
   QCOMPARE(tables.Table2.RecordCount(), 1);
   QVERIFY2(QToolTip::text().contains("non resta nessuna bottiglia"), qPrintable(QToolTip::text()));
   QVERIFY(errors_.isEmpty());
+}
+
+void CellarWindowTest::aRenamedCardTakesItsCellarAlong() {
+  SavedLot("6");
+  TCellar& tables = Cellar(*window_);
+  Press(Qt::Key_B);
+  Save();
+  const std::string saved = window_->Table1.FieldByName("VINO").AsString();
+  // Renamed in the detail panel and saved: the lot and the tasting follow.
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  Retype(Controls(*window_).DetailEdits[0], "Vino ribattezzato");
+  Save();
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(window_->Table1.FieldByName("VINO").AsString(), std::string("Vino ribattezzato"));
+  QCOMPARE(tables.Table2.RecordCount(), 1);
+  QCOMPARE(tables.Table3.RecordCount(), 1);
+  QVERIFY(!tables.HasUnsavedChanges());
+  QVERIFY(window_->close());
+  window_ = OpenWindow(kPassword);
+  QVERIFY(window_->Table1.Locate("VINO", ruduv::Variant(std::string("Vino ribattezzato")), {}));
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
+  TCellar& reopened = Cellar(*window_);
+  QCOMPARE(reopened.Table2.RecordCount(), 1);
+  QCOMPARE(reopened.Table2.FieldByName("QUANTITA").AsInteger(), 5);
+  QCOMPARE(reopened.Table3.RecordCount(), 1);
+
+  // Renamed again and taken back (Ctrl+Z): the cellar comes back with the
+  // name, and nothing is left to save.
+  Retype(Controls(*window_).DetailEdits[0], "Nome provvisorio");
+  window_->Table1.Post();
+  QCOMPARE(reopened.Table2.RecordCount(), 1);
+  QVERIFY(reopened.HasUnsavedChanges());
+  QTest::keyClick(Controls(*window_).DBGrid1, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(window_->Table1.FieldByName("VINO").AsString(), std::string("Vino ribattezzato"));
+  QCOMPARE(reopened.Table2.RecordCount(), 1);
+  QCOMPARE(reopened.Table3.RecordCount(), 1);
+  QCOMPARE(reopened.Table2.FieldByName("VINO").AsString(), std::string("Vino ribattezzato"));
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  Q_UNUSED(saved);
+}
+
+void CellarWindowTest::aCardDeletedWithItsCellarComesBackWithIt() {
+  SavedLot("6");
+  TCellar& tables = Cellar(*window_);
+  Press(Qt::Key_B);  // a new tasting, and a bottle fewer
+  const std::string wine = window_->Table1.FieldByName("VINO").AsString();
+  const int cards = window_->Table1.RecordCount();
+  // "No" keeps the card and its cellar.
+  dialogs_->confirmAnswers.push_back(false);
+  Controls(*window_).DBNavigator1->BtnClick(nbDelete);
+  QCOMPARE(dialogs_->confirmations.size(), size_t{1});
+  QCOMPARE(QString::fromStdString(dialogs_->confirmations.back()),
+           QString::fromLatin1("Questa scheda ha in cantina 1 lotto (5 bottiglie) e 1 assaggio.\n"
+                               "Cancellare la scheda e, con lei, le sue bottiglie e i suoi "
+                               "assaggi? (No: la scheda resta.)"));
+  QCOMPARE(window_->Table1.RecordCount(), cards);
+  QCOMPARE(tables.Table2.RecordCount(), 1);
+  // "Sì": the card goes, and its lot and tasting with it.
+  dialogs_->confirmAnswers.push_back(true);
+  Controls(*window_).DBNavigator1->BtnClick(nbDelete);
+  QCOMPARE(window_->Table1.RecordCount(), cards - 1);
+  QCOMPARE(tables.Table2.DeletedRecords().size(), size_t{1});
+  QVERIFY(!window_->Table1.Locate("VINO", ruduv::Variant(wine), {}));
+
+  // Restored from the deleted cards: the card and its cellar, the lot as it
+  // was saved, the new tasting as it was.
+  QTimer::singleShot(0, [this] {
+    auto* dialog = window_->findChild<TDeletedCardsDialog*>();
+    QVERIFY(dialog != nullptr);
+    QTest::keyClick(dialog->List, Qt::Key_Return);
+    dialog->reject();
+  });
+  Controls(*window_).CardMenu->ShowDeleted->trigger();
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(window_->Table1.RecordCount(), cards);
+  QCOMPARE(window_->Table1.FieldByName("VINO").AsString(), wine);
+  QCOMPARE(tables.Table2.RecordCount(), 1);
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 6);
+  QCOMPARE(tables.Table2.UpdateStatus(), ruduv::usUnmodified);
+  QCOMPARE(tables.Table3.RecordCount(), 1);
+  QCOMPARE(tables.Table3.FieldByName("DATA").AsString(), std::string("10/05/2026"));
 }
 
 void CellarWindowTest::escCloses() {
