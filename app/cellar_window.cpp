@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "cellar.h"
 #include "cellar_tables.h"
@@ -15,6 +16,7 @@
 #include "db_edit.h"
 #include "db_memo.h"
 #include "db_navigator.h"
+#include "drinking_column.h"
 #include "drinking_window.h"
 #include "error_handler.h"
 #include "row_colours.h"
@@ -113,6 +115,13 @@ void TCellarWindow::BuildLayout() {
   auto* layout = new QVBoxLayout(this);
   LotsLabel = Label("LotsLabel", "&Bottiglie in cantina", this);
   DBGrid2 = Grid("DBGrid2", CellarLot(), cellar_.DataSource2, cellar_.Table2, this);
+  // Where each lot stands this year, in a column of its own after its window.
+  std::vector<TGridColumn> lotColumns = GridColumns(CellarLot());
+  const auto window = std::find_if(lotColumns.begin(), lotColumns.end(),
+                                   [](const TGridColumn& c) { return c.fieldName == "BERE_ENTRO"; });
+  lotColumns.insert(window == lotColumns.end() ? window : std::next(window),
+                    DrinkingColumn(cellar_.Table2, [this] { return cellar_.ThisYear(); }));
+  DBGrid2->setColumns(std::move(lotColumns));
   // A lot whose bottles are all opened stays, greyed, until it is deleted.
   DBGrid2->OnGetRowGreyed = [this](TSortDBGrid&, bool& greyed) {
     greyed = cellar_.Table2.FieldByName("QUANTITA").AsInteger() <= 0;

@@ -70,6 +70,7 @@ class CellarWindowTest : public QObject, talvesco::testing::TWindowTestSession {
   void aBottleOpenedAndTakenBack();
   void anOpeningTakenBackKeepsTheLotsOtherChanges();
   void anEmptyLotOpensNoBottle();
+  void drinkingMarksForTheYear();
   void aRenamedCardTakesItsCellarAlong();
   void aCardDeletedWithItsCellarComesBackWithIt();
   void escCloses();
@@ -320,6 +321,41 @@ void CellarWindowTest::anEmptyLotOpensNoBottle() {
   QCOMPARE(tables.Table2.RecordCount(), 1);
   QVERIFY2(QToolTip::text().contains("non resta nessuna bottiglia"), qPrintable(QToolTip::text()));
   QVERIFY(errors_.isEmpty());
+}
+
+void CellarWindowTest::drinkingMarksForTheYear() {
+  TCellarWindow* opened = OpenCellar();
+  QVERIFY2(opened != nullptr, qPrintable(errors_.join('\n')));
+  TCellar& tables = Cellar(*window_);
+  tables.ThisYear = [] { return 2026; };
+  struct {
+    int vintage, from, until;
+    const char* shown;
+  } const lots[] = {
+      {2001, 0, 0, ""},
+      {2002, 2030, 2035, "\u25CB da aspettare"},
+      {2003, 2020, 2030, "\u25CF pronto"},
+      {2004, 2020, 0, "\u25CF pronto"},
+      {2005, 2020, 2026, "\u25D0 ultimo anno"},
+      {2006, 0, 2026, "\u25D0 ultimo anno"},
+      {2007, 2010, 2020, "\u2715 oltre"},
+  };
+  for (const auto& lot : lots) {
+    tables.Table2.Append();
+    tables.Table2.FieldByName("ANNATA").setAsInteger(lot.vintage);
+    tables.Table2.FieldByName("BERE_DAL").setAsInteger(lot.from);
+    tables.Table2.FieldByName("BERE_ENTRO").setAsInteger(lot.until);
+    tables.Table2.Post();
+  }
+  const QAbstractItemModel& grid = *opened->DBGrid2->model();
+  int column = -1;
+  for (int c = 0; c < grid.columnCount(); ++c)
+    if (grid.headerData(c, Qt::Horizontal).toString() == "Da bere") column = c;
+  QVERIFY(column > 0);
+  QCOMPARE(opened->DBGrid2->ColumnField(column - 1)->FieldName(), std::string("BERE_ENTRO"));
+  QCOMPARE(grid.rowCount(), int(std::size(lots)));
+  for (int row = 0; row < grid.rowCount(); ++row)
+    QCOMPARE(grid.index(row, column).data().toString(), QString::fromUtf8(lots[row].shown));
 }
 
 void CellarWindowTest::aRenamedCardTakesItsCellarAlong() {
