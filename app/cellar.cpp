@@ -1,11 +1,9 @@
 #include "cellar.h"
 
 #include <QFile>
-#include <system_error>
 
 #include "cellar_checks.h"
 #include "cellar_tables.h"
-#include "failure_message.h"
 #include "write_access.h"
 
 namespace talvesco {
@@ -94,16 +92,13 @@ bool TCellar::MayOverwrite() const {
   return true;
 }
 
-void TCellar::Save() {
-  for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
-    if (!table->HasUnsavedChanges()) continue;
-    try {
-      table->SaveToDisk();
-    } catch (const std::system_error& e) {
-      throw Failure("Impossibile salvare la cantina",
-                    ShownPath(table->FilePath(table->TableName())), SystemReason(e));
-    }
-  }
+std::vector<ruduv::TRuduvTable*> TCellar::Tables() {
+  if (!Active()) return {};
+  return {&Table2, &Table3};
+}
+
+bool TCellar::HasFile(const std::string& path) const {
+  return path == Table2.FilePath(Table2.TableName()) || path == Table3.FilePath(Table3.TableName());
 }
 
 void TCellar::MarkSaved() {

@@ -4,13 +4,14 @@
 // card's wine alone, the lots by vintage and the tastings newest first. They
 // open beside the catalogue when the cellar is first used, made when the
 // folder lacks them, read-only when the catalogue is, and save with it: the
-// catalogue's window asks HasUnsavedChanges, Save and MarkSaved of the
-// catalogue and the cellar together.
+// catalogue's window asks HasUnsavedChanges and MarkSaved of the catalogue
+// and the cellar together, and saves the three tables as one (Tables).
 #pragma once
 
 #include <QDate>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bottle_openings.h"
 #include "cellar_ties.h"
@@ -51,8 +52,10 @@ class TCellar {
   void CheckBrowseMode();
   // Whether a save may write each changed table's file (MayOverwrite).
   bool MayOverwrite() const;
-  // Writes each changed table's file; an error names it, in Italian.
-  void Save();
+  // The tables the catalogue saves with its own, as one: both while open.
+  std::vector<ruduv::TRuduvTable*> Tables();
+  // Whether `path` is the file of one of the tables.
+  bool HasFile(const std::string& path) const;
   void MarkSaved();
   void DiscardChanges();
 

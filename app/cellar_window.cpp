@@ -19,6 +19,7 @@
 #include "drinking_column.h"
 #include "drinking_window.h"
 #include "error_handler.h"
+#include "label_box.h"
 #include "row_colours.h"
 #include "sort_db_grid.h"
 #include "text_convert.h"
@@ -127,7 +128,7 @@ void TCellarWindow::BuildLayout() {
     greyed = cellar_.Table2.FieldByName("QUANTITA").AsInteger() <= 0;
   };
   LotsLabel->setBuddy(DBGrid2);
-  OpenBottleButton = new QPushButton(QString::fromUtf8("S&tappa una bottiglia"), this);
+  OpenBottleButton = new QPushButton(QString::fromUtf8("Sta&ppa una bottiglia"), this);
   OpenBottleButton->setObjectName("OpenBottleButton");
   auto* lotsTitle = new QHBoxLayout;
   lotsTitle->addWidget(LotsLabel);
@@ -136,7 +137,8 @@ void TCellarWindow::BuildLayout() {
   layout->addLayout(lotsTitle);
   layout->addWidget(DBGrid2, 2);
 
-  // The current lot: its fields in two columns, its notes beside them.
+  // The current lot: its fields in two columns, its notes and its label
+  // beside them.
   auto* lot = new QHBoxLayout;
   auto* fields = new QGridLayout;
   const TTableDescription& described = CellarLot();
@@ -167,6 +169,11 @@ void TCellarWindow::BuildLayout() {
   DBNavigator2 = Navigator("DBNavigator2", cellar_.DataSource2, this);
   notes->addWidget(DBNavigator2);
   lot->addLayout(notes, 2);
+  LabelBox = new TLabelBox(this);
+  LabelBox->setObjectName("LabelBox");
+  LabelBox->setDataSource(&cellar_.DataSource2);
+  LabelBox->setDataField("ETICHETTA");
+  lot->addWidget(LabelBox, 2);
   layout->addLayout(lot);
 
   // The wine's tastings, newest first, with the current one's notes.
@@ -187,7 +194,7 @@ void TCellarWindow::BuildLayout() {
   tastingNotes->addWidget(DBNavigator3);
   tastings->addLayout(tastingNotes, 2);
   layout->addLayout(tastings, 1);
-  resize(760, 600);
+  resize(940, 640);
 }
 
 void TCellarWindow::BuildCommands() {
@@ -253,7 +260,9 @@ void TCellarWindow::SetTabOrder() {
     setTabOrder(previous, edit);
     previous = edit;
   }
-  const QList<QWidget*> rest = {LotMemo, DBNavigator2, DBGrid3, TastingMemo, DBNavigator3};
+  const QList<QWidget*> rest = {
+      LotMemo,     DBNavigator2, LabelBox->ChooseButton, LabelBox->RemoveButton, DBGrid3,
+      TastingMemo, DBNavigator3};
   for (QWidget* next : rest) {
     setTabOrder(previous, next);
     previous = next;

@@ -26,6 +26,7 @@ class TDataSetLink;
 class TDBEdit;
 class TDBMemo;
 class TDBNavigator;
+class TLabelBox;
 class TSortDBGrid;
 
 class TCellarWindow : public QDialog {
@@ -50,6 +51,8 @@ class TCellarWindow : public QDialog {
   std::vector<TDBEdit*> LotEdits;
   QLabel* LotNotesLabel = nullptr;
   TDBMemo* LotMemo = nullptr;
+  // The lot's label picture (ETICHETTA).
+  TLabelBox* LabelBox = nullptr;
   // The current lot's drinking window this year: "pronto"...
   QLabel* DrinkingLabel = nullptr;
   QLabel* TastingsLabel = nullptr;

@@ -14,6 +14,8 @@ namespace talvesco {
 std::runtime_error Failure(const QString& what, const QString& path, const QString& reason);
 // The reason of a file system's error, without the path it names.
 QString SystemReason(const std::system_error& error);
+// The path a file system's error names (the engine's errors name one).
+std::string FailedPath(const std::system_error& error);
 // A path of the file system's bytes, to show.
 QString ShownPath(const std::string& path);
 

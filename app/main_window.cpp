@@ -254,15 +254,18 @@ void TMain::BitBtn1Click() {
 }
 
 void TMain::SaveCatalogue() {
-  if (Table1.HasUnsavedChanges()) {
-    try {
-      progress_->Run("Salvataggio", [this] { Table1.SaveToDisk(); });
-    } catch (const std::system_error& e) {
-      throw Failure("Impossibile salvare il catalogo",
-                    ShownPath(Table1.FilePath(Table1.TableName())), SystemReason(e));
-    }
+  // The catalogue and its cellar as one: a save killed midway leaves the
+  // three files all old or all new.
+  std::vector<ruduv::TRuduvTable*> tables = cellar_->Tables();
+  tables.insert(tables.begin(), &Table1);
+  try {
+    progress_->Run("Salvataggio", [&tables] { ruduv::TRuduvTable::SaveTogether(tables); });
+  } catch (const std::system_error& e) {
+    const std::string path = FailedPath(e);
+    throw Failure(cellar_->HasFile(path) ? "Impossibile salvare la cantina"
+                                         : "Impossibile salvare il catalogo",
+                  ShownPath(path), SystemReason(e));
   }
-  cellar_->Save();
 }
 
 void TMain::Table1BeforeClose(ruduv::TDataSet& /*dataSet*/) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "dataset/ezivi_ravazez.h"
@@ -32,6 +33,9 @@
 #include "format/file_lock.h"
 
 namespace ruduv {
+
+class TReplacingFile;
+class TReplacingFileSet;
 
 enum TRuduvLoadMode : uint8_t { lmClear = 0, lmFile = 1, lmClone = 2, lmStream = 3 };
 
@@ -101,6 +105,13 @@ class TRuduvTable : public VEziviRavazez {
   // The password is not remembered in the session.
   static void WriteNewTableFile(const std::string& path, const TFieldDefs& definitions,
                                 const std::string& password);
+  // Saves the changed tables of `tables` as one: each posts a record in edit
+  // or insert state, then their files are replaced together, so that a save
+  // killed at any point leaves, at the next open for writing, either every
+  // file old or every file new (format/replacing_file_set.h). A failure
+  // leaves every file, store and PendingChanges as they were and raises as
+  // SaveToDisk does; none is marked saved (MarkSaved each after).
+  static void SaveTogether(std::span<TRuduvTable* const> tables);
 
  protected:
   void LoadStore() override;
@@ -113,6 +124,12 @@ class TRuduvTable : public VEziviRavazez {
 
  private:
   void LoadByMode();
+  // Writes the store into a replacement of the table file added to `files`,
+  // flushed and not committed, and returns it; nullptr when there is nothing
+  // to write. Takes the lock first when WriteLock asks for it.
+  TReplacingFile* WriteReplacement(TReplacingFileSet& files);
+  // The replacement written by WriteReplacement has become the table file.
+  void Replaced(const TReplacingFile& file);
   // The table whose file this one writes: itself in lmFile mode, the source
   // table in lmClone mode, none otherwise.
   TRuduvTable* FileOwner();

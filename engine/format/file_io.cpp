@@ -235,7 +235,7 @@ TReplacingFile::TReplacingFile(std::string path)
 
 TReplacingFile::~TReplacingFile() {
   if (fd_ >= 0) FileSystem().Close(fd_);
-  if (!committed_) ::unlink(temporary_.c_str());
+  if (!committed_ && !keepTemporary_) ::unlink(temporary_.c_str());
 }
 
 void TReplacingFile::Fail() const {

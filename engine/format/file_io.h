@@ -109,6 +109,14 @@ class TReplacingFile : public TStream {
   void Commit();
   // The identity of the new file, which the rename keeps (after Flush).
   const TFileIdentity& Identity() const { return identity_; }
+  // The path as given, the file replaced (the path's links followed) and
+  // the temporary file.
+  const std::string& Path() const { return path_; }
+  const std::string& Target() const { return target_; }
+  const std::string& Temporary() const { return temporary_; }
+  // From now on the temporary file stays when the replacement goes without
+  // its commit: a set's record names it (replacing_file_set.h).
+  void KeepTemporary() { keepTemporary_ = true; }
 
  private:
   [[noreturn]] void Fail() const;
@@ -120,6 +128,7 @@ class TReplacingFile : public TStream {
   size_t position_ = 0;
   size_t size_ = 0;
   bool committed_ = false;
+  bool keepTemporary_ = false;
   TFileIdentity identity_;
 };
 

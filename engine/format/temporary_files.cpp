@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "format/replacing_file_set.h"
+
 namespace ruduv {
 namespace {
 
@@ -22,9 +24,9 @@ void SplitPath(const std::string& path, std::string& directory, std::string& nam
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The writing process of a temporary file of the file `name`, or 0 when
-// `entry` is not one.
-pid_t WriterOf(std::string_view entry, const std::string& name) {
+}  // namespace
+
+pid_t TemporaryFileWriter(std::string_view entry, const std::string& name) {
   const std::string prefix = "." + name + ".";
   if (!entry.starts_with(prefix) || !entry.ends_with(kSuffix)) return 0;
   // What lies between: "<pid>.<random>".
@@ -41,8 +43,6 @@ bool ProcessEnded(pid_t pid) {
   return ::kill(pid, 0) == -1 && errno == ESRCH;
 }
 
-}  // namespace
-
 std::string TemporaryFileTemplate(const std::string& path) {
   std::string directory, name;
   SplitPath(path, directory, name);
@@ -51,13 +51,16 @@ std::string TemporaryFileTemplate(const std::string& path) {
 }
 
 void RemoveStaleTemporaryFiles(const std::string& path) {
+  // A killed save's temporary file may be what its record still has to
+  // rename: those renames come first.
+  FinishKilledSaves(path);
   std::string directory, name;
   SplitPath(path, directory, name);
   std::error_code error;
   std::filesystem::directory_iterator entries(directory.empty() ? "." : directory, error);
   for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
     const std::string entry = entries->path().filename().string();
-    const pid_t writer = WriterOf(entry, name);
+    const pid_t writer = TemporaryFileWriter(entry, name);
     if (writer != 0 && writer != ::getpid() && ProcessEnded(writer))
       ::unlink((directory + entry).c_str());
   }

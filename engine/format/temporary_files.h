@@ -13,7 +13,10 @@
 // keeps their files.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <string_view>
 
 namespace ruduv {
 
@@ -21,8 +24,17 @@ namespace ruduv {
 // random characters (TFileSystem::CreateTemporary).
 std::string TemporaryFileTemplate(const std::string& path);
 
-// Removes the temporary files of `path` whose writing process has ended;
-// errors are ignored (the files stay for a later attempt).
+// The process that writes `entry`, when it is a temporary file of the file
+// named `name` in the same folder; 0 when it is not.
+pid_t TemporaryFileWriter(std::string_view entry, const std::string& name);
+
+// Whether the process `pid` of this machine has ended.
+bool ProcessEnded(pid_t pid);
+
+// Removes the temporary files of `path` whose writing process has ended,
+// after finishing the killed saves of several files as one that they belong
+// to (replacing_file_set.h); errors are ignored (the files stay for a later
+// attempt).
 void RemoveStaleTemporaryFiles(const std::string& path);
 
 }  // namespace ruduv

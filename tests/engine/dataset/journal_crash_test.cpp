@@ -139,7 +139,6 @@ class JournalCrashTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(JournalCrashTest, AKilledWriterLosesNoJournaledChange) {
   std::mt19937 random(20261213);
-  int killedMidway = 0;
   for (int round = 0; round < 12; ++round) {
     const unsigned seed = random();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -182,9 +181,10 @@ TEST_P(JournalCrashTest, AKilledWriterLosesNoJournaledChange) {
     const std::string recovered = StoreState(*table);
     table.reset();
     const std::string last = ExpectedAfter(seed, said);
-    if (recovered != last && said < kSteps)
+    if (recovered != last && said < kSteps) {
       EXPECT_EQ(recovered, ExpectedAfter(seed, said + 1))
           << "or, after " << said << " steps, " << last;
+    }
   }
 }
 
