@@ -1,6 +1,7 @@
 #include "cellar_ties.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace talvesco {
@@ -40,6 +41,12 @@ std::vector<ruduv::TBookmark> ShownRecords(ruduv::TRuduvTable& table) {
 }
 
 }  // namespace
+
+bool TCellarTies::TBookmarkOrder::operator()(const ruduv::TBookmark& a,
+                                             const ruduv::TBookmark& b) const {
+  if (a.size() != b.size()) return a.size() < b.size();
+  return std::memcmp(a.data(), b.data(), a.size()) < 0;
+}
 
 TCellarTies::TCellarTies(ruduv::TRuduvTable& lots, ruduv::TRuduvTable& tastings)
     : lots_(lots), tastings_(tastings) {}

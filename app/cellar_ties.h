@@ -82,8 +82,11 @@ class TCellarTies {
   ruduv::TRuduvTable& tastings_;
   // The saved names of the cards renamed since the save, and the saved values
   // of the records renamed with them.
-  std::map<ruduv::TBookmark, std::string> savedNames_;
-  std::map<ruduv::TBookmark, std::vector<ruduv::Variant>> savedValues_;
+  struct TBookmarkOrder {
+    bool operator()(const ruduv::TBookmark& a, const ruduv::TBookmark& b) const;
+  };
+  std::map<ruduv::TBookmark, std::string, TBookmarkOrder> savedNames_;
+  std::map<ruduv::TBookmark, std::vector<ruduv::Variant>, TBookmarkOrder> savedValues_;
   std::vector<TDeletedCard> deleted_;
 };
 

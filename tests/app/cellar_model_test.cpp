@@ -74,8 +74,11 @@ class NoFlushes : public ruduv::TFileSystem {
   int DataSync(int /*fd*/) override { return 0; }
 };
 
-std::string CardTag(int id) {
-  return "card " + std::to_string(id);
+// A text and a number: "card 12", "L7".
+std::string Tag(const char* text, int number) {
+  std::string tag(text);
+  tag += std::to_string(number);
+  return tag;
 }
 
 }  // namespace
@@ -121,7 +124,7 @@ void CellarModelTest::TagCards() {
   for (cards.First(); !cards.Eof(); cards.Next()) {
     ++id;
     cards.Edit();
-    cards.FieldByName("TIPOLOGIA").setAsString(CardTag(id));
+    cards.FieldByName("TIPOLOGIA").setAsString(Tag("card ", id));
     cards.Post();
     const std::string name = cards.FieldByName("VINO").AsString();
     model_.cards[id] = {name, name, true};
@@ -202,7 +205,7 @@ void CellarModelTest::randomChangesKeepEveryRecordOnItsCard() {
   const auto newTasting = [&](int card) {
     ++nextTasting;
     cellar.Table3.Edit();
-    cellar.Table3.FieldByName("OCCASIONE").setAsString("T" + std::to_string(nextTasting));
+    cellar.Table3.FieldByName("OCCASIONE").setAsString(Tag("T", nextTasting));
     cellar.Table3.Post();
     model_.tastings[nextTasting] = {card, true};
     return nextTasting;
@@ -215,7 +218,7 @@ void CellarModelTest::randomChangesKeepEveryRecordOnItsCard() {
   };
 
   for (int step = 0; step < 200; ++step) {
-    const std::string trace = "step " + std::to_string(step);
+    const std::string trace = Tag("step ", step);
     // Mostly on the few first cards, so that their cellars grow.
     cards.setRecNo(std::uniform_int_distribution<int>(1, std::min(cards.RecordCount(), 6))(random_));
     const int card = CurrentCard();
@@ -224,7 +227,7 @@ void CellarModelTest::randomChangesKeepEveryRecordOnItsCard() {
     switch (action) {
       case 0: {  // the card renamed
         cards.Edit();
-        const std::string name = "Vino " + std::to_string(++nextName);
+        const std::string name = Tag("Vino ", ++nextName);
         cards.FieldByName("VINO").setAsString(name);
         cards.Post();
         model_.cards[card].name = name;
@@ -299,7 +302,7 @@ void CellarModelTest::randomChangesKeepEveryRecordOnItsCard() {
       case 4: {  // a lot added
         cellar.Table2.Append();
         cellar.Table2.FieldByName("ANNATA").setAsInteger(2015);
-        cellar.Table2.FieldByName("POSIZIONE").setAsString("L" + std::to_string(++nextLot));
+        cellar.Table2.FieldByName("POSIZIONE").setAsString(Tag("L", ++nextLot));
         const int bottles = std::uniform_int_distribution<int>(0, 3)(random_);
         cellar.Table2.FieldByName("QUANTITA").setAsInteger(bottles);
         cellar.Table2.Post();
