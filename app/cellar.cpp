@@ -5,15 +5,14 @@
 
 #include "cellar_checks.h"
 #include "cellar_tables.h"
+#include "error_handler.h"
 #include "write_access.h"
 
 namespace talvesco {
 namespace {
 
-// The lots that another dataset of the same store added, deleted or brought
-// back show in `lots` too (a list being edited follows at its next rebuild).
-void ShowChangedLots(ruduv::TRuduvTable& lots) {
-  if (lots.Active() && lots.State() == ruduv::dsBrowse) lots.RebuildVisibleList(true);
+bool FileThere(const ruduv::TRuduvTable& table) {
+  return QFile::exists(QFile::decodeName(table.FilePath(table.TableName()).c_str()));
 }
 
 }  // namespace
@@ -53,8 +52,8 @@ TCellar::TCellar(ruduv::TRuduvDatabase& database, ruduv::TDataSource& cards) {
   // A lot posted or deleted through either shows in the other at once.
   for (const auto& tables : {std::pair{&Table2, &Table4}, std::pair{&Table4, &Table2}}) {
     ruduv::TRuduvTable* other = tables.second;
-    tables.first->AfterPost = [other](ruduv::TDataSet&) { ShowChangedLots(*other); };
-    tables.first->AfterDelete = [other](ruduv::TDataSet&) { ShowChangedLots(*other); };
+    tables.first->AfterPost = [this, other](ruduv::TDataSet&) { FollowLots(*other); };
+    tables.first->AfterDelete = [this, other](ruduv::TDataSet&) { FollowLots(*other); };
   }
 }
 
@@ -65,10 +64,8 @@ TCellar::~TCellar() {
 bool TCellar::Open(const std::string& password, bool readOnly) {
   const std::string directory = Table2.FilePath("");
   if (!readOnly) CreateMissingCellarTables(directory, password);
-  for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
-    if (readOnly && !QFile::exists(QFile::decodeName(table->FilePath(table->TableName()).c_str())))
-      return false;
-  }
+  for (const ruduv::TRuduvTable* table : {&Table2, &Table3})
+    if (readOnly && !FileThere(*table)) return false;
   for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
     table->setPassword(password);
     table->setReadOnly(readOnly);
@@ -88,9 +85,17 @@ void TCellar::OpenAllLots() {
   Table4.Open();
 }
 
+bool TCellar::Present() const {
+  for (const ruduv::TRuduvTable* table : {&Table2, &Table3})
+    if (FileThere(*table)) return true;
+  return false;
+}
+
 void TCellar::Close() {
   // A clone goes before the table whose store it shares.
   Table4.Close();
+  Openings.Forget();
+  Ties.Forget();
   Table3.Close();
   Table2.Close();
 }
@@ -125,6 +130,8 @@ bool TCellar::HasFile(const std::string& path) const {
 }
 
 void TCellar::MarkSaved() {
+  Openings.Forget();
+  Ties.Forget();
   if (!Active()) return;
   Table2.MarkSaved();
   Table3.MarkSaved();
@@ -132,6 +139,8 @@ void TCellar::MarkSaved() {
 }
 
 void TCellar::DiscardChanges() {
+  Openings.Forget();
+  Ties.Forget();
   if (!Active()) return;
   // Each discard rebuilds its own list; the lots that it brought back show in
   // the other lots' table too.
@@ -140,8 +149,23 @@ void TCellar::DiscardChanges() {
   Table2.DiscardChanges();
   Table3.DiscardChanges();
   Table4.DiscardChanges();
-  if (!cardLots) ShowChangedLots(Table2);
-  if (!allLots) ShowChangedLots(Table4);
+  if (!cardLots) FollowLots(Table2);
+  if (!allLots) FollowLots(Table4);
+}
+
+void TCellar::FollowLots(ruduv::TRuduvTable& lots) {
+  bool& behind = &lots == &Table2 ? table2Behind_ : table4Behind_;
+  if (behind || !lots.Active()) return;
+  behind = true;
+  QMetaObject::invokeMethod(
+      &followers_,
+      [&lots, &behind] {
+        behind = false;
+        Guarded([&lots] {
+          if (lots.Active() && lots.State() == ruduv::dsBrowse) lots.RebuildVisibleList(true);
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace talvesco

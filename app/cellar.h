@@ -9,14 +9,19 @@
 //
 // Table4 is every lot whatever the card ("Tutta la cantina"): a clone of
 // Table2 that shares its store, so that a lot changed through either is the
-// same record, and one save of cantina.d writes the changes of both.
+// same record, and one save of cantina.d writes the changes of both. A lot
+// posted or deleted through either shows in the other once the work at hand
+// is done (a card renamed with its lots posts each of them).
 #pragma once
 
 #include <QDate>
+#include <QObject>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bottle_openings.h"
+#include "cellar_ties.h"
 #include "data/data_source.h"
 #include "dataset/database.h"
 #include "dataset/ruduv_table.h"
@@ -34,6 +39,11 @@ class TCellar {
   ruduv::TRuduvTable Table3{"Table3"};
   ruduv::TDataSource DataSource2{"DataSource2"};
   ruduv::TDataSource DataSource3{"DataSource3"};
+  // The bottles opened since the last save, to be taken back.
+  TBottleOpenings Openings{Table2, Table3};
+  // The cards' lots and tastings following them as they are renamed,
+  // deleted, taken back and restored.
+  TCellarTies Ties{Table2, Table3};
   ruduv::TRuduvTable Table4{"Table4"};
   ruduv::TDataSource DataSource4{"DataSource4"};
 
@@ -41,6 +51,8 @@ class TCellar {
   // `readOnly` is off, the files the folder lacks. Read-only, a folder
   // without a cellar opens nothing: false.
   bool Open(const std::string& password, bool readOnly);
+  // Whether the catalogue's folder has a cellar to open.
+  bool Present() const;
   bool Active() const { return Table2.Active() && Table3.Active(); }
   // Opens Table4 on the open Table2's store, read-only when Table2 is.
   void OpenAllLots();
@@ -60,8 +72,21 @@ class TCellar {
 
   // The year the lots' checks and drinking windows count from.
   std::function<int()> ThisYear = [] { return QDate::currentDate().year(); };
+  // The day a bottle opened now is tasted.
+  std::function<QDate()> Today = [] { return QDate::currentDate(); };
   // Told whenever either table's count of unsaved changes starts or ends.
   std::function<void()> OnNeedToSaveChange;
+
+ private:
+  // Rebuilds the list of `lots` (Table2 or Table4) when the events at hand
+  // have been processed, once however many of its records the other changed
+  // meanwhile; a list being edited then follows at its next rebuild.
+  void FollowLots(ruduv::TRuduvTable& lots);
+
+  // The rebuilds waiting, which go with the cellar.
+  QObject followers_;
+  bool table2Behind_ = false;
+  bool table4Behind_ = false;
 };
 
 }  // namespace talvesco

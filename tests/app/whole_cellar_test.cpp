@@ -233,14 +233,14 @@ void WholeCellarTest::aLotChangedInOneWindowIsSeenInTheOtherAndSavedOnce() {
   QVERIFY(lots.Locate("VINO", ruduv::Variant(ToCp1252(Wine(1))), {}));
   window_->Table1.First();
   lots.Delete();
-  QCOMPARE(cardLots.RecordCount(), 0);
+  QTRY_COMPARE(cardLots.RecordCount(), 0);
   QCOMPARE(cellar.DBGrid2->model()->rowCount(), 0);
   // A lot added for the card shows in the whole cellar.
   cardLots.Append();
   cardLots.FieldByName("ANNATA").setAsInteger(2018);
   cardLots.FieldByName("QUANTITA").setAsInteger(12);
   cardLots.Post();
-  QCOMPARE(whole.DBGrid4->model()->rowCount(), 3);
+  QTRY_COMPARE(whole.DBGrid4->model()->rowCount(), 3);
   QCOMPARE(whole.Totals().bottles, 3 + 2 + 12);
 
   // One save writes both; opened again, the lots are those.
