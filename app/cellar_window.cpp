@@ -65,6 +65,20 @@ void GoToColumn(TSortDBGrid& grid, const char* field) {
   }
 }
 
+// A button that asks its window's owner, through `command`, once it is set.
+QPushButton* Button(const char* name, const QString& caption, const std::function<void()>& command,
+                    QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, parent, [&command] {
+    Guarded([&command] {
+      if (command) command();
+    });
+  });
+  return button;
+}
+
 TDBNavigator* Navigator(const char* name, ruduv::TDataSource& source, QWidget* parent) {
   auto* navigator = new TDBNavigator(parent);
   navigator->setObjectName(name);
@@ -131,19 +145,14 @@ void TCellarWindow::BuildLayout() {
   LotsLabel->setBuddy(DBGrid2);
   OpenBottleButton = new QPushButton(QString::fromUtf8("Sta&ppa una bottiglia"), this);
   OpenBottleButton->setObjectName("OpenBottleButton");
-  WholeCellarButton = new QPushButton("Tutta la &cantina...", this);
-  WholeCellarButton->setObjectName("WholeCellarButton");
-  WholeCellarButton->setAutoDefault(false);
-  connect(WholeCellarButton, &QPushButton::clicked, this, [this] {
-    Guarded([this] {
-      if (OnWholeCellar) OnWholeCellar();
-    });
-  });
+  WholeCellarButton = Button("WholeCellarButton", "Tutta la &cantina...", OnWholeCellar, this);
+  ExportCsvButton = Button("ExportCsvButton", "Esporta CS&V...", OnExportCsv, this);
   auto* lotsTitle = new QHBoxLayout;
   lotsTitle->addWidget(LotsLabel);
   lotsTitle->addStretch();
   lotsTitle->addWidget(OpenBottleButton);
   lotsTitle->addWidget(WholeCellarButton);
+  lotsTitle->addWidget(ExportCsvButton);
   layout->addLayout(lotsTitle);
   layout->addWidget(DBGrid2, 2);
 
@@ -271,8 +280,8 @@ void TCellarWindow::SetTabOrder() {
     previous = edit;
   }
   const QList<QWidget*> rest = {
-      LotMemo, DBNavigator2, LabelBox->ChooseButton, LabelBox->RemoveButton,
-      DBGrid3, TastingMemo,  DBNavigator3,           WholeCellarButton};
+      LotMemo,     DBNavigator2, LabelBox->ChooseButton, LabelBox->RemoveButton, DBGrid3,
+      TastingMemo, DBNavigator3, WholeCellarButton,      ExportCsvButton};
   for (QWidget* next : rest) {
     setTabOrder(previous, next);
     previous = next;

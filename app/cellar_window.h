@@ -63,9 +63,12 @@ class TCellarWindow : public QDialog {
   TDBMemo* TastingMemo = nullptr;
   // "Tutta la cantina...": every lot, whatever the card.
   QPushButton* WholeCellarButton = nullptr;
+  // "Esporta CSV...": the card's lots shown.
+  QPushButton* ExportCsvButton = nullptr;
 
-  // Asked by WholeCellarButton.
+  // Asked by WholeCellarButton and ExportCsvButton.
   std::function<void()> OnWholeCellar;
+  std::function<void()> OnExportCsv;
 
  private:
   void BuildLayout();

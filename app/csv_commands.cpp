@@ -72,20 +72,25 @@ ruduv::csv::TCsvProgress ReportingTo(TTableProgress& progress) {
 
 void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,
                     TTableProgress& progress) {
-  CheckOpen(table);
+  ExportShownCsv(parent, table, table, "vini.csv", folder, progress);
+}
+
+void ExportShownCsv(QWidget* parent, ruduv::TRuduvTable& shown, const ruduv::TRuduvTable& file,
+                    const QString& suggested, const std::string& folder, TTableProgress& progress) {
+  CheckOpen(shown);
   const QString path =
       ChooseFile(parent, TFileAccess::Write, QString::fromUtf8("Esporta CSV"),
-                 QDir(QString::fromStdString(folder)).filePath("vini.csv"), kCsvFilter);
+                 QDir(QString::fromStdString(folder)).filePath(suggested), kCsvFilter);
   if (path.isEmpty()) return;
   RepaintAfterDialog();
   const std::string csvPath = path.toStdString();
-  if (ruduv::csv::IsTableFile(csvPath, table.FilePath(table.TableName())))
+  if (ruduv::csv::IsTableFile(csvPath, file.FilePath(file.TableName())))
     throw Refusal(QString::fromUtf8("«%1» è il file del catalogo: scegliere un altro nome.")
                       .arg(Shown(path)));
-  table.CheckBrowseMode();
+  shown.CheckBrowseMode();
   try {
     progress.Run(QString::fromUtf8("Esportazione"),
-                 [&] { ruduv::csv::ExportTableCsv(table, csvPath, ReportingTo(progress)); });
+                 [&] { ruduv::csv::ExportTableCsv(shown, csvPath, ReportingTo(progress)); });
   } catch (const std::system_error& e) {
     throw Failure(QString::fromUtf8("Impossibile esportare il CSV"), path, SystemReason(e));
   }

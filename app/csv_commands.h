@@ -3,6 +3,7 @@
 // them, with the same checks (ruduv_csv).
 #pragma once
 
+#include <QString>
 #include <string>
 
 #include "dataset/ruduv_table.h"
@@ -20,6 +21,12 @@ class TTableProgress;
 // large file.
 void ExportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,
                     TTableProgress& progress);
+
+// The same for any table's shown records (the lots of a cellar window):
+// `suggested` is the file name offered, and `file` the table whose file is
+// refused as the CSV's (a clone's source).
+void ExportShownCsv(QWidget* parent, ruduv::TRuduvTable& shown, const ruduv::TRuduvTable& file,
+                    const QString& suggested, const std::string& folder, TTableProgress& progress);
 
 // Asks for a CSV file (in `folder`) and appends its rows to `table` as new
 // cards, not saved: every row is checked first, and a bad one is reported with

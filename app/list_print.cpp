@@ -59,8 +59,8 @@ std::vector<qreal> ShareOut(const std::vector<qreal>& weights, std::vector<qreal
 
 }  // namespace
 
-TListPrint::TListPrint(TGridModel& model, std::vector<TPrintColumn> columns)
-    : model_(model), columns_(std::move(columns)), rows_(model.rowCount()) {
+TListPrint::TListPrint(TGridModel& model, std::vector<TPrintColumn> columns, QString foot)
+    : model_(model), columns_(std::move(columns)), foot_(std::move(foot)), rows_(model.rowCount()) {
   // The model's rows are the dataset's: an event processed while the progress
   // is shown (a find box's delayed search) may replace them.
   const auto changed = [this] { rowsChanged_ = true; };
@@ -105,18 +105,27 @@ void TListPrint::Prepare(const QPaintDevice& device, qreal width) {
   std::vector<QString> titles;
   for (const TPrintColumn& column : columns_) titles.push_back(column.title);
   titles_ = LayOut(titles, titleFont_, true);
+  footText_.reset();
+  if (!foot_.isEmpty())
+    footText_.emplace(foot_, titleFont_, device, std::max<qreal>(width - 2 * padding_, 1));
   cachedRow_ = -1;
 }
 
 int TListPrint::BlockCount() const {
-  return rows_;
+  return rows_ + (foot_.isEmpty() ? 0 : 1);
 }
 
 qreal TListPrint::BlockHeight(int block) {
+  if (IsFoot(block)) return footText_->Height() + 2 * padding_;
   return RowHeight(Cells(block));
 }
 
 void TListPrint::PaintBlock(int block, QPainter& painter, const QPointF& topLeft) {
+  if (IsFoot(block)) {
+    painter.setPen(Qt::black);
+    footText_->Paint(painter, topLeft + QPointF(padding_, padding_));
+    return;
+  }
   PaintRow(painter, topLeft, Cells(block), false);
 }
 

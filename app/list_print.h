@@ -3,7 +3,8 @@
 // proportions, their alignments. A cell's text wraps within its column and
 // its row grows to hold it. Each row is read through the grid's model, as the
 // grid reads it (a row view: the current record and an edit in progress stay
-// as they are), and is read only while it is measured or painted.
+// as they are), and is read only while it is measured or painted. A foot
+// (the totals of the list) may follow the last row, in bold.
 #pragma once
 
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <Qt>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "print_document.h"
@@ -30,7 +32,7 @@ struct TPrintColumn {
 
 class TListPrint : public TPrintDocument {
  public:
-  TListPrint(TGridModel& model, std::vector<TPrintColumn> columns);
+  TListPrint(TGridModel& model, std::vector<TPrintColumn> columns, QString foot = {});
   ~TListPrint() override;
   TListPrint(const TListPrint&) = delete;
   TListPrint& operator=(const TListPrint&) = delete;
@@ -53,9 +55,12 @@ class TListPrint : public TPrintDocument {
   qreal RowHeight(const std::vector<TWrappedText>& cells) const;
   void PaintRow(QPainter& painter, const QPointF& topLeft, const std::vector<TWrappedText>& cells,
                 bool titles) const;
+  // The foot is the block after the rows.
+  bool IsFoot(int block) const { return footText_.has_value() && block == rows_; }
 
   TGridModel& model_;
   std::vector<TPrintColumn> columns_;
+  QString foot_;
   int rows_ = 0;
   bool rowsChanged_ = false;
   std::vector<QMetaObject::Connection> watches_;
@@ -68,6 +73,7 @@ class TListPrint : public TPrintDocument {
   qreal padding_ = 0;
   qreal rule_ = 0;
   std::vector<TWrappedText> titles_;
+  std::optional<TWrappedText> footText_;
   int cachedRow_ = -1;
   std::vector<TWrappedText> cached_;
 };

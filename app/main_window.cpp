@@ -318,6 +318,10 @@ void TMain::CellarClick() {
   if (cellarWindow_ == nullptr) {
     cellarWindow_ = new TCellarWindow(*cellar_, DataSource1, this);
     cellarWindow_->OnWholeCellar = [this] { WholeCellarClick(); };
+    cellarWindow_->OnExportCsv = [this] {
+      ExportShownCsv(cellarWindow_, cellar_->Table2, cellar_->Table2, "cantina.csv",
+                     databaseDirectory_, *progress_);
+    };
   }
   cellarWindow_->show();
   cellarWindow_->raise();
@@ -326,8 +330,14 @@ void TMain::CellarClick() {
 
 void TMain::WholeCellarClick() {
   if (!OpenCellar()) return;
-  if (wholeCellarWindow_ == nullptr)
+  if (wholeCellarWindow_ == nullptr) {
     wholeCellarWindow_ = new TWholeCellarWindow(*cellar_, Table1, DataSource1, this);
+    // The lots shown; cantina.d is the file refused.
+    wholeCellarWindow_->OnExportCsv = [this] {
+      ExportShownCsv(wholeCellarWindow_, cellar_->Table4, cellar_->Table2, "cantina.csv",
+                     databaseDirectory_, *progress_);
+    };
+  }
   wholeCellarWindow_->Reopen();
   wholeCellarWindow_->show();
   wholeCellarWindow_->raise();

@@ -56,7 +56,7 @@ TListPrint GridList(const TPrintSource& source) {
          Horizontal(model.index(0, column).data(Qt::TextAlignmentRole)),
          Horizontal(model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole))});
   }
-  return TListPrint(model, std::move(columns));
+  return TListPrint(model, std::move(columns), source.foot);
 }
 
 // The current card as the detail panel shows it, then the fields the panel

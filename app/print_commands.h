@@ -4,6 +4,8 @@
 // progress with a way to cancel, and report errors by throwing.
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace ruduv {
@@ -19,12 +21,16 @@ struct TTableDescription;
 // and the table's description (a card's labels and fields).
 struct TPrintSource {
   QWidget& window;  // over which the dialogs open
+  // Its file heads every page.
   ruduv::TRuduvTable& table;
   TSortDBGrid& grid;
   const TTableDescription& description;
+  // Printed after the list's last row (its totals); none when empty.
+  QString foot = {};
 };
 
-// Prints the grid's cards through the print dialog (landscape, as a start).
+// Prints the grid's rows, then the foot, through the print dialog
+// (landscape, as a start).
 void PrintList(const TPrintSource& source);
 // Writes the grid's cards to a PDF file that the user chooses; an existing
 // file is replaced only by a finished one.

@@ -14,6 +14,7 @@
 #include "drinking_window.h"
 #include "error_handler.h"
 #include "find_edit.h"
+#include "print_commands.h"
 #include "row_colours.h"
 #include "sort_db_grid.h"
 #include "text_convert.h"
@@ -114,8 +115,12 @@ void TWholeCellarWindow::BuildLayout() {
 
   auto* foot = new QHBoxLayout;
   TotalsLabel = Label("TotalsLabel", {}, this);
+  PrintButton = Button("PrintButton", "S&tampa cantina...", this);
+  ExportCsvButton = Button("ExportCsvButton", "Esporta CS&V...", this);
   CloseButton = Button("CloseButton", "&Chiudi", this);
   foot->addWidget(TotalsLabel, 1);
+  foot->addWidget(PrintButton);
+  foot->addWidget(ExportCsvButton);
   foot->addWidget(CloseButton);
   layout->addLayout(foot);
   resize(900, 560);
@@ -123,8 +128,9 @@ void TWholeCellarWindow::BuildLayout() {
 
 void TWholeCellarWindow::SetTabOrder() {
   QWidget* previous = ComboBox4;
-  for (QWidget* next : std::initializer_list<QWidget*>{FindEdit4, DrinkNowCheck, DBGrid4,
-                                                       CreateCardButton, CloseButton}) {
+  for (QWidget* next :
+       std::initializer_list<QWidget*>{FindEdit4, DrinkNowCheck, DBGrid4, CreateCardButton,
+                                       PrintButton, ExportCsvButton, CloseButton}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -154,6 +160,12 @@ void TWholeCellarWindow::BindHandlers() {
           [this] { Guarded([this] { DrinkNowClick(); }); });
   connect(CreateCardButton, &QPushButton::clicked, this,
           [this] { Guarded([this] { CreateCardClick(); }); });
+  connect(PrintButton, &QPushButton::clicked, this, [this] { Guarded([this] { PrintClick(); }); });
+  connect(ExportCsvButton, &QPushButton::clicked, this, [this] {
+    Guarded([this] {
+      if (OnExportCsv) OnExportCsv();
+    });
+  });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
 
   lotsLink_ = std::make_unique<TDataSetLink>();
@@ -236,6 +248,11 @@ void TWholeCellarWindow::CreateCardClick() {
   cardNames_.Add(wine);
   DBGrid4->viewport()->update();
   LotChanged();
+}
+
+void TWholeCellarWindow::PrintClick() {
+  // Each page is headed with the lots' file, cantina.d.
+  PrintList({*this, cellar_.Table2, *DBGrid4, AllLots(), CellarTotalsText(totals_)});
 }
 
 void TWholeCellarWindow::DrinkNowClick() {

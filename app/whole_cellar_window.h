@@ -6,13 +6,16 @@
 // "oltre") with a check; the foot counts the lots shown, their bottles and
 // what they cost. A lot whose wine has no card in the catalogue is written
 // in italics and said "senza scheda" when current; "Crea la scheda" adds a
-// card of that name to the catalogue, unsaved as any new card.
+// card of that name to the catalogue, unsaved as any new card. "Stampa
+// cantina..." prints the lots shown with their totals, as the catalogue's
+// "Stampa..." prints its cards; "Esporta CSV..." writes them to a file.
 //
 // Table4 shares its store with the cellar window's Table2 (cellar.h): a lot
 // changed in either window is changed in the other, and saved once.
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "card_names.h"
@@ -56,7 +59,12 @@ class TWholeCellarWindow : public QDialog {
   QLabel* NoCardLabel = nullptr;
   QPushButton* CreateCardButton = nullptr;
   QLabel* TotalsLabel = nullptr;
+  QPushButton* PrintButton = nullptr;
+  QPushButton* ExportCsvButton = nullptr;
   QPushButton* CloseButton = nullptr;
+
+  // Asked by ExportCsvButton: the lots shown, written as CSV.
+  std::function<void()> OnExportCsv;
 
  private:
   void BuildLayout();
@@ -73,6 +81,7 @@ class TWholeCellarWindow : public QDialog {
   // Whether a card of the catalogue has this name.
   bool HasCard(const std::string& wine);
   void CreateCardClick();
+  void PrintClick();
   void DrinkNowClick();
   // The drinking-now filter, Table4's own OnFilterRecord (the find box keeps
   // it deciding first).

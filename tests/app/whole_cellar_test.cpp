@@ -1,12 +1,15 @@
 // "Tutta la cantina" driven as a user drives it, over a copy of the sample
 // catalogue with a small cellar: every lot with its wine, the totals of the
 // lots shown, the lots to drink now in a fixed year, the find box, a lot
-// whose wine has no card given one, and the lots that one window changes seen
-// in the other and saved once.
+// whose wine has no card given one, the lots that one window changes seen
+// in the other and saved once, and the lots shown printed with their totals
+// and written as CSV.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -14,8 +17,11 @@
 #include "cellar.h"
 #include "cellar_tables.h"
 #include "cellar_window.h"
+#include "file_bytes.h"
+#include "file_choice.h"
 #include "find_edit.h"
 #include "main_window.h"
+#include "printer_choice.h"
 #include "sort_db_grid.h"
 #include "startup.h"
 #include "text_convert.h"
@@ -47,6 +53,21 @@ void WaitForSearch(TRuduvFindEdit* find) {
   QTRY_VERIFY(!delay->isActive());
 }
 
+// The text of a PDF file's pages.
+QString PdfText(const QString& pdf) {
+  QProcess process;
+  process.start("pdftotext", {"-layout", pdf, "-"});
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A file's lines, without their line ends.
+QStringList Lines(const QString& path) {
+  QStringList lines = QString::fromUtf8(talvesco::testing::FileBytes(path)).split("\r\n");
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
+  return lines;
+}
+
 }  // namespace
 
 class WholeCellarTest : public QObject, talvesco::testing::TWindowTestSession {
@@ -61,6 +82,8 @@ class WholeCellarTest : public QObject, talvesco::testing::TWindowTestSession {
   void aLotWithoutACardIsGivenOne();
   void aLotChangedInOneWindowIsSeenInTheOtherAndSavedOnce();
   void isReachedByTheKeyboardAndClosedByEsc();
+  void printsTheLotsShownWithTheirTotals();
+  void writesTheLotsShownAsCsv();
 
  private:
   // The window on a copy of the sample with the cellar opened by Ctrl+K, three
@@ -84,6 +107,8 @@ void WholeCellarTest::init() {
 }
 
 void WholeCellarTest::cleanup() {
+  SetFileChooser({});
+  SetPrinterChooser({});
   window_.reset();
   EndSession();
 }
@@ -275,8 +300,9 @@ void WholeCellarTest::isReachedByTheKeyboardAndClosedByEsc() {
   for (QWidget* next = whole.DBGrid4->nextInFocusChain(); next != whole.DBGrid4;
        next = next->nextInFocusChain())
     if (next->focusPolicy() & Qt::TabFocus) chain << next;
-  QCOMPARE(chain, (QList<QWidget*>{whole.CreateCardButton, whole.CloseButton, whole.ComboBox4,
-                                   whole.FindEdit4, whole.DrinkNowCheck}));
+  QCOMPARE(chain, (QList<QWidget*>{whole.CreateCardButton, whole.PrintButton, whole.ExportCsvButton,
+                                   whole.CloseButton, whole.ComboBox4, whole.FindEdit4,
+                                   whole.DrinkNowCheck}));
   QCOMPARE(whole.FindFieldLabel->buddy(), whole.ComboBox4);
   QCOMPARE(whole.FindTextLabel->buddy(), static_cast<QWidget*>(whole.FindEdit4));
   QCOMPARE(whole.DrinkNowCheck->text(), QString("Solo da &bere ora"));
@@ -284,6 +310,71 @@ void WholeCellarTest::isReachedByTheKeyboardAndClosedByEsc() {
   QVERIFY(!whole.isVisible());
   QVERIFY(window_->isVisible());
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+}
+
+void WholeCellarTest::printsTheLotsShownWithTheirTotals() {
+  TWholeCellarWindow* opened = OpenWholeCellar();
+  QVERIFY2(opened != nullptr, qPrintable(errors_.join('\n')));
+  TWholeCellarWindow& whole = *opened;
+  QTest::mouseClick(whole.DrinkNowCheck, Qt::LeftButton);
+  const QString pdf = folder_->filePath("cantina.pdf");
+  SetPrinterChooser([&pdf](QWidget*, QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  QCOMPARE(whole.PrintButton->text(), QString("S&tampa cantina..."));
+  QTest::mouseClick(whole.PrintButton, Qt::LeftButton);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  // The lots shown, under the lots' file, and their totals last.
+  const QString text = PdfText(pdf).simplified();
+  QVERIFY2(text.contains("cantina.d"), qPrintable(text));
+  QVERIFY(text.contains(Wine(1)));
+  QVERIFY(text.contains(kNoCard));
+  QVERIFY(!text.contains(Wine(2)));
+  QVERIFY2(text.endsWith(QString::fromUtf8("2 lotti, 8 bottiglie, valore d'acquisto 91,50 €")),
+           qPrintable(text));
+}
+
+void WholeCellarTest::writesTheLotsShownAsCsv() {
+  TWholeCellarWindow* opened = OpenWholeCellar();
+  QVERIFY2(opened != nullptr, qPrintable(errors_.join('\n')));
+  TWholeCellarWindow& whole = *opened;
+  QString path = folder_->filePath("lotti.csv");
+  QStringList suggested;
+  SetFileChooser(
+      [&](QWidget*, TFileAccess, const QString&, const QString& offered, const QString&) {
+        suggested << offered;
+        return path;
+      });
+  // The lots the whole cellar shows, in its order.
+  TypeText(whole.FindEdit4, "scheda");
+  WaitForSearch(whole.FindEdit4);
+  QTest::mouseClick(whole.ExportCsvButton, Qt::LeftButton);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(suggested, QStringList{folder_->filePath("cantina.csv")});
+  const QString header =
+      "VINO,ANNATA,FORMATO,QUANTITA,POSIZIONE,PREZZO,ACQUISTO,FORNITORE,BERE_DAL,BERE_ENTRO,"
+      "ETICHETTA,NOTE";
+  QCOMPARE(Lines(path),
+           (QStringList{header, QString(kNoCard) + ",2016,750,2,,8.25,,,2018,2026,,"}));
+
+  // The cellar window's: the card's lots.
+  window_->Table1.setRecNo(2);
+  Controls(*window_).CardMenu->Cellar->trigger();
+  QVERIFY(CellarWindow(*window_) != nullptr);
+  TCellarWindow& cellar = *CellarWindow(*window_);
+  path = folder_->filePath("lotti della scheda.csv");
+  QTest::mouseClick(cellar.ExportCsvButton, Qt::LeftButton);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(Lines(path), (QStringList{header, Wine(2) + ",2021,750,3,,40,,,2028,2035,,"}));
+
+  // Never over the lots' own file.
+  const QByteArray lots = talvesco::testing::FileBytes(folder_->filePath(kCellarTableFile));
+  path = folder_->filePath(kCellarTableFile);
+  QTest::mouseClick(whole.ExportCsvButton, Qt::LeftButton);
+  QCOMPARE(errors_.size(), 1);
+  QCOMPARE(talvesco::testing::FileBytes(path), lots);
 }
 
 QTEST_MAIN(WholeCellarTest)
