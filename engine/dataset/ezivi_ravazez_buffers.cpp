@@ -152,9 +152,19 @@ void VEziviRavazez::InternalSetRecNo(int value) {
 // --- Row views ------------------------------------------------------------------------------
 
 bool VEziviRavazez::BeginRowView(int recNo) {
-  if (recNo < 1 || recNo > static_cast<int>(list_.Size())) return false;
+  const auto size = static_cast<int>(list_.Size());
+  if (recNo < 1 || recNo > size) return false;
   viewEntry_ = list_.At(static_cast<size_t>(recNo - 1));
   viewRecNo_ = recNo;
+  // Views that walk the rows in order (a screen of the grid, a print, a
+  // total) find the records a few rows on in the cache: in any order but the
+  // store's, records lie far apart, and waiting for each one's memory costs
+  // more than reading it. The entry first, then its values once it is there.
+  constexpr int kRowsAhead = 16;
+  if (recNo + 2 * kRowsAhead <= size)
+    __builtin_prefetch(list_.At(static_cast<size_t>(recNo - 1 + 2 * kRowsAhead)));
+  if (recNo + kRowsAhead <= size)
+    __builtin_prefetch(list_.At(static_cast<size_t>(recNo - 1 + kRowsAhead))->data);
   return true;
 }
 
