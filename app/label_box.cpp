@@ -106,6 +106,9 @@ TLabelBox::TLabelBox(QWidget* parent) : QWidget(parent), name_(*this) {
   ChooseButton->setObjectName("ChooseLabelButton");
   RemoveButton = new QPushButton(QString::fromUtf8("&Togli etichetta"), this);
   RemoveButton->setObjectName("RemoveLabelButton");
+  // In a dialog, Enter in a field must not open the file dialog.
+  ChooseButton->setAutoDefault(false);
+  RemoveButton->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(ChooseButton);
   buttons->addWidget(RemoveButton);

@@ -180,14 +180,17 @@ void CatalogueLocationTest::aNewUserIsGivenTheSample() {
   QVERIFY2(location.has_value(), qPrintable(error));
   QCOMPARE(Folder(*location), dataHome + "/talvesco");
   QCOMPARE(location->tableName, std::string("vini.d"));
-  QCOMPARE(FileBytes(Folder(*location) + "/vini.d"), FileBytes(kSampleTable));
+  // The sample's cellar with it.
+  for (const char* file : {"vini.d", "cantina.d", "assaggi.d"})
+    QCOMPARE(FileBytes(Folder(*location) + "/" + file),
+             FileBytes(QString(SAMPLE_CATALOGUE_DIR "/") + file));
   // The user's data is the user's alone.
   struct stat folder {};
   QCOMPARE(::stat(location->folder.c_str(), &folder), 0);
   QCOMPARE(folder.st_mode & 0777, 0700u);
   QCOMPARE(
       QDir(Folder(*location)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-      QStringList{"vini.d"});
+      (QStringList{"assaggi.d", "cantina.d", "vini.d"}));
   const std::unique_ptr<TMain> window = OpenOn(*location);
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QVERIFY(window->Table1.Active());
@@ -240,7 +243,8 @@ void CatalogueLocationTest::aCopyThatFailsLeavesNoCatalogue() {
   ruduv::SetFileSystem(nullptr);
   QVERIFY(!given);
   const QString folder = Path("dati/talvesco");
-  QCOMPARE(error, QString("Il catalogo di esempio non si può copiare in \"%1\":\n%1/vini.d: %2")
+  // The cellar's tables go first, the wine table last: the first copy failed.
+  QCOMPARE(error, QString("Il catalogo di esempio non si può copiare in \"%1\":\n%1/assaggi.d: %2")
                       .arg(folder, std::strerror(ENOSPC)));
   QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
   // The next start copies it whole.

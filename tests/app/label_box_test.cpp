@@ -227,8 +227,13 @@ void LabelBoxTest::chosenByTheButtonAndRemoved() {
         filter = offered;
         return access == TFileAccess::Read ? path : QString();
       });
-  // Reached from the keyboard by its mnemonic.
   QApplication::setActiveWindow(opened);
+  // Enter in a field of the dialog is no press of the button.
+  opened->LotEdits[3]->setFocus();
+  QTest::keyClick(opened->LotEdits[3], Qt::Key_Return);
+  QTest::qWait(200);
+  QVERIFY(filter.isEmpty());
+  // Reached from the keyboard by its mnemonic.
   QTest::keyClick(opened, Qt::Key_E, Qt::AltModifier);
   // A mnemonic presses its button as a click would show it, a moment later.
   QTRY_VERIFY(!filter.isEmpty());

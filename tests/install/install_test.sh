@@ -31,6 +31,8 @@ expected=(
   share/man/man1/talvesco.1
   "share/metainfo/$app_id.metainfo.xml"
   share/mime/packages/talvesco.xml
+  share/talvesco/sample/assaggi.d
+  share/talvesco/sample/cantina.d
   share/talvesco/sample/vini.d
 )
 for size in 16 22 24 32 48 64 128 256; do
@@ -59,8 +61,10 @@ home=$scratch/home
 mkdir -p "$home"
 if HOME=$home XDG_DATA_HOME= XDG_CONFIG_HOME= TALVESCO_PASSWORD= "$prefix/bin/talvesco" \
   --screenshot "$scratch/window.png" 2>"$scratch/talvesco.err"; then
-  cmp -s "$home/.local/share/talvesco/vini.d" "$prefix/share/talvesco/sample/vini.d" ||
-    fail "the first start did not give the user the installed sample"
+  for table in vini.d cantina.d assaggi.d; do
+    cmp -s "$home/.local/share/talvesco/$table" "$prefix/share/talvesco/sample/$table" ||
+      fail "the first start did not give the user the installed sample's $table"
+  done
 else
   fail "the installed talvesco failed: $(cat "$scratch/talvesco.err")"
 fi
