@@ -7,6 +7,13 @@
 #include "write_access.h"
 
 namespace talvesco {
+namespace {
+
+bool FileThere(const ruduv::TRuduvTable& table) {
+  return QFile::exists(QFile::decodeName(table.FilePath(table.TableName()).c_str()));
+}
+
+}  // namespace
 
 TCellar::TCellar(ruduv::TRuduvDatabase& database, ruduv::TDataSource& cards) {
   const auto prepare = [&](ruduv::TRuduvTable& table, ruduv::TDataSource& source,
@@ -41,10 +48,8 @@ TCellar::~TCellar() {
 bool TCellar::Open(const std::string& password, bool readOnly) {
   const std::string directory = Table2.FilePath("");
   if (!readOnly) CreateMissingCellarTables(directory, password);
-  for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
-    if (readOnly && !QFile::exists(QFile::decodeName(table->FilePath(table->TableName()).c_str())))
-      return false;
-  }
+  for (const ruduv::TRuduvTable* table : {&Table2, &Table3})
+    if (readOnly && !FileThere(*table)) return false;
   for (ruduv::TRuduvTable* table : {&Table2, &Table3}) {
     table->setPassword(password);
     table->setReadOnly(readOnly);
@@ -58,7 +63,15 @@ bool TCellar::Open(const std::string& password, bool readOnly) {
   return true;
 }
 
+bool TCellar::Present() const {
+  for (const ruduv::TRuduvTable* table : {&Table2, &Table3})
+    if (FileThere(*table)) return true;
+  return false;
+}
+
 void TCellar::Close() {
+  Openings.Forget();
+  Ties.Forget();
   Table3.Close();
   Table2.Close();
 }
@@ -89,12 +102,16 @@ bool TCellar::HasFile(const std::string& path) const {
 }
 
 void TCellar::MarkSaved() {
+  Openings.Forget();
+  Ties.Forget();
   if (!Active()) return;
   Table2.MarkSaved();
   Table3.MarkSaved();
 }
 
 void TCellar::DiscardChanges() {
+  Openings.Forget();
+  Ties.Forget();
   if (!Active()) return;
   Table2.DiscardChanges();
   Table3.DiscardChanges();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bottle_openings.h"
+#include "cellar_ties.h"
 #include "data/data_source.h"
 #include "dataset/database.h"
 #include "dataset/ruduv_table.h"
@@ -30,11 +32,18 @@ class TCellar {
   ruduv::TRuduvTable Table3{"Table3"};
   ruduv::TDataSource DataSource2{"DataSource2"};
   ruduv::TDataSource DataSource3{"DataSource3"};
+  // The bottles opened since the last save, to be taken back.
+  TBottleOpenings Openings{Table2, Table3};
+  // The cards' lots and tastings following them as they are renamed,
+  // deleted, taken back and restored.
+  TCellarTies Ties{Table2, Table3};
 
   // Opens both tables with the catalogue's password, writing first, when
   // `readOnly` is off, the files the folder lacks. Read-only, a folder
   // without a cellar opens nothing: false.
   bool Open(const std::string& password, bool readOnly);
+  // Whether the catalogue's folder has a cellar to open.
+  bool Present() const;
   bool Active() const { return Table2.Active() && Table3.Active(); }
   void Close();
 
@@ -52,6 +61,8 @@ class TCellar {
 
   // The year the lots' checks and drinking windows count from.
   std::function<int()> ThisYear = [] { return QDate::currentDate().year(); };
+  // The day a bottle opened now is tasted.
+  std::function<QDate()> Today = [] { return QDate::currentDate(); };
   // Told whenever either table's count of unsaved changes starts or ends.
   std::function<void()> OnNeedToSaveChange;
 };

@@ -1,10 +1,14 @@
 #include "cellar_window.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "cellar.h"
 #include "cellar_tables.h"
@@ -12,6 +16,7 @@
 #include "db_edit.h"
 #include "db_memo.h"
 #include "db_navigator.h"
+#include "drinking_column.h"
 #include "drinking_window.h"
 #include "error_handler.h"
 #include "label_box.h"
@@ -23,6 +28,7 @@ namespace talvesco {
 namespace {
 
 constexpr const char* kCaption = "Cantina";
+constexpr const char* kNoBottleLeft = "Di questo lotto non resta nessuna bottiglia da stappare.";
 
 QLabel* Label(const char* name, const QString& caption, QWidget* parent) {
   auto* label = new QLabel(caption, parent);
@@ -46,6 +52,17 @@ TSortDBGrid* Grid(const char* name, const TTableDescription& described, ruduv::T
     ColourByUpdateStatus(table, background, highlight);
   };
   return grid;
+}
+
+// Puts `grid`'s current cell in the column of `field` on its current row.
+void GoToColumn(TSortDBGrid& grid, const char* field) {
+  const std::vector<TGridColumn>& columns = grid.Columns();
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].fieldName != field) continue;
+    const QModelIndex current = grid.currentIndex();
+    grid.setCurrentIndex(grid.model()->index(std::max(current.row(), 0), static_cast<int>(i)));
+    return;
+  }
 }
 
 TDBNavigator* Navigator(const char* name, ruduv::TDataSource& source, QWidget* parent) {
@@ -76,6 +93,7 @@ TCellarWindow::TCellarWindow(TCellar& cellar, ruduv::TDataSource& cards, QWidget
   setWindowTitle(kCaption);
   setModal(false);
   BuildLayout();
+  BuildCommands();
   SetTabOrder();
   cardLink_ = std::make_unique<TDataSetLink>();
   cardLink_->OnRecordChange = [this](ruduv::TField*) { Guarded([this] { CardChanged(); }); };
@@ -98,8 +116,25 @@ void TCellarWindow::BuildLayout() {
   auto* layout = new QVBoxLayout(this);
   LotsLabel = Label("LotsLabel", "&Bottiglie in cantina", this);
   DBGrid2 = Grid("DBGrid2", CellarLot(), cellar_.DataSource2, cellar_.Table2, this);
+  // Where each lot stands this year, in a column of its own after its window.
+  std::vector<TGridColumn> lotColumns = GridColumns(CellarLot());
+  const auto window = std::find_if(lotColumns.begin(), lotColumns.end(),
+                                   [](const TGridColumn& c) { return c.fieldName == "BERE_ENTRO"; });
+  lotColumns.insert(window == lotColumns.end() ? window : std::next(window),
+                    DrinkingColumn(cellar_.Table2, [this] { return cellar_.ThisYear(); }));
+  DBGrid2->setColumns(std::move(lotColumns));
+  // A lot whose bottles are all opened stays, greyed, until it is deleted.
+  DBGrid2->OnGetRowGreyed = [this](TSortDBGrid&, bool& greyed) {
+    greyed = cellar_.Table2.FieldByName("QUANTITA").AsInteger() <= 0;
+  };
   LotsLabel->setBuddy(DBGrid2);
-  layout->addWidget(LotsLabel);
+  OpenBottleButton = new QPushButton(QString::fromUtf8("Sta&ppa una bottiglia"), this);
+  OpenBottleButton->setObjectName("OpenBottleButton");
+  auto* lotsTitle = new QHBoxLayout;
+  lotsTitle->addWidget(LotsLabel);
+  lotsTitle->addStretch();
+  lotsTitle->addWidget(OpenBottleButton);
+  layout->addLayout(lotsTitle);
   layout->addWidget(DBGrid2, 2);
 
   // The current lot: its fields in two columns, its notes and its label
@@ -162,8 +197,64 @@ void TCellarWindow::BuildLayout() {
   resize(940, 640);
 }
 
+void TCellarWindow::BuildCommands() {
+  const auto command = [this](const char* name, const char* caption, const char* keys,
+                              void (TCellarWindow::*handler)()) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(name);
+    action->setShortcut(QKeySequence(keys));
+    addAction(action);
+    DBGrid2->addAction(action);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    return action;
+  };
+  OpenBottle = command("OpenBottle", "Stappa una bottiglia", "Ctrl+B",
+                       &TCellarWindow::OpenBottleClick);
+  TakeBackOpening = command("TakeBackOpening", "Annulla stappatura", "Ctrl+Z",
+                            &TCellarWindow::TakeBackOpeningClick);
+  DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+  OpenBottleButton->setToolTip(QString::fromUtf8("Stappa una bottiglia del lotto (Ctrl+B)"));
+  connect(OpenBottleButton, &QPushButton::clicked, OpenBottle, &QAction::trigger);
+  // The tastings change with an opening and its take-back as the lots do.
+  tastingLink_ = std::make_unique<TDataSetLink>();
+  tastingLink_->OnRecordChange = [this](ruduv::TField*) { Guarded([this] { UpdateCommands(); }); };
+  tastingLink_->OnActiveChange = [this] { Guarded([this] { UpdateCommands(); }); };
+  tastingLink_->setDataSource(&cellar_.DataSource3);
+}
+
+void TCellarWindow::OpenBottleClick() {
+  if (!cellar_.Openings.Open(cellar_.Today())) {
+    QApplication::beep();
+    QToolTip::showText(OpenBottleButton->mapToGlobal(QPoint(0, OpenBottleButton->height())),
+                       QString::fromUtf8(kNoBottleLeft), OpenBottleButton);
+    return;
+  }
+  // The vote of the tasting just written is the next thing to give.
+  DBGrid3->setFocus(Qt::OtherFocusReason);
+  GoToColumn(*DBGrid3, "VOTO");
+}
+
+void TCellarWindow::TakeBackOpeningClick() {
+  if (!cellar_.Openings.TakeBack()) {
+    QApplication::beep();
+    return;
+  }
+  DBGrid2->setFocus(Qt::OtherFocusReason);
+}
+
+void TCellarWindow::UpdateCommands() {
+  ruduv::TRuduvTable& lots = cellar_.Table2;
+  const bool lot = lots.Active() && lots.CanModify() && !lots.IsEmpty();
+  OpenBottle->setEnabled(lot);
+  OpenBottleButton->setEnabled(lot);
+  TakeBackOpening->setEnabled(cellar_.Openings.CanTakeBack());
+}
+
 void TCellarWindow::SetTabOrder() {
-  // The lots, the lot's fields down each column, its notes, the tastings.
+  // The lots and their command, the lot's fields down each column, its
+  // notes, the tastings.
+  setTabOrder(OpenBottleButton, DBGrid2);
   QWidget* previous = DBGrid2;
   for (TDBEdit* edit : LotEdits) {
     setTabOrder(previous, edit);
@@ -197,6 +288,7 @@ void TCellarWindow::LotChanged() {
     if (state != dwNoWindow) text = "Da bere: " + DrinkingStateText(state);
   }
   DrinkingLabel->setText(text);
+  UpdateCommands();
 }
 
 }  // namespace talvesco

@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QLabel;
+class QPushButton;
 
 namespace ruduv {
 class TDataSource;
@@ -36,6 +38,13 @@ class TCellarWindow : public QDialog {
 
   // --- Controls ----------------------------------------------------------------
   QLabel* LotsLabel = nullptr;
+  // "Stappa una bottiglia" of the current lot: the button, and its command
+  // (Ctrl+B, also in the lots' grid menu).
+  QPushButton* OpenBottleButton = nullptr;
+  QAction* OpenBottle = nullptr;
+  // "Annulla stappatura" (Ctrl+Z, also in the lots' grid menu): the latest
+  // bottle of this wine opened since the save goes back, its tasting goes.
+  QAction* TakeBackOpening = nullptr;
   TSortDBGrid* DBGrid2 = nullptr;
   TDBNavigator* DBNavigator2 = nullptr;
   std::vector<QLabel*> LotLabels;
@@ -54,7 +63,14 @@ class TCellarWindow : public QDialog {
 
  private:
   void BuildLayout();
+  void BuildCommands();
   void SetTabOrder();
+  // A bottle of the current lot opened, its tasting's vote to be given; a lot
+  // with none left beeps and says so.
+  void OpenBottleClick();
+  void TakeBackOpeningClick();
+  // The commands follow the current lot and whether its table can change.
+  void UpdateCommands();
   // The title names the current card's wine; the drinking label the current
   // lot's state.
   void CardChanged();
@@ -64,6 +80,7 @@ class TCellarWindow : public QDialog {
   ruduv::TDataSource& cards_;
   std::unique_ptr<TDataSetLink> cardLink_;
   std::unique_ptr<TDataSetLink> lotLink_;
+  std::unique_ptr<TDataSetLink> tastingLink_;
 };
 
 }  // namespace talvesco

@@ -80,7 +80,8 @@ void TDeletedCardsDialog::RestoreSelected() {
   QTreeWidgetItem* current = List->currentItem();
   const int row = current != nullptr ? List->indexOfTopLevelItem(current) : -1;
   if (row < 0 || row >= static_cast<int>(cards_.size())) return;
-  table_.RestoreDeletedRecord(cards_[static_cast<size_t>(row)].bookmark);
+  const ruduv::TBookmark card = cards_[static_cast<size_t>(row)].bookmark;
+  if (table_.RestoreDeletedRecord(card) && OnRestored) OnRestored(card);
   Fill(row);
 }
 

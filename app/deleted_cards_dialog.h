@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class TDeletedCardsDialog : public QDialog {
 
   // Restores the selected card and lists the others again.
   void RestoreSelected();
+
+  using TRestoredEvent = std::function<void(const ruduv::TBookmark& card)>;
+  // A card came back (its bookmark in the table).
+  TRestoredEvent OnRestored;
 
  private:
   void Fill(int selectedRow);

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStringList>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -35,6 +36,23 @@
 
 namespace talvesco {
 namespace {
+
+// Asked before a card goes that has lots or tastings: they go with it, or
+// nothing does.
+QString CardWithCellarQuestion(const TCellarTies::THeld& held) {
+  QStringList parts;
+  if (held.lots > 0)
+    parts << QString("%1 %2 (%3 %4)")
+                 .arg(held.lots)
+                 .arg(held.lots == 1 ? "lotto" : "lotti")
+                 .arg(held.bottles)
+                 .arg(held.bottles == 1 ? "bottiglia" : "bottiglie");
+  if (held.tastings > 0)
+    parts << QString("%1 %2").arg(held.tastings).arg(held.tastings == 1 ? "assaggio" : "assaggi");
+  return QString::fromUtf8("Questa scheda ha in cantina %1.\nCancellare la scheda e, con lei, le "
+                           "sue bottiglie e i suoi assaggi? (No: la scheda resta.)")
+      .arg(parts.join(" e "));
+}
 
 // Asked before every unsaved change is thrown away.
 const char* const kDiscardAllQuestion =
@@ -90,6 +108,10 @@ void TMain::BindHandlers() {
     Table1NeedToSaveChange(sender);
   };
   Table1.BeforeDelete = [this](ruduv::TDataSet& dataSet) { Table1BeforeDelete(dataSet); };
+  Table1.AfterDelete = [this](ruduv::TDataSet& dataSet) { Table1AfterDelete(dataSet); };
+  Table1.BeforeEdit = [this](ruduv::TDataSet& dataSet) { Table1BeforeEdit(dataSet); };
+  Table1.AfterPost = [this](ruduv::TDataSet& dataSet) { Table1AfterPost(dataSet); };
+  Table1.AfterCancel = [this](ruduv::TDataSet&) { editedCard_.reset(); };
   Table1.BeforeClose = [this](ruduv::TDataSet& dataSet) { Table1BeforeClose(dataSet); };
   cellar_->OnNeedToSaveChange = [this] { Table1NeedToSaveChange(Table1); };
   Table1.OnCallback = [this](ruduv::VEziviRavazez&, int percent) { progress_->Report(percent); };
@@ -253,6 +275,30 @@ void TMain::Table1BeforeClose(ruduv::TDataSet& /*dataSet*/) {
   cellar_->Close();
 }
 
+bool TMain::CellarAtHand() {
+  if (cellar_->Active()) return true;
+  if (!Table1.Active() || Table1.ReadOnly() || !cellar_->Present()) return false;
+  return cellar_->Open(settings_.password, false);
+}
+
+TMain::TCardBefore TMain::CurrentCard() const {
+  return {Table1.GetBookmark(), Table1.FieldByName("VINO").AsString(),
+          Table1.UpdateStatus() != ruduv::usInserted};
+}
+
+void TMain::Table1BeforeEdit(ruduv::TDataSet& /*dataSet*/) {
+  editedCard_ = CurrentCard();
+}
+
+void TMain::Table1AfterPost(ruduv::TDataSet& /*dataSet*/) {
+  if (!editedCard_) return;
+  const TCardBefore before = *std::exchange(editedCard_, std::nullopt);
+  const std::string name = Table1.FieldByName("VINO").AsString();
+  if (name == before.name) return;
+  CellarAtHand();
+  cellar_->Ties.CardRenamed(before.card, before.name, name, before.wasSaved);
+}
+
 void TMain::CellarClick() {
   if (!Table1.Active()) return;
   if (!cellar_->Active()) {
@@ -274,8 +320,19 @@ void TMain::BitBtn2Click() {
 }
 
 void TMain::Table1BeforeDelete(ruduv::TDataSet& /*dataSet*/) {
-  if (!ruduv::Dialogs().Confirm("   Confermi la cancellazione di questa scheda ?   "))
-    throw ruduv::EAbort();
+  deletedCard_.reset();
+  const TCellarTies::THeld held = CellarAtHand() ? cellar_->Ties.Held() : TCellarTies::THeld{};
+  const std::string question = held.Any()
+                                   ? ToCp1252(CardWithCellarQuestion(held))
+                                   : std::string("   Confermi la cancellazione di questa scheda ?   ");
+  if (!ruduv::Dialogs().Confirm(question)) throw ruduv::EAbort();
+  deletedCard_ = CurrentCard();
+}
+
+void TMain::Table1AfterDelete(ruduv::TDataSet& /*dataSet*/) {
+  if (!deletedCard_) return;
+  const TCardBefore card = *std::exchange(deletedCard_, std::nullopt);
+  cellar_->Ties.CardDeleted(card.card, card.name, card.wasSaved);
 }
 
 void TMain::Button1Click() {
@@ -283,11 +340,21 @@ void TMain::Button1Click() {
 }
 
 void TMain::UndoCardClick() {
+  // An edit in progress is no name the cellar has followed: the card's
+  // posted name is.
+  if (Table1.State() == ruduv::dsEdit) Table1.Cancel();
+  const bool card = Table1.State() == ruduv::dsBrowse && !Table1.IsEmpty();
+  const TCardBefore before = card ? CurrentCard() : TCardBefore{};
   Table1.RevertRecord();
+  // Back to its saved name, the card takes its lots and tastings along.
+  if (card && CellarAtHand()) cellar_->Ties.CardTakenBack(before.card, before.name);
 }
 
 void TMain::ShowDeletedClick() {
   TDeletedCardsDialog dialog(Table1, WineCard(), this);
+  dialog.OnRestored = [this](const ruduv::TBookmark& card) {
+    if (CellarAtHand()) cellar_->Ties.CardRestored(card);
+  };
   KeepWindowPlace(dialog, "deletedCards");
   dialog.exec();
 }

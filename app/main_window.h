@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue_location.h"
@@ -85,7 +86,13 @@ class TMain : public QWidget, private TMainControls {
   void Table1NeedToSaveChange(ruduv::VEziviRavazez& sender);
   void BitBtn1Click();
   void BitBtn2Click();
+  // A card deleted with lots or tastings asks whether they go too; they go
+  // after it, kept to come back with it (cellar_ties.h).
   void Table1BeforeDelete(ruduv::TDataSet& dataSet);
+  void Table1AfterDelete(ruduv::TDataSet& dataSet);
+  // A card posted with another name takes its lots and tastings along.
+  void Table1BeforeEdit(ruduv::TDataSet& dataSet);
+  void Table1AfterPost(ruduv::TDataSet& dataSet);
   void Button1Click();
   // The card menu: take back the current card, the deleted cards' dialog,
   // every unsaved change thrown away (after a question), the find box
@@ -102,6 +109,9 @@ class TMain : public QWidget, private TMainControls {
   // "Cantina...": the cellar's window on the current card, its tables opened
   // (and made, when the folder has none) the first time.
   void CellarClick();
+  // The cellar open for a card's change to reach it: opened when the folder
+  // has one and the catalogue can change; false without one.
+  bool CellarAtHand();
   // "Apri catalogo...": a file chosen, then opened as OpenCatalogue does.
   void OpenCatalogueClick();
   // Puts the catalogue that `path` names (a table file or a folder, as on the
@@ -163,6 +173,16 @@ class TMain : public QWidget, private TMainControls {
   std::unique_ptr<TJournalKeeper> journal_;
   std::unique_ptr<TCellar> cellar_;
   TCellarWindow* cellarWindow_ = nullptr;
+  // The card being edited, or deleted, as it was before: its lots and
+  // tastings follow it once the change is made.
+  struct TCardBefore {
+    ruduv::TBookmark card;
+    std::string name;
+    bool wasSaved = false;  // there at the last save
+  };
+  std::optional<TCardBefore> editedCard_;
+  std::optional<TCardBefore> deletedCard_;
+  TCardBefore CurrentCard() const;
 };
 
 }  // namespace talvesco

@@ -22,6 +22,19 @@ QColor InkOn(const QColor& background) {
   return background.lightnessF() > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+// A greyed row's text is the palette's disabled text on the grid's own
+// background, and halfway to the background on one the owner chose; the
+// highlighted cell stays readable as it is.
+QColor Ink(const QPalette& palette, QPalette::ColorGroup group, const QColor& background,
+           bool standard, bool highlight, bool greyed) {
+  if (highlight && standard) return palette.color(group, QPalette::HighlightedText);
+  if (standard) return palette.color(greyed ? QPalette::Disabled : group, QPalette::Text);
+  const QColor ink = InkOn(background);
+  if (!greyed || highlight) return ink;
+  return QColor((ink.red() + background.red()) / 2, (ink.green() + background.green()) / 2,
+                (ink.blue() + background.blue()) / 2);
+}
+
 }  // namespace
 
 TGridCellDelegate::TGridCellDelegate(TSortDBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
@@ -36,21 +49,23 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   QColor background = cell.palette.color(group, highlight ? QPalette::Highlight : QPalette::Base);
   const QColor standardBackground = background;
   QFont font = cell.font;
-  if (grid_.OnGetCellParams) {
+  bool greyed = false;
+  if (grid_.OnGetCellParams || grid_.OnGetRowGreyed) {
     TGridModel& model = grid_.Model();
     ruduv::TField* field = model.ColumnField(index.column());
     model.GuardedPainting([&] {
-      model.ReadRow(index.row(),
-                    [&] { grid_.OnGetCellParams(grid_, field, font, background, highlight); });
+      model.ReadRow(index.row(), [&] {
+        if (grid_.OnGetCellParams)
+          grid_.OnGetCellParams(grid_, field, font, background, highlight);
+        if (grid_.OnGetRowGreyed) grid_.OnGetRowGreyed(grid_, greyed);
+      });
     });
   }
   painter->save();
   painter->fillRect(cell.rect, background);
   painter->setFont(font);
-  painter->setPen(
-      background == standardBackground
-          ? cell.palette.color(group, highlight ? QPalette::HighlightedText : QPalette::Text)
-          : InkOn(background));
+  painter->setPen(Ink(cell.palette, group, background, background == standardBackground, highlight,
+                      greyed));
   const QRect text = cell.rect.adjusted(3, 0, -3, 0);
   painter->drawText(text, int(cell.displayAlignment),
                     QFontMetrics(font).elidedText(cell.text, Qt::ElideRight, text.width()));

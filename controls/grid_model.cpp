@@ -126,7 +126,8 @@ void TGridModel::BindColumns() {
     shown_ = columns_;
   }
   for (const TGridColumn& column : shown_)
-    fields_.push_back(hasFields ? dataSet->FindField(column.fieldName) : nullptr);
+    fields_.push_back(hasFields && !column.computed ? dataSet->FindField(column.fieldName)
+                                                    : nullptr);
 }
 
 ruduv::TField* TGridModel::ColumnField(int column) const {
@@ -264,6 +265,11 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
+      if (const auto& computed = shown_[static_cast<size_t>(column)].computed) {
+        QString text;
+        const bool ok = paintErrors_.Guarded([&] { ReadRow(index.row(), [&] { text = (*computed)(); }); });
+        return ok ? QVariant(text) : QVariant();
+      }
       if (field == nullptr) return {};
       std::string text;
       const bool ok = paintErrors_.Guarded([&] {

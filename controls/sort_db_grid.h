@@ -63,6 +63,7 @@ class TSortDBGrid : public QTableView {
       std::function<void(TSortDBGrid& sender, int aCol, ruduv::TField* field)>;
   using TGetCellParamsEvent = std::function<void(TSortDBGrid& sender, ruduv::TField* field,
                                                  QFont& font, QColor& background, bool highlight)>;
+  using TGetRowGreyedEvent = std::function<void(TSortDBGrid& sender, bool& greyed)>;
 
   // A title button was clicked: the column's index (the indicator is not a
   // column) and its field, null when it has none.
@@ -72,6 +73,10 @@ class TSortDBGrid : public QTableView {
   // whether the cell is highlighted. Meanwhile the dataset's current-record
   // queries (UpdateStatus) answer for the cell's record.
   TGetCellParamsEvent OnGetCellParams;
+  // Before each data cell is painted, as OnGetCellParams: whether its record
+  // is drawn greyed (false at first), its text faint on its background, as a
+  // record that is there but no longer counts (an empty lot).
+  TGetRowGreyedEvent OnGetRowGreyed;
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <QtTest>
 #include <cerrno>
 
@@ -17,6 +20,8 @@
 #include "cellar_window.h"
 #include "db_edit.h"
 #include "db_navigator.h"
+#include "deleted_cards_dialog.h"
+#include "main_window_controls.h"
 #include "file_bytes.h"
 #include "format/file_system.h"
 #include "main_window.h"
@@ -62,6 +67,12 @@ class CellarWindowTest : public QObject, talvesco::testing::TWindowTestSession {
   void aLotTypedInIsSavedWithTheCatalogue();
   void aLotOutOfBoundsStaysBeingTyped();
   void aFailedSaveKeepsEveryChangeOfEveryTable();
+  void aBottleOpenedAndTakenBack();
+  void anOpeningTakenBackKeepsTheLotsOtherChanges();
+  void anEmptyLotOpensNoBottle();
+  void drinkingMarksForTheYear();
+  void aRenamedCardTakesItsCellarAlong();
+  void aCardDeletedWithItsCellarComesBackWithIt();
   void escCloses();
 
  private:
@@ -71,6 +82,12 @@ class CellarWindowTest : public QObject, talvesco::testing::TWindowTestSession {
   // A new lot typed in for the current card: its vintage and bottles.
   void TypeLot(const QString& vintage, const QString& bottles);
   void Save() { QTest::mouseClick(Controls(*window_).BitBtn1, Qt::LeftButton); }
+  // A lot of `bottles` saved on the current card, opened on 10 May 2026.
+  TCellarWindow& SavedLot(const QString& bottles);
+  // The keys of the cellar window's commands, pressed where the focus is.
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+  }
 
   std::unique_ptr<TMain> window_;
 };
@@ -207,6 +224,221 @@ void CellarWindowTest::aFailedSaveKeepsEveryChangeOfEveryTable() {
   QCOMPARE(errors_.size(), 1);
   QVERIFY(!window_->Table1.HasUnsavedChanges());
   QVERIFY(!Cellar(*window_).HasUnsavedChanges());
+}
+
+TCellarWindow& CellarWindowTest::SavedLot(const QString& bottles) {
+  TCellarWindow& cellar = *OpenCellar();
+  TypeLot("2016", bottles);
+  Save();
+  Cellar(*window_).Today = [] { return QDate(2026, 5, 10); };
+  // The window the user works in: its shortcuts are heard.
+  QApplication::setActiveWindow(&cellar);
+  cellar.DBGrid2->setFocus();
+  return cellar;
+}
+
+void CellarWindowTest::aBottleOpenedAndTakenBack() {
+  TCellarWindow& cellar = SavedLot("2");
+  TCellar& tables = Cellar(*window_);
+  const std::string wine = window_->Table1.FieldByName("VINO").AsString();
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
+  // Found in the lots' menu, with its shortcut; nothing to take back yet.
+  QVERIFY(cellar.DBGrid2->actions().contains(cellar.OpenBottle));
+  QVERIFY(cellar.DBGrid2->actions().contains(cellar.TakeBackOpening));
+  QVERIFY(!cellar.TakeBackOpening->isEnabled());
+
+  Press(Qt::Key_B);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 1);
+  QCOMPARE(tables.Table3.RecordCount(), 1);
+  QCOMPARE(tables.Table3.FieldByName("VINO").AsString(), wine);
+  QCOMPARE(tables.Table3.FieldByName("ANNATA").AsInteger(), 2016);
+  QCOMPARE(tables.Table3.FieldByName("DATA").AsString(), std::string("10/05/2026"));
+  QVERIFY(Controls(*window_).BitBtn1->isEnabled());
+  // The focus is on the new tasting's vote: typing gives it.
+  QCOMPARE(QApplication::focusWidget(), cellar.DBGrid3);
+  QCOMPARE(cellar.DBGrid3->ColumnField(cellar.DBGrid3->currentIndex().column())->FieldName(),
+           std::string("VOTO"));
+  // The first key opens the cell's editor, which takes the next.
+  for (const char* key : {"8", "8"}) TypeText(QApplication::focusWidget(), key);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  tables.Table3.CheckBrowseMode();
+  QCOMPARE(tables.Table3.FieldByName("VOTO").AsInteger(), 88);
+
+  // Taken back: the bottle is in its lot again, the tasting gone, nothing
+  // left to save.
+  QVERIFY(cellar.TakeBackOpening->isEnabled());
+  QTest::mouseClick(cellar.DBGrid2->viewport(), Qt::LeftButton, {},
+                    cellar.DBGrid2->visualRect(cellar.DBGrid2->currentIndex()).center());
+  Press(Qt::Key_Z);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 2);
+  QCOMPARE(tables.Table3.RecordCount(), 0);
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
+  QVERIFY(!window_->isWindowModified());
+  QVERIFY(!cellar.TakeBackOpening->isEnabled());
+
+  // The button opens one too; saved, it stays opened.
+  QTest::mouseClick(cellar.OpenBottleButton, Qt::LeftButton);
+  Save();
+  QVERIFY(!cellar.TakeBackOpening->isEnabled());
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 1);
+  QCOMPARE(tables.Table3.RecordCount(), 1);
+}
+
+void CellarWindowTest::anOpeningTakenBackKeepsTheLotsOtherChanges() {
+  TCellarWindow& cellar = SavedLot("5");
+  TCellar& tables = Cellar(*window_);
+  Retype(cellar.LotEdits[3], "Scaffale 2");  // POSIZIONE
+  cellar.DBNavigator2->BtnClick(nbPost);
+  cellar.DBGrid2->setFocus();
+  Press(Qt::Key_B);
+  cellar.DBGrid2->setFocus();
+  Press(Qt::Key_B);
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 3);
+  QCOMPARE(tables.Table3.RecordCount(), 2);
+  Press(Qt::Key_Z);
+  Press(Qt::Key_Z);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 5);
+  QCOMPARE(tables.Table2.FieldByName("POSIZIONE").AsString(), std::string("Scaffale 2"));
+  QCOMPARE(tables.Table2.UpdateStatus(), ruduv::usModified);
+  QCOMPARE(tables.Table3.RecordCount(), 0);
+  QVERIFY(!tables.Table3.HasUnsavedChanges());
+  QVERIFY(!cellar.TakeBackOpening->isEnabled());
+}
+
+void CellarWindowTest::anEmptyLotOpensNoBottle() {
+  TCellarWindow& cellar = SavedLot("1");
+  TCellar& tables = Cellar(*window_);
+  Press(Qt::Key_B);
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 0);
+  cellar.DBGrid2->setFocus();
+  Press(Qt::Key_B);
+  // Nothing opened: a tip says why; the empty lot stays.
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 0);
+  QCOMPARE(tables.Table3.RecordCount(), 1);
+  QCOMPARE(tables.Table2.RecordCount(), 1);
+  QVERIFY2(QToolTip::text().contains("non resta nessuna bottiglia"), qPrintable(QToolTip::text()));
+  QVERIFY(errors_.isEmpty());
+}
+
+void CellarWindowTest::drinkingMarksForTheYear() {
+  TCellarWindow* opened = OpenCellar();
+  QVERIFY2(opened != nullptr, qPrintable(errors_.join('\n')));
+  TCellar& tables = Cellar(*window_);
+  tables.ThisYear = [] { return 2026; };
+  struct {
+    int vintage, from, until;
+    const char* shown;
+  } const lots[] = {
+      {2001, 0, 0, ""},
+      {2002, 2030, 2035, "\u25CB da aspettare"},
+      {2003, 2020, 2030, "\u25CF pronto"},
+      {2004, 2020, 0, "\u25CF pronto"},
+      {2005, 2020, 2026, "\u25D0 ultimo anno"},
+      {2006, 0, 2026, "\u25D0 ultimo anno"},
+      {2007, 2010, 2020, "\u2715 oltre"},
+  };
+  for (const auto& lot : lots) {
+    tables.Table2.Append();
+    tables.Table2.FieldByName("ANNATA").setAsInteger(lot.vintage);
+    tables.Table2.FieldByName("BERE_DAL").setAsInteger(lot.from);
+    tables.Table2.FieldByName("BERE_ENTRO").setAsInteger(lot.until);
+    tables.Table2.Post();
+  }
+  const QAbstractItemModel& grid = *opened->DBGrid2->model();
+  int column = -1;
+  for (int c = 0; c < grid.columnCount(); ++c)
+    if (grid.headerData(c, Qt::Horizontal).toString() == "Da bere") column = c;
+  QVERIFY(column > 0);
+  QCOMPARE(opened->DBGrid2->ColumnField(column - 1)->FieldName(), std::string("BERE_ENTRO"));
+  QCOMPARE(grid.rowCount(), int(std::size(lots)));
+  for (int row = 0; row < grid.rowCount(); ++row)
+    QCOMPARE(grid.index(row, column).data().toString(), QString::fromUtf8(lots[row].shown));
+}
+
+void CellarWindowTest::aRenamedCardTakesItsCellarAlong() {
+  SavedLot("6");
+  TCellar& tables = Cellar(*window_);
+  Press(Qt::Key_B);
+  Save();
+  const std::string saved = window_->Table1.FieldByName("VINO").AsString();
+  // Renamed in the detail panel and saved: the lot and the tasting follow.
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  Retype(Controls(*window_).DetailEdits[0], "Vino ribattezzato");
+  Save();
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(window_->Table1.FieldByName("VINO").AsString(), std::string("Vino ribattezzato"));
+  QCOMPARE(tables.Table2.RecordCount(), 1);
+  QCOMPARE(tables.Table3.RecordCount(), 1);
+  QVERIFY(!tables.HasUnsavedChanges());
+  QVERIFY(window_->close());
+  window_ = OpenWindow(kPassword);
+  QVERIFY(window_->Table1.Locate("VINO", ruduv::Variant(std::string("Vino ribattezzato")), {}));
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
+  TCellar& reopened = Cellar(*window_);
+  QCOMPARE(reopened.Table2.RecordCount(), 1);
+  QCOMPARE(reopened.Table2.FieldByName("QUANTITA").AsInteger(), 5);
+  QCOMPARE(reopened.Table3.RecordCount(), 1);
+
+  // Renamed again and taken back (Ctrl+Z): the cellar comes back with the
+  // name, and nothing is left to save.
+  Retype(Controls(*window_).DetailEdits[0], "Nome provvisorio");
+  window_->Table1.Post();
+  QCOMPARE(reopened.Table2.RecordCount(), 1);
+  QVERIFY(reopened.HasUnsavedChanges());
+  QTest::keyClick(Controls(*window_).DBGrid1, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(window_->Table1.FieldByName("VINO").AsString(), std::string("Vino ribattezzato"));
+  QCOMPARE(reopened.Table2.RecordCount(), 1);
+  QCOMPARE(reopened.Table3.RecordCount(), 1);
+  QCOMPARE(reopened.Table2.FieldByName("VINO").AsString(), std::string("Vino ribattezzato"));
+  QVERIFY(!Controls(*window_).BitBtn1->isEnabled());
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  Q_UNUSED(saved);
+}
+
+void CellarWindowTest::aCardDeletedWithItsCellarComesBackWithIt() {
+  SavedLot("6");
+  TCellar& tables = Cellar(*window_);
+  Press(Qt::Key_B);  // a new tasting, and a bottle fewer
+  const std::string wine = window_->Table1.FieldByName("VINO").AsString();
+  const int cards = window_->Table1.RecordCount();
+  // "No" keeps the card and its cellar.
+  dialogs_->confirmAnswers.push_back(false);
+  Controls(*window_).DBNavigator1->BtnClick(nbDelete);
+  QCOMPARE(dialogs_->confirmations.size(), size_t{1});
+  QCOMPARE(QString::fromStdString(dialogs_->confirmations.back()),
+           QString::fromLatin1("Questa scheda ha in cantina 1 lotto (5 bottiglie) e 1 assaggio.\n"
+                               "Cancellare la scheda e, con lei, le sue bottiglie e i suoi "
+                               "assaggi? (No: la scheda resta.)"));
+  QCOMPARE(window_->Table1.RecordCount(), cards);
+  QCOMPARE(tables.Table2.RecordCount(), 1);
+  // "Sì": the card goes, and its lot and tasting with it.
+  dialogs_->confirmAnswers.push_back(true);
+  Controls(*window_).DBNavigator1->BtnClick(nbDelete);
+  QCOMPARE(window_->Table1.RecordCount(), cards - 1);
+  QCOMPARE(tables.Table2.DeletedRecords().size(), size_t{1});
+  QVERIFY(!window_->Table1.Locate("VINO", ruduv::Variant(wine), {}));
+
+  // Restored from the deleted cards: the card and its cellar, the lot as it
+  // was saved, the new tasting as it was.
+  QTimer::singleShot(0, [this] {
+    auto* dialog = window_->findChild<TDeletedCardsDialog*>();
+    QVERIFY(dialog != nullptr);
+    QTest::keyClick(dialog->List, Qt::Key_Return);
+    dialog->reject();
+  });
+  Controls(*window_).CardMenu->ShowDeleted->trigger();
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(window_->Table1.RecordCount(), cards);
+  QCOMPARE(window_->Table1.FieldByName("VINO").AsString(), wine);
+  QCOMPARE(tables.Table2.RecordCount(), 1);
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 6);
+  QCOMPARE(tables.Table2.UpdateStatus(), ruduv::usUnmodified);
+  QCOMPARE(tables.Table3.RecordCount(), 1);
+  QCOMPARE(tables.Table3.FieldByName("DATA").AsString(), std::string("10/05/2026"));
 }
 
 void CellarWindowTest::escCloses() {

@@ -72,6 +72,7 @@ class SortDBGridTest : public QObject {
   void deletingFromAnEmptyGridBeeps();
   void modelResetsOnlyWhenTheRecordsAreReplaced();
   void aClosedTableShowsTitlesAndNoRows();
+  void aComputedColumnReadsEachRowsRecord();
   void paintErrorsAreShownOnceAfterThePaint();
 
  private:
@@ -474,6 +475,46 @@ void SortDBGridTest::modelResetsOnlyWhenTheRecordsAreReplaced() {
   QCOMPARE(removed[0][1].toInt(), 2);
   QCOMPARE(resets.count(), 1);
   QCOMPARE(grid_->model()->rowCount(), 11);
+}
+
+void SortDBGridTest::aComputedColumnReadsEachRowsRecord() {
+  TGridColumn grapes{"UVA", 90, QString("Uva")};
+  grapes.computed = std::make_shared<TGridColumn::TComputedText>(
+      [this] { return "<" + talvesco::ToQString(table_->FieldByName("VITIGNO").AsString()) + ">"; });
+  grid_->setColumns({{"VINO", 120}, grapes});
+  int scrolls = 0;
+  table_->AfterScroll = [&](TDataSet&) { ++scrolls; };
+  const QAbstractItemModel& model = *grid_->model();
+  const auto grapesOf = [this](int recNo) {
+    TDataSet::TRowView view(*table_, recNo);
+    return "<" + talvesco::ToQString(table_->FieldByName("VITIGNO").AsString()) + ">";
+  };
+  // Every row its own record's, the current one where it is, nothing moved.
+  table_->setRecNo(3);
+  scrolls = 0;
+  for (int row : {0, 2, model.rowCount() - 1})
+    QCOMPARE(model.index(row, 1).data().toString(), grapesOf(row + 1));
+  QCOMPARE(RecNo(), 3);
+  QCOMPARE(scrolls, 0);
+  QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("Uva"));
+  // Never edited, and its title gives no field.
+  QVERIFY(!(model.flags(model.index(2, 1)) & Qt::ItemIsEditable));
+  QCOMPARE(grid_->ColumnField(1), nullptr);
+  QTest::mouseClick(grid_->TitleHeader().viewport(), Qt::LeftButton, {}, TitleCentre(1));
+  QCOMPARE(clickedFields_, std::vector<std::string>{"(none)"});
+  // An edit of the record shows in its row at once.
+  table_->Edit();
+  table_->FieldByName("VITIGNO").setAsString("Nuovo");
+  QCOMPARE(model.index(2, 1).data().toString(), QString("<Nuovo>"));
+  table_->Cancel();
+  // The same columns again change nothing; a new computation is new columns.
+  QSignalSpy resets(grid_->model(), &QAbstractItemModel::modelReset);
+  grid_->setColumns({{"VINO", 120}, grapes});
+  QCOMPARE(resets.count(), 0);
+  grapes.computed = std::make_shared<TGridColumn::TComputedText>([] { return QString("x"); });
+  grid_->setColumns({{"VINO", 120}, grapes});
+  QCOMPARE(resets.count(), 1);
+  QCOMPARE(model.index(0, 1).data().toString(), QString("x"));
 }
 
 void SortDBGridTest::aClosedTableShowsTitlesAndNoRows() {

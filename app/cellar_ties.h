@@ -1,0 +1,93 @@
+// TCellarTies: a card's lots and tastings stay tied to it, by its VINO. A
+// card renamed renames them (in the same save, as unsaved changes of the
+// cellar); a card deleted with its cellar takes them along, and a card
+// brought back from the deleted cards brings them back: those that were saved
+// with their saved values, as the card comes back with its own, and those
+// that were new with the values they had, under the card's name.
+//
+// The cards are known by their bookmarks (a record of the catalogue's table
+// stays the same record until the save), and so are the records saved in the
+// cellar; the names the cards had at the save are remembered as they change.
+//
+// Each step reaches the wine's records outside the range of the current card
+// by a range of its own over VINO, then lets the tables follow the card again.
+// The tables' checks at post are not run for these steps: they change only
+// VINO, and a record must follow its card whatever else it holds.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/dataset.h"
+#include "data/variant.h"
+#include "dataset/ruduv_table.h"
+
+namespace talvesco {
+
+class TCellarTies {
+ public:
+  TCellarTies(ruduv::TRuduvTable& lots, ruduv::TRuduvTable& tastings);
+
+  // What the current card holds in the cellar, as the tables show it.
+  struct THeld {
+    int lots = 0;
+    int64_t bottles = 0;
+    int tastings = 0;
+    bool Any() const { return lots > 0 || tastings > 0; }
+  };
+  THeld Held() const;
+
+  // A card (a bookmark of the catalogue's table) was posted with its VINO
+  // changed from `from` to `to`: its records follow. `wasSaved`: the card
+  // was there at the last save, so its first name since then is its saved one.
+  void CardRenamed(const ruduv::TBookmark& card, const std::string& from, const std::string& to,
+                   bool wasSaved);
+  // The card's changes were taken back, and it is wine `name` no more: its
+  // records follow it back to its saved name.
+  void CardTakenBack(const ruduv::TBookmark& card, const std::string& name);
+  // The card of wine `name` was deleted with its records: they go too, kept
+  // to come back with it when it `wasSaved` (a new card deleted is gone).
+  void CardDeleted(const ruduv::TBookmark& card, const std::string& name, bool wasSaved);
+  // The deleted card came back, with its saved values: so do its records,
+  // under its saved name.
+  void CardRestored(const ruduv::TBookmark& card);
+  // The tables were saved, given up or closed: what was done stays done.
+  void Forget() {
+    savedNames_.clear();
+    savedValues_.clear();
+    deleted_.clear();
+  }
+
+ private:
+  // What went with a card: per table, the saved records (to restore) and the
+  // values of the new ones (to write again).
+  struct TGone {
+    ruduv::TRuduvTable* table;
+    std::vector<ruduv::TBookmark> saved;
+    std::vector<std::vector<ruduv::Variant>> added;
+  };
+  struct TDeletedCard {
+    ruduv::TBookmark card;
+    std::string savedName;
+    std::vector<TGone> gone;
+  };
+
+  // The records of wine `from` become wine `to`'s.
+  void Rename(const std::string& from, const std::string& to);
+  // The name `card` had at the last save, given its name now.
+  std::string SavedName(const ruduv::TBookmark& card, const std::string& name) const;
+
+  ruduv::TRuduvTable& lots_;
+  ruduv::TRuduvTable& tastings_;
+  // The saved names of the cards renamed since the save, and the saved values
+  // of the records renamed with them.
+  struct TBookmarkOrder {
+    bool operator()(const ruduv::TBookmark& a, const ruduv::TBookmark& b) const;
+  };
+  std::map<ruduv::TBookmark, std::string, TBookmarkOrder> savedNames_;
+  std::map<ruduv::TBookmark, std::vector<ruduv::Variant>, TBookmarkOrder> savedValues_;
+  std::vector<TDeletedCard> deleted_;
+};
+
+}  // namespace talvesco
