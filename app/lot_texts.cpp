@@ -26,7 +26,9 @@ void ShowLotTexts(ruduv::TDataSet& dataSet) {
   }
   if (ruduv::TField* size = dataSet.FindField("FORMATO")) {
     size->OnGetText = [](const ruduv::TField& field, std::string& text, bool displayText) {
-      text = displayText && !field.IsNull() ? BottleSizeText(field.AsInteger()) : field.AsString();
+      // No size yet (a new lot's) shows nothing.
+      const int64_t millilitres = field.IsNull() ? 0 : field.AsInteger();
+      text = !displayText ? field.AsString() : millilitres == 0 ? "" : BottleSizeText(millilitres);
     };
   }
 }

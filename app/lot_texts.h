@@ -15,7 +15,7 @@ std::string VintageText(int64_t vintage);
 std::string BottleSizeText(int64_t millilitres);
 
 // The ANNATA and FORMATO fields of `dataSet` (those it has) show their values
-// so.
+// so; a size of 0 (none yet) shows nothing.
 void ShowLotTexts(ruduv::TDataSet& dataSet);
 
 }  // namespace talvesco

@@ -182,7 +182,7 @@ void CellarTablesTest::vintagesAndSizesAreShownAsOnALabel() {
   ruduv::TField& vintage = lots.FieldByName("ANNATA");
   ruduv::TField& size = lots.FieldByName("FORMATO");
   QCOMPARE(vintage.DisplayText(), "s.a.");
-  QCOMPARE(size.DisplayText(), "");
+  QVERIFY(size.DisplayText().empty());
   vintage.setAsInteger(2016);
   size.setAsInteger(1500);
   QCOMPARE(vintage.DisplayText(), "2016");
