@@ -46,6 +46,7 @@
 #include "dataset/filter_options.h"
 #include "dataset/filter_pass.h"
 #include "dataset/filter_steps.h"
+#include "dataset/range_index.h"
 #include "dataset/key_descriptor.h"
 #include "dataset/master_link.h"
 #include "dataset/sort_options.h"
@@ -324,6 +325,10 @@ class VEziviRavazez : public TDataSet {
   // it collected in index order.
   virtual void PrepareFilter();
   virtual bool InRange(const TRecordEntry& entry) const;
+  // The store positions, ascending, of every entry that may be in range,
+  // from the range index; false when the index does not serve (no range, a
+  // small store) and every entry must be tested.
+  bool RangeCandidates(std::vector<uint32_t>& positions);
   virtual bool FilterAccepts(TRecordEntry& entry);
   virtual void SortVisibleList();
 
@@ -509,6 +514,9 @@ class VEziviRavazez : public TDataSet {
   TChangeLog changes_;
   TFilterPass filter_;
   TFilterSteps steps_;
+  TRangeIndex rangeIndex_;
+  // The range index's answer, kept for its memory.
+  std::vector<uint32_t> candidates_;
 
   int recordSize_ = 0;
   int trailerOffset_ = 0;

@@ -78,6 +78,8 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
     try {
       if (start == TFilterSteps::fsNarrow)
         list_.CollectAmong(*Store(), steps_.From(), ahead, keep);
+      else if (RangeCandidates(candidates_))
+        list_.CollectAmongPositions(*Store(), candidates_, ahead, keep);
       else
         list_.Collect(*Store(), ahead, keep);
     } catch (...) {

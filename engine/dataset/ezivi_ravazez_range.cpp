@@ -1,5 +1,6 @@
 // VEziviRavazez: the range over RangeFieldNames, its in-range test in the
-// rebuild of the visible list, and the master link that keeps a detail's range
+// rebuild of the visible list (over the entries its index gives, in a large
+// store: range_index.h), and the master link that keeps a detail's range
 // on its master's current values.
 //
 // The bounds are the key buffers of the range descriptors (kinds 2 and 3),
@@ -33,6 +34,15 @@ bool VEziviRavazez::InRange(const TRecordEntry& entry) const {
   const TKeyDescriptor& end = *keys_[kkRangeEnd];
   return CompareKeys(entry.data, start.KeyBuffer(), start.storeFields, start.comparedCount) >= 0 &&
          CompareKeys(entry.data, end.KeyBuffer(), end.storeFields, end.comparedCount) <= 0;
+}
+
+bool VEziviRavazez::RangeCandidates(std::vector<uint32_t>& positions) {
+  if (!rangeActive_) return false;
+  const TKeyDescriptor& start = *keys_[kkRangeStart];
+  const TKeyDescriptor& end = *keys_[kkRangeEnd];
+  return rangeIndex_.Candidates(*Store(), start.storeFields, start.KeyBuffer(),
+                                start.comparedCount, end.KeyBuffer(), end.comparedCount,
+                                positions);
 }
 
 // --- Bounds ----------------------------------------------------------------------------

@@ -59,6 +59,13 @@ class TVisibleList {
   // the one Collect would make.
   template <class Ahead, class Keep>
   void CollectAmong(const TRuduvCursor& store, const TBuilt& earlier, Ahead&& ahead, Keep&& keep);
+  // As Collect, walking only the entries at `positions` (ascending store
+  // positions that hold every entry `keep` can accept): the list is the one
+  // Collect would make. How many entries are live is not known afterwards,
+  // so the sort works out no ranks.
+  template <class Ahead, class Keep>
+  void CollectAmongPositions(const TRuduvCursor& store, const std::vector<uint32_t>& positions,
+                             Ahead&& ahead, Keep&& keep);
   void SaveBuilt(TBuilt& into) const;
   // Takes back a list saved from a rebuild of the same store with the same
   // live entries, order, range and filter: the list that rebuild would make.
@@ -95,6 +102,7 @@ class TVisibleList {
   // How many entries ahead of the one tested a pass asks for memory.
   static constexpr size_t kPrefetchDistance = 8;
   static constexpr uint32_t kNoRank = UINT32_MAX;
+  static constexpr size_t kUnknownLiveCount = SIZE_MAX;
 
   // Collect's walk over the store's entries at positions(0..count-1).
   template <class Position, class Ahead, class Keep>
@@ -143,6 +151,15 @@ void TVisibleList::CollectAmong(const TRuduvCursor& store, const TBuilt& earlier
       store, positions.size(), [&positions](size_t k) { return positions[k]; }, ahead, keep);
   // The entries not walked were live or not as they were then.
   liveCount_ = earlier.liveCount;
+}
+
+template <class Ahead, class Keep>
+void TVisibleList::CollectAmongPositions(const TRuduvCursor& store,
+                                         const std::vector<uint32_t>& positions, Ahead&& ahead,
+                                         Keep&& keep) {
+  CollectAt(
+      store, positions.size(), [&positions](size_t k) { return positions[k]; }, ahead, keep);
+  liveCount_ = kUnknownLiveCount;
 }
 
 template <class Position, class Ahead, class Keep>

@@ -35,7 +35,7 @@ std::atomic<uint64_t> lastStamp{0};
 
 }  // namespace
 
-TRuduvCursor::TRuduvCursor() : changeStamp_(++lastStamp) {}
+TRuduvCursor::TRuduvCursor() : changeStamp_(++lastStamp), touchGeneration_(changeStamp_) {}
 
 TRuduvCursor::~TRuduvCursor() {
   ClearStore(true);
@@ -43,6 +43,21 @@ TRuduvCursor::~TRuduvCursor() {
 
 void TRuduvCursor::Changed() {
   changeStamp_ = ++lastStamp;
+}
+
+void TRuduvCursor::Touch(TRecordEntry* entry) {
+  Changed();
+  if (touched_.size() == kMaxTouched) {
+    ChangedAll();
+    return;
+  }
+  touched_.push_back(entry);
+}
+
+void TRuduvCursor::ChangedAll() {
+  Changed();
+  touchGeneration_ = changeStamp_;
+  touched_.clear();
 }
 
 // --- Field descriptors -------------------------------------------------------
@@ -222,6 +237,7 @@ bool TRuduvCursor::StoreRecord(const uint8_t* buffer, TRecordEntry* entry, std::
       StoreSlot<int32_t>(entry->data + autoIncField_->offset, autoIncCounter_);
     }
   }
+  Touch(entry);
   if (stored != nullptr) *stored = entry;
   return true;
 }
@@ -238,7 +254,7 @@ bool TRuduvCursor::PrepareEdit(TRecordEntry* entry) {
 
 void TRuduvCursor::RestoreRecord(TRecordEntry* entry) {
   if (entry == nullptr || entry->data == nullptr) return;
-  Changed();
+  Touch(entry);
   if (entry->savedCopy != nullptr) {
     // The saved copy's values move into the data block.
     FreeRecordData(entry->data);
@@ -275,7 +291,7 @@ void TRuduvCursor::CallDestroyHook(TRecordEntry* entry) {
 }
 
 void TRuduvCursor::RevertAll() {
-  Changed();
+  ChangedAll();
   for (TRecordEntry* entry : entries_) {
     if (entry->status == esModified || entry->status == esDeleted)
       RestoreRecord(entry);
@@ -297,7 +313,7 @@ void TRuduvCursor::AcceptAll() {
 }
 
 void TRuduvCursor::ClearStore(bool dropDescriptors) {
-  Changed();
+  ChangedAll();
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     TRecordEntry* entry = *it;
     DeleteRecordData(entry->savedCopy);
@@ -344,7 +360,7 @@ void TRuduvCursor::SortStore(std::string_view names, bool caseInsensitive) {
   context.caseInsensitive = caseInsensitive;
   const std::vector<uint8_t> empty(static_cast<size_t>(recordSize_), 0);
   context.emptyData = empty.data();
-  Changed();
+  ChangedAll();
   try {
     SortEntries(entries_, context);
   } catch (...) {
@@ -363,7 +379,7 @@ void TRuduvCursor::StartAutoInc() {
     context.fields = {autoIncField_};
     const std::vector<uint8_t> empty(static_cast<size_t>(recordSize_), 0);
     context.emptyData = empty.data();
-    Changed();
+    ChangedAll();
     SortEntries(entries_, context);
   } catch (const std::exception&) {
     NumberEntries();  // the sort may have moved some

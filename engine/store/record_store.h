@@ -94,6 +94,16 @@ class TRuduvCursor {
   // Counts the entries deleted or purged: with the stamp, it tells that the
   // set of live entries is the one it was.
   uint64_t RemovalCount() const { return removals_; }
+  // The entries whose values changed (StoreRecord, RestoreRecord; a new
+  // record included), in the order they changed, for what keeps an order of
+  // the records up to date without sorting them all again (a dataset's range
+  // index). A change of the whole store (a new load, a sort, a discard of
+  // every change) starts a new generation with an empty list, and so does a
+  // list grown past kMaxTouched; no two stores of the process share a
+  // generation. Deletions change no values: RemovalCount counts them.
+  static constexpr size_t kMaxTouched = size_t{1} << 16;
+  uint64_t TouchGeneration() const { return touchGeneration_; }
+  const std::vector<TRecordEntry*>& Touched() const { return touched_; }
 
   // --- Record data blocks ----------------------------------------------------
   // A new zero-filled block of the record size, from the heap.
@@ -180,6 +190,10 @@ class TRuduvCursor {
 
  private:
   void Changed();
+  // The values of `entry` changed.
+  void Touch(TRecordEntry* entry);
+  // The whole store changed: a new generation of Touched.
+  void ChangedAll();
   void MakeRoomForEntry();
   // Gives every entry its place after the list was reordered.
   void NumberEntries();
@@ -203,6 +217,8 @@ class TRuduvCursor {
   int32_t autoIncCounter_ = 0;
   uint64_t changeStamp_;
   uint64_t removals_ = 0;
+  uint64_t touchGeneration_;
+  std::vector<TRecordEntry*> touched_;
   std::vector<TRecordEntry*> entries_;
   std::unique_ptr<TEntryPool> pool_;
   std::unique_ptr<TValueArena> arena_;
