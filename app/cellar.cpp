@@ -6,6 +6,7 @@
 #include "cellar_checks.h"
 #include "cellar_tables.h"
 #include "error_handler.h"
+#include "lot_texts.h"
 #include "write_access.h"
 
 namespace talvesco {
@@ -26,6 +27,7 @@ TCellar::TCellar(ruduv::TRuduvDatabase& database, ruduv::TDataSource& cards) {
     table.setLoadMode(ruduv::lmFile);
     table.setWriteLock(true);
     DeclareFields(described, table);
+    ShowLotTexts(table);
     table.setIndexFieldNames(order);
     table.setRangeFieldNames("VINO");
     table.setMasterFields("VINO");
@@ -43,6 +45,7 @@ TCellar::TCellar(ruduv::TRuduvDatabase& database, ruduv::TDataSource& cards) {
   Table3.BeforePost = [](ruduv::TDataSet& tasting) { CheckTasting(tasting); };
 
   DeclareFields(AllLots(), Table4);
+  ShowLotTexts(Table4);
   Table4.setLoadMode(ruduv::lmClone);
   Table4.setCloneDS(&Table2);
   Table4.setIndexFieldNames("VINO;ANNATA");

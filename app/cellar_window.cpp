@@ -145,6 +145,8 @@ void TCellarWindow::BuildLayout() {
   LotsLabel->setBuddy(DBGrid2);
   OpenBottleButton = new QPushButton(QString::fromUtf8("Sta&ppa una bottiglia"), this);
   OpenBottleButton->setObjectName("OpenBottleButton");
+  // Enter in a lot's field posts it and opens nothing.
+  OpenBottleButton->setAutoDefault(false);
   WholeCellarButton = Button("WholeCellarButton", "Tutta la &cantina...", OnWholeCellar, this);
   ExportCsvButton = Button("ExportCsvButton", "Esporta CS&V...", OnExportCsv, this);
   auto* lotsTitle = new QHBoxLayout;
