@@ -35,6 +35,7 @@ TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window
   ExportCsv = Command(window, "ExportCsv", "Esporta CSV...", QKeySequence("Ctrl+E"));
   ImportCsv = Command(window, "ImportCsv", "Importa CSV...", QKeySequence("Ctrl+I"));
   Cellar = Command(window, "Cellar", "Cantina...", QKeySequence("Ctrl+K"));
+  Statistics = Command(window, "Statistics", "Statistiche...", QKeySequence("Ctrl+G"));
 
   Menu = new QMenu(&window);
   Menu->setObjectName("CardMenu");
@@ -44,7 +45,7 @@ TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window
   Menu->addSeparator();
   Menu->addActions({UndoCard, ShowDeleted, DiscardAll});
   Menu->addSeparator();
-  Menu->addAction(Cellar);
+  Menu->addActions({Cellar, Statistics});
   Menu->addSeparator();
   Menu->addAction(IgnoreAccents);
   Menu->addSeparator();

@@ -32,6 +32,7 @@ class TCardMenu : public QObject {
   QAction* ExportCsv;       // "Esporta CSV...", Ctrl+E
   QAction* ImportCsv;       // "Importa CSV...", Ctrl+I
   QAction* Cellar;          // "Cantina...", Ctrl+K: the card's bottles and tastings
+  QAction* Statistics;      // "Statistiche...", Ctrl+G: the shown cards in charts
   QMenu* Menu;
 
  private:

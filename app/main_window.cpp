@@ -29,6 +29,7 @@
 #include "remembered.h"
 #include "row_colours.h"
 #include "sort_db_grid.h"
+#include "statistics_window.h"
 #include "text_convert.h"
 #include "undo_card_state.h"
 #include "wine_card.h"
@@ -134,6 +135,7 @@ void TMain::BindHandlers() {
   onTriggered(CardMenu->ExportCsv, &TMain::ExportCsvClick);
   onTriggered(CardMenu->ImportCsv, &TMain::ImportCsvClick);
   onTriggered(CardMenu->Cellar, &TMain::CellarClick);
+  onTriggered(CardMenu->Statistics, &TMain::StatisticsClick);
   onTriggered(CardMenu->OpenCatalogue, &TMain::OpenCatalogueClick);
   connect(CardMenu->RecentCatalogues, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   undoCardState_ = std::make_unique<TUndoCardState>(DataSource1, Table1, *CardMenu->UndoCard);
@@ -313,6 +315,14 @@ void TMain::CellarClick() {
   cellarWindow_->show();
   cellarWindow_->raise();
   cellarWindow_->activateWindow();
+}
+
+void TMain::StatisticsClick() {
+  if (statisticsWindow_ == nullptr)
+    statisticsWindow_ = new TStatisticsWindow(Table1, DataSource1, this);
+  statisticsWindow_->show();
+  statisticsWindow_->raise();
+  statisticsWindow_->activateWindow();
 }
 
 void TMain::BitBtn2Click() {
