@@ -2,17 +2,22 @@
 // table that follows the cards through the master-detail link on VINO, as the
 // cellar window's does. Moving to the next card rebuilds the lots' visible
 // list to that card's range; the figure is the whole move, with the detail
-// shown.
+// shown. Opening both tables from their protected files is set against the
+// cipher's own pass over the same bytes, which bounds it.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "data/data_source.h"
 #include "dataset/ezivi_ravazez.h"
 #include "dataset/ruduv_table.h"
 #include "dataset/session.h"
 #include "format/byte_stream.h"
+#include "format/file_io.h"
+#include "format/sapphire.h"
 #include "store/table_writer.h"
 #include "wine_cards.h"
 
@@ -82,6 +87,78 @@ void BM_NextCardShowsItsLots(benchmark::State& state) {
   state.counters["lots"] = static_cast<double>(cellar.lots.Store()->Entries().size());
 }
 BENCHMARK(BM_NextCardShowsItsLots)->Unit(benchmark::kMillisecond);
+
+constexpr const char* kPassword = "CORVASINE";
+
+// The cards and the lots written protected to a folder of their own, once.
+struct ProtectedFiles {
+  std::string folder;
+  std::string cards;
+  std::string lots;
+  ~ProtectedFiles() { std::filesystem::remove_all(folder); }
+};
+
+void WriteProtected(const TRuduvCursor& source, const std::string& path) {
+  TMemoryStream plain;
+  WriteTableStream(plain, source, Session().Cipher());
+  plain.Seek(0);
+  VEziviRavazez copy;
+  copy.OpenFromStream(plain);
+  copy.Store()->password = kPassword;
+  TMemoryStream out;
+  WriteTableStream(out, *copy.Store(), Session().Cipher());
+  ReplaceFile(path, out.Bytes());
+}
+
+const ProtectedFiles& Files() {
+  static const ProtectedFiles* files = [] {
+    Cellar& cellar = TheCellar();
+    auto* made = new ProtectedFiles;
+    made->folder = (std::filesystem::temp_directory_path() /
+                    ("cellar_bench_" + std::to_string(::getpid())))
+                       .string();
+    std::filesystem::create_directories(made->folder);
+    made->cards = made->folder + "/vini.d";
+    made->lots = made->folder + "/cantina.d";
+    WriteProtected(*cellar.cards->Store(), made->cards);
+    WriteProtected(*cellar.lots.Store(), made->lots);
+    return made;
+  }();
+  return *files;
+}
+
+void BM_OpenBothProtected(benchmark::State& state) {
+  const ProtectedFiles& files = Files();
+  for (auto _ : state) {
+    TRuduvTable cards("Table1");
+    TRuduvTable lots("Table2");
+    for (auto [table, path] : {std::pair{&cards, &files.cards}, std::pair{&lots, &files.lots}}) {
+      table->setTableName(*path);
+      table->setPassword(kPassword);
+      table->Open();
+    }
+    benchmark::DoNotOptimize(cards.RecordCount() + lots.RecordCount());
+  }
+  state.counters["MiB"] = static_cast<double>(std::filesystem::file_size(files.cards) +
+                                              std::filesystem::file_size(files.lots)) /
+                          (1 << 20);
+}
+BENCHMARK(BM_OpenBothProtected)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The bound: reading both files and deciphering every byte, nothing else.
+void BM_CipherPassOverBoth(benchmark::State& state) {
+  const ProtectedFiles& files = Files();
+  for (auto _ : state) {
+    for (const std::string* path : {&files.cards, &files.lots}) {
+      std::vector<uint8_t> bytes = ReadWholeFile(*path);
+      TSapphire cipher;
+      cipher.SetKey(kPassword);
+      cipher.Decipher(bytes.data(), bytes.size());
+      benchmark::DoNotOptimize(bytes.data());
+    }
+  }
+}
+BENCHMARK(BM_CipherPassOverBoth)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
