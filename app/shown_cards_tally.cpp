@@ -1,30 +1,34 @@
 #include "shown_cards_tally.h"
 
 #include "dataset/ezivi_ravazez.h"
-#include "value_text.h"
+#include "dataset/live_record_count.h"
+#include "locale/cp1252.h"
 
 namespace talvesco {
 
 namespace {
 
-std::string Text(const ruduv::TRuduvField* field, const uint8_t* data) {
-  return field == nullptr ? std::string() : ruduv::csv::PrintValue(*field, data).text;
+// The field's text in the record the row view shows, as UTF-8; empty for a
+// catalogue without the field.
+std::string Text(const ruduv::TField* field) {
+  return field == nullptr ? std::string() : ruduv::Cp1252ToUtf8(field->AsString());
 }
 
 }  // namespace
 
-TShownCards TallyShownCards(const ruduv::VEziviRavazez& cards) {
+TShownCards TallyShownCards(ruduv::VEziviRavazez& cards) {
   TShownCards tally;
-  const ruduv::TRuduvCursor* store = cards.Store();
-  if (store == nullptr) return tally;
-  for (const ruduv::TRecordEntry* entry : store->Entries())
-    if (entry->status != ruduv::esDeleted && entry->status != ruduv::esPurged) ++tally.Total;
-  const ruduv::TRuduvField* provincia = store->DescriptorByName("PROVINCIA");
-  const ruduv::TRuduvField* vitigno = store->DescriptorByName("VITIGNO");
-  for (const ruduv::TRecordEntry* entry : cards.VisibleList()) {
+  if (!cards.Active()) return tally;
+  tally.Total = ruduv::LiveRecordCount(cards);
+  const ruduv::TField* provincia = cards.FindField("PROVINCIA");
+  const ruduv::TField* vitigno = cards.FindField("VITIGNO");
+  const int shown = cards.RecordCount();
+  for (int recNo = 1; recNo <= shown; ++recNo) {
+    ruduv::TDataSet::TRowView card(cards, recNo);
+    if (!card.Valid()) continue;
     ++tally.Shown;
-    tally.Regions.Add(Text(provincia, entry->data));
-    tally.Grapes.Add(Text(vitigno, entry->data));
+    tally.Regions.Add(Text(provincia));
+    tally.Grapes.Add(Text(vitigno));
   }
   return tally;
 }

@@ -20,6 +20,6 @@ struct TShownCards {
 
 // One pass over the visible list, reading PROVINCIA and VITIGNO as stored (an
 // edit not yet posted is not counted). Nothing when the dataset is closed.
-TShownCards TallyShownCards(const ruduv::VEziviRavazez& cards);
+TShownCards TallyShownCards(ruduv::VEziviRavazez& cards);
 
 }  // namespace talvesco
