@@ -130,6 +130,8 @@ void TCellarWindow::BuildLayout() {
   LotsLabel->setBuddy(DBGrid2);
   OpenBottleButton = new QPushButton(QString::fromUtf8("Sta&ppa una bottiglia"), this);
   OpenBottleButton->setObjectName("OpenBottleButton");
+  // Enter in a lot's field posts it and opens nothing.
+  OpenBottleButton->setAutoDefault(false);
   auto* lotsTitle = new QHBoxLayout;
   lotsTitle->addWidget(LotsLabel);
   lotsTitle->addStretch();

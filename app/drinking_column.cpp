@@ -31,7 +31,7 @@ TGridColumn DrinkingColumn(const ruduv::TDataSet& lots, std::function<int()> thi
   TGridColumn column;
   column.fieldName = "DA_BERE";
   column.title = "Da bere";
-  column.width = 95;
+  column.width = 110;
   column.computed = std::make_shared<TGridColumn::TComputedText>(
       [&lots, thisYear = std::move(thisYear)] {
         return DrinkingStateMarked(

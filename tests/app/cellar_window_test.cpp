@@ -278,6 +278,12 @@ void CellarWindowTest::aBottleOpenedAndTakenBack() {
   QVERIFY(!window_->isWindowModified());
   QVERIFY(!cellar.TakeBackOpening->isEnabled());
 
+  // Enter in a lot's field is no press of the button.
+  cellar.LotEdits[3]->setFocus();
+  QTest::keyClick(cellar.LotEdits[3], Qt::Key_Return);
+  QTest::qWait(200);
+  QCOMPARE(tables.Table2.FieldByName("QUANTITA").AsInteger(), 2);
+
   // The button opens one too; saved, it stays opened.
   QTest::mouseClick(cellar.OpenBottleButton, Qt::LeftButton);
   Save();
