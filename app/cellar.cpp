@@ -4,6 +4,7 @@
 
 #include "cellar_checks.h"
 #include "cellar_tables.h"
+#include "lot_texts.h"
 #include "write_access.h"
 
 namespace talvesco {
@@ -24,6 +25,7 @@ TCellar::TCellar(ruduv::TRuduvDatabase& database, ruduv::TDataSource& cards) {
     table.setLoadMode(ruduv::lmFile);
     table.setWriteLock(true);
     DeclareFields(described, table);
+    ShowLotTexts(table);
     table.setIndexFieldNames(order);
     table.setRangeFieldNames("VINO");
     table.setMasterFields("VINO");

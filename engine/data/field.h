@@ -33,6 +33,12 @@
 namespace ruduv {
 
 class TDataSet;
+class TField;
+
+// Gives the text of a field's value in place of the field's own: to show
+// (`displayText`) or to edit.
+using TFieldGetTextEvent =
+    std::function<void(const TField& sender, std::string& text, bool displayText)>;
 
 class TField : public TComponent {
  public:
@@ -128,6 +134,8 @@ class TField : public TComponent {
 
   std::function<void(TField&)> OnValidate;
   std::function<void(TField&)> OnChange;
+  // Text and DisplayText come from it when it is set (BLOBs excepted).
+  TFieldGetTextEvent OnGetText;
 
  private:
   friend class TDataSet;

@@ -355,6 +355,11 @@ std::string TField::GetText(bool display) const {
       for (char& c : name) c = AsciiUpper(c);
     return "(" + name + ")";
   }
+  if (OnGetText) {
+    std::string text;
+    OnGetText(*this, text, display);
+    return text;
+  }
   if (!display) return AsString();
   if (IsNull()) return {};
   switch (dataType_) {

@@ -17,6 +17,7 @@
 #include "dataset/session.h"
 #include "drinking_window.h"
 #include "file_bytes.h"
+#include "lot_texts.h"
 #include "support/test_support.h"
 #include "text_convert.h"
 #include "tool.h"
@@ -43,6 +44,7 @@ class CellarTablesTest : public QObject {
   void theToolReadsAndWritesThem();
   void drinkingStateByYear_data();
   void drinkingStateByYear();
+  void vintagesAndSizesAreShownAsOnALabel();
   void aLotOutOfBoundsIsRefusedAtPost_data();
   void aLotOutOfBoundsIsRefusedAtPost();
   void aVoteOutOfBoundsIsRefusedAtPost();
@@ -160,6 +162,33 @@ void CellarTablesTest::theToolReadsAndWritesThem() {
   QVERIFY(!Tool({"export", tastings, exported.toStdString()}).empty());
   QCOMPARE(FileBytes(exported), tastingsCsv);
   QVERIFY(Tool({"info", tastings}).find("records:  1\n") != std::string::npos);
+}
+
+void CellarTablesTest::vintagesAndSizesAreShownAsOnALabel() {
+  const std::pair<int, const char*> sizes[] = {
+      {750, "0,75 l"}, {375, "0,375 l"}, {1500, "1,5 l"}, {3000, "3 l"}, {187, "0,187 l"}, {0, "0 l"},
+  };
+  for (const auto& [millilitres, text] : sizes) QCOMPARE(BottleSizeText(millilitres), text);
+  QCOMPARE(VintageText(0), "s.a.");
+  QCOMPARE(VintageText(2016), "2016");
+
+  // A lot's fields show them; editing shows the numbers.
+  ruduv::TRuduvTable lots;
+  DeclareFields(CellarLot(), lots);
+  DefineFields(CellarLot(), lots.FieldDefs());
+  ShowLotTexts(lots);
+  lots.Open();
+  lots.Append();
+  ruduv::TField& vintage = lots.FieldByName("ANNATA");
+  ruduv::TField& size = lots.FieldByName("FORMATO");
+  QCOMPARE(vintage.DisplayText(), "s.a.");
+  QVERIFY(size.DisplayText().empty());
+  vintage.setAsInteger(2016);
+  size.setAsInteger(1500);
+  QCOMPARE(vintage.DisplayText(), "2016");
+  QCOMPARE(size.DisplayText(), "1,5 l");
+  QCOMPARE(size.Text(), "1500");
+  lots.Cancel();
 }
 
 void CellarTablesTest::drinkingStateByYear_data() {

@@ -210,6 +210,21 @@ TEST_F(FieldTest, DisplayTextFollowsTheDisplayFormat) {
   EXPECT_EQ(F("I").DisplayText(), "");
 }
 
+// A handler gives the texts, null values included; the stored value is the
+// field's own.
+TEST_F(FieldTest, OnGetTextGivesTheTextsInPlaceOfTheFields) {
+  TField& f = F("I");
+  f.OnGetText = [](const TField& sender, std::string& text, bool displayText) {
+    text = sender.IsNull() ? "nessuno" : (displayText ? "n. " : "") + sender.AsString();
+  };
+  f.setAsInteger(750);
+  EXPECT_EQ(f.DisplayText(), "n. 750");
+  EXPECT_EQ(f.Text(), "750");
+  EXPECT_EQ(f.AsInteger(), 750);
+  f.Clear();
+  EXPECT_EQ(f.DisplayText(), "nessuno");
+}
+
 TEST_F(FieldTest, MemosTravelThroughBlobStreams) {
   TField& memo = F("M");
   EXPECT_TRUE(memo.IsBlob());
