@@ -36,6 +36,7 @@ TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window
   ImportCsv = Command(window, "ImportCsv", "Importa CSV...", QKeySequence("Ctrl+I"));
   Cellar = Command(window, "Cellar", "Cantina...", QKeySequence("Ctrl+K"));
   WholeCellar = Command(window, "WholeCellar", "Tutta la cantina...", QKeySequence("Ctrl+Shift+K"));
+  Statistics = Command(window, "Statistics", "Statistiche...", QKeySequence("Ctrl+G"));
 
   Menu = new QMenu(&window);
   Menu->setObjectName("CardMenu");
@@ -45,7 +46,7 @@ TCardMenu::TCardMenu(QWidget& window, QAbstractItemView& grid) : QObject(&window
   Menu->addSeparator();
   Menu->addActions({UndoCard, ShowDeleted, DiscardAll});
   Menu->addSeparator();
-  Menu->addActions({Cellar, WholeCellar});
+  Menu->addActions({Cellar, WholeCellar, Statistics});
   Menu->addSeparator();
   Menu->addAction(IgnoreAccents);
   Menu->addSeparator();

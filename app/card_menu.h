@@ -33,6 +33,7 @@ class TCardMenu : public QObject {
   QAction* ImportCsv;       // "Importa CSV...", Ctrl+I
   QAction* Cellar;          // "Cantina...", Ctrl+K: the card's bottles and tastings
   QAction* WholeCellar;     // "Tutta la cantina...", Ctrl+Shift+K: every lot
+  QAction* Statistics;      // "Statistiche...", Ctrl+G: the shown cards in charts
   QMenu* Menu;
 
  private:

@@ -29,6 +29,7 @@
 #include "remembered.h"
 #include "row_colours.h"
 #include "sort_db_grid.h"
+#include "statistics_window.h"
 #include "text_convert.h"
 #include "undo_card_state.h"
 #include "whole_cellar_window.h"
@@ -138,6 +139,7 @@ void TMain::BindHandlers() {
   onTriggered(CardMenu->ImportCsv, &TMain::ImportCsvClick);
   onTriggered(CardMenu->Cellar, &TMain::CellarClick);
   onTriggered(CardMenu->WholeCellar, &TMain::WholeCellarClick);
+  onTriggered(CardMenu->Statistics, &TMain::StatisticsClick);
   onTriggered(CardMenu->OpenCatalogue, &TMain::OpenCatalogueClick);
   connect(CardMenu->RecentCatalogues, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   undoCardState_ = std::make_unique<TUndoCardState>(DataSource1, Table1, *CardMenu->UndoCard);
@@ -342,6 +344,14 @@ void TMain::WholeCellarClick() {
   wholeCellarWindow_->show();
   wholeCellarWindow_->raise();
   wholeCellarWindow_->activateWindow();
+}
+
+void TMain::StatisticsClick() {
+  if (statisticsWindow_ == nullptr)
+    statisticsWindow_ = new TStatisticsWindow(Table1, DataSource1, this);
+  statisticsWindow_->show();
+  statisticsWindow_->raise();
+  statisticsWindow_->activateWindow();
 }
 
 void TMain::BitBtn2Click() {

@@ -30,6 +30,7 @@ namespace talvesco {
 
 class TCellar;
 class TCellarWindow;
+class TStatisticsWindow;
 class TJournalKeeper;
 class TLockWatch;
 class TUndoCardState;
@@ -118,6 +119,8 @@ class TMain : public QWidget, private TMainControls {
   // The cellar open for a card's change to reach it: opened when the folder
   // has one and the catalogue can change; false without one.
   bool CellarAtHand();
+  // "Statistiche...": the shown cards counted in charts, beside the window.
+  void StatisticsClick();
   // "Apri catalogo...": a file chosen, then opened as OpenCatalogue does.
   void OpenCatalogueClick();
   // Puts the catalogue that `path` names (a table file or a folder, as on the
@@ -180,6 +183,7 @@ class TMain : public QWidget, private TMainControls {
   std::unique_ptr<TCellar> cellar_;
   TCellarWindow* cellarWindow_ = nullptr;
   TWholeCellarWindow* wholeCellarWindow_ = nullptr;
+  TStatisticsWindow* statisticsWindow_ = nullptr;
   // The card being edited, or deleted, as it was before: its lots and
   // tastings follow it once the change is made.
   struct TCardBefore {

@@ -61,8 +61,9 @@ void CardMenuTest::holdsEveryCommandInOrder() {
                "Apri catalogo... Ctrl+O", "Cataloghi recenti ",
                "Annulla modifiche della scheda Ctrl+Z", "Mostra schede cancellate Ctrl+Shift+Z",
                "Annulla tutte le modifiche Ctrl+Alt+Z", "Cantina... Ctrl+K",
-               "Tutta la cantina... Ctrl+Shift+K", "Ignora gli accenti nella ricerca Ctrl+Shift+A",
-               "Stampa... Ctrl+P", "Stampa scheda Ctrl+Shift+P", "Esporta PDF... Ctrl+Shift+E",
+               "Tutta la cantina... Ctrl+Shift+K", "Statistiche... Ctrl+G",
+               "Ignora gli accenti nella ricerca Ctrl+Shift+A", "Stampa... Ctrl+P",
+               "Stampa scheda Ctrl+Shift+P", "Esporta PDF... Ctrl+Shift+E",
                "Esporta CSV... Ctrl+E", "Importa CSV... Ctrl+I"}));
 }
 
@@ -104,6 +105,8 @@ void CardMenuTest::shortcutsReachTheCommands_data() {
                                 << "DiscardAll" << true << true;
   QTest::newRow("accents") << "Ctrl+Shift+A"
                            << "IgnoreAccents" << true << true;
+  QTest::newRow("statistics") << "Ctrl+G"
+                              << "Statistics" << false << true;
   QTest::newRow("print") << "Ctrl+P"
                          << "Print" << true << true;
   QTest::newRow("print the card") << "Ctrl+Shift+P"

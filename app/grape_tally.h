@@ -1,0 +1,30 @@
+// Cards counted by the first grape of their VITIGNO.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvesco {
+
+struct TGrapeCount {
+  std::string Grape;
+  int Cards = 0;
+};
+
+class TGrapeTally {
+ public:
+  // One card. A text that names no grape is not counted.
+  void Add(std::string_view vitigno);
+
+  // The `top` grapes with most cards, most first and alike counts by name,
+  // then "Altri" with the cards of all the rest when there are any. Grapes
+  // that differ only in case or accents are one, spelt as first met.
+  std::vector<TGrapeCount> Top(size_t top) const;
+
+ private:
+  std::map<std::string, TGrapeCount> grapes_;  // by folded name
+};
+
+}  // namespace talvesco

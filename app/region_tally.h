@@ -1,0 +1,30 @@
+// Cards counted by the regions their PROVINCIA names.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvesco {
+
+class TRegionTally {
+ public:
+  TRegionTally();
+  // One card: once for each region its text names, or under "Altro" when it
+  // names none.
+  void Add(std::string_view provincia);
+
+  // Cards of each region, in the order of ItalianRegions().
+  const std::vector<int>& Regions() const { return regions_; }
+  int Other() const { return other_; }
+  // The texts counted under "Altro", each once, in the order first met, so
+  // that the user can see what to mend.
+  const std::vector<std::string>& OtherTexts() const { return otherTexts_; }
+
+ private:
+  std::vector<int> regions_;
+  int other_ = 0;
+  std::vector<std::string> otherTexts_;
+};
+
+}  // namespace talvesco
