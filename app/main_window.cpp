@@ -279,6 +279,7 @@ void TMain::Table1BeforeClose(ruduv::TDataSet& /*dataSet*/) {
   if (wholeCellarWindow_ != nullptr) wholeCellarWindow_->hide();
   // Changes the catalogue's close gives up go with it.
   if (cellar_->HasUnsavedChanges()) cellar_->DiscardChanges();
+  if (statisticsWindow_ != nullptr) statisticsWindow_->CellarClosing();
   cellar_->Close();
 }
 
@@ -348,7 +349,11 @@ void TMain::WholeCellarClick() {
 
 void TMain::StatisticsClick() {
   if (statisticsWindow_ == nullptr)
-    statisticsWindow_ = new TStatisticsWindow(Table1, DataSource1, this);
+    // The cellar opened as "Cantina..." opens it, but only when the folder
+    // has one: looking makes no files.
+    statisticsWindow_ = new TStatisticsWindow(Table1, DataSource1, *cellar_, [this] {
+      return cellar_->Active() || (cellar_->Present() && OpenCellar());
+    }, this);
   statisticsWindow_->show();
   statisticsWindow_->raise();
   statisticsWindow_->activateWindow();

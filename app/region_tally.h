@@ -1,18 +1,24 @@
 // Cards counted by the regions their PROVINCIA names.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace talvesco {
 
+// A set of regions as bits, bit r for region r of ItalianRegions(), and
+// kOtherRegionBit for "Altro".
+using TRegionSet = uint32_t;
+inline constexpr TRegionSet kOtherRegionBit = TRegionSet{1} << 20;
+
 class TRegionTally {
  public:
   TRegionTally();
   // One card: once for each region its text names, or under "Altro" when it
-  // names none.
-  void Add(std::string_view provincia);
+  // names none. Gives the regions it counted the card for.
+  TRegionSet Add(std::string_view provincia);
 
   // Cards of each region, in the order of ItalianRegions().
   const std::vector<int>& Regions() const { return regions_; }

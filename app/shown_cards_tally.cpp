@@ -1,7 +1,13 @@
 #include "shown_cards_tally.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "dataset/ezivi_ravazez.h"
 #include "dataset/live_record_count.h"
+#include "locale/calendar.h"
 #include "locale/cp1252.h"
 
 namespace talvesco {
@@ -14,22 +20,114 @@ std::string Text(const ruduv::TField* field) {
   return field == nullptr ? std::string() : ruduv::Cp1252ToUtf8(field->AsString());
 }
 
+// The field's stored text, without a copy where the dataset keeps one.
+std::string_view StoredText(const ruduv::TField& field, std::string& buffer) {
+  std::string_view text;
+  if (field.DataSet()->ReadStoredText(field, text)) return text;
+  field.ReadAsString(buffer);
+  return buffer;
+}
+
+template <typename T>
+T Value(const ruduv::TField& field) {
+  T value{};
+  if (!field.GetData(&value)) return T{};
+  return value;
+}
+
+struct TNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+// The shown cards' wines by VINO as stored, with the regions their cards
+// named.
+using TShownWines = std::unordered_map<std::string, TRegionSet, TNameHash, std::equal_to<>>;
+
+// The regions of the shown card named `name`, or nothing when none is.
+class TWineFinder {
+ public:
+  explicit TWineFinder(const TShownWines& wines) : wines_(wines) {}
+  const TRegionSet* Find(std::string_view name) {
+    // Lots of one wine often follow each other.
+    if (last_ != wines_.end() && last_->first == name) return &last_->second;
+    const auto found = wines_.find(name);
+    if (found == wines_.end()) return nullptr;
+    last_ = found;
+    return &found->second;
+  }
+
+ private:
+  const TShownWines& wines_;
+  TShownWines::const_iterator last_ = wines_.end();
+};
+
+void TallyLots(ruduv::VEziviRavazez& lots, const TShownWines& wines, int thisYear,
+               TCellarTally& tally) {
+  const ruduv::TField& vino = lots.FieldByName("VINO");
+  const ruduv::TField& annata = lots.FieldByName("ANNATA");
+  const ruduv::TField& quantita = lots.FieldByName("QUANTITA");
+  const ruduv::TField& prezzo = lots.FieldByName("PREZZO");
+  const ruduv::TField& bereDal = lots.FieldByName("BERE_DAL");
+  const ruduv::TField& bereEntro = lots.FieldByName("BERE_ENTRO");
+  TWineFinder finder(wines);
+  std::string buffer;
+  const int count = lots.RecordCount();
+  for (int recNo = 1; recNo <= count; ++recNo) {
+    ruduv::TDataSet::TRowView lot(lots, recNo);
+    if (!lot.Valid()) continue;
+    const TRegionSet* regions = finder.Find(StoredText(vino, buffer));
+    if (regions == nullptr) continue;
+    tally.AddLot(*regions, Value<int16_t>(annata), Value<int16_t>(quantita),
+                 Value<double>(prezzo),
+                 DrinkingState(Value<int16_t>(bereDal), Value<int16_t>(bereEntro), thisYear));
+  }
+}
+
+void TallyTastings(ruduv::VEziviRavazez& tastings, const TShownWines& wines,
+                   TCellarTally& tally) {
+  const ruduv::TField& vino = tastings.FieldByName("VINO");
+  const ruduv::TField& data = tastings.FieldByName("DATA");
+  const ruduv::TField& voto = tastings.FieldByName("VOTO");
+  TWineFinder finder(wines);
+  std::string buffer;
+  const int count = tastings.RecordCount();
+  for (int recNo = 1; recNo <= count; ++recNo) {
+    ruduv::TDataSet::TRowView tasting(tastings, recNo);
+    if (!tasting.Valid() || finder.Find(StoredText(vino, buffer)) == nullptr) continue;
+    int32_t day = 0;
+    ruduv::TCivilDate date;
+    if (!data.GetData(&day) || !ruduv::DecodeDayNumber(day, date)) continue;
+    int16_t vote = 0;
+    tally.AddTasting(date.year, voto.GetData(&vote) ? std::optional<int>(vote) : std::nullopt);
+  }
+}
+
 }  // namespace
 
-TShownCards TallyShownCards(ruduv::VEziviRavazez& cards) {
+TShownCards TallyShownCards(ruduv::VEziviRavazez& cards, const TCellarRecords* cellar) {
   TShownCards tally;
   if (!cards.Active()) return tally;
   tally.Total = ruduv::LiveRecordCount(cards);
   const ruduv::TField* provincia = cards.FindField("PROVINCIA");
   const ruduv::TField* vitigno = cards.FindField("VITIGNO");
+  const ruduv::TField* vino = cards.FindField("VINO");
+  const bool countCellar = cellar != nullptr && vino != nullptr && cellar->Lots.Active() &&
+                           cellar->Tastings.Active();
+  TShownWines wines;
+  std::string buffer;
   const int shown = cards.RecordCount();
   for (int recNo = 1; recNo <= shown; ++recNo) {
     ruduv::TDataSet::TRowView card(cards, recNo);
     if (!card.Valid()) continue;
     ++tally.Shown;
-    tally.Regions.Add(Text(provincia));
+    const TRegionSet regions = tally.Regions.Add(Text(provincia));
     tally.Grapes.Add(Text(vitigno));
+    if (countCellar) wines[std::string(StoredText(*vino, buffer))] |= regions;
   }
+  if (!countCellar) return tally;
+  tally.CellarCounted = true;
+  TallyLots(cellar->Lots, wines, cellar->ThisYear, tally.Cellar);
+  TallyTastings(cellar->Tastings, wines, tally.Cellar);
   return tally;
 }
 

@@ -1,111 +1,102 @@
 #include "statistics_window.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
-#include <QHorizontalBarSeries>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QLocale>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <algorithm>
 
+#include "cellar.h"
 #include "dataset_link.h"
+#include "drinking_window.h"
+#include "error_handler.h"
 #include "province_regions.h"
 
 namespace talvesco {
 
 namespace {
 
-struct TBar {
-  QString Name;
-  int Cards;
-};
-
-// A horizontal bar chart whose first bar is at the top, each bar labelled
-// with its count, drawn in a theme that suits the window's palette.
-QChart* BarChart(const QString& title, const std::vector<TBar>& bars, const QPalette& palette) {
-  auto* chart = new QChart;
-  chart->setTheme(palette.color(QPalette::Window).lightness() < 128 ? QChart::ChartThemeDark
-                                                                     : QChart::ChartThemeLight);
-  chart->setTitle(title);
-  chart->legend()->hide();
-  chart->setAnimationOptions(QChart::NoAnimation);
-
-  auto* set = new QBarSet(QString::fromUtf8("Schede"));
-  QStringList names;
-  int most = 0;
-  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
-    *set << bar->Cards;
-    names << bar->Name;
-    most = std::max(most, bar->Cards);
-  }
-  auto* series = new QHorizontalBarSeries;
-  series->append(set);
-  series->setLabelsVisible(true);
-  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-  series->setLabelsFormat("@value");
-  chart->addSeries(series);
-
-  auto* nameAxis = new QBarCategoryAxis;
-  nameAxis->append(names);
-  chart->addAxis(nameAxis, Qt::AlignLeft);
-  series->attachAxis(nameAxis);
-  auto* counts = new QValueAxis;
-  counts->setLabelFormat("%d");
-  // Room for the labels past the longest bar; whole numbers on the ticks.
-  counts->setRange(0, std::max(1, most + most / 8 + 1));
-  counts->applyNiceNumbers();
-  counts->setMinorTickCount(0);
-  chart->addAxis(counts, Qt::AlignBottom);
-  series->attachAxis(counts);
-  return chart;
+const QLocale& Italian() {
+  static const QLocale italian(QLocale::Italian, QLocale::Italy);
+  return italian;
 }
 
-// Puts `chart` in `view`, letting the chart it had go.
-void Show(QChartView* view, QChart* chart) {
-  QChart* old = view->chart();
-  view->setChart(chart);
-  delete old;
-}
+QString Count(int64_t count) { return Italian().toString(static_cast<qlonglong>(count)); }
+
+QString Euro(double value) { return Italian().toString(value, 'f', 2) + QString::fromUtf8(" €"); }
 
 QString Quoted(const std::string& text) {
   return text.empty() ? QString::fromUtf8("(vuota)")
                       : QString::fromUtf8("«%1»").arg(QString::fromStdString(text));
 }
 
+QString RegionName(size_t region) {
+  if (region == ItalianRegions().size()) return QString::fromUtf8("Altro");
+  const std::string_view name = ItalianRegions()[region];
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString VintageName(int vintage) {
+  return vintage == 0 ? QString::fromUtf8("s.a.") : QString::number(vintage);
+}
+
+QString StateName(int state) {
+  return state == dwNoWindow ? QString::fromUtf8("senza finestra")
+                             : DrinkingStateText(static_cast<TDrinkingState>(state));
+}
+
+QLabel* Note(const char* name) {
+  auto* label = new QLabel;
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  return label;
+}
+
+bool IsCellarChart(int chart) { return chart >= TStatisticsWindow::scVintages; }
+
 }  // namespace
 
 TStatisticsWindow::TStatisticsWindow(ruduv::VEziviRavazez& cards, ruduv::TDataSource& source,
+                                     TCellar& cellar, std::function<bool()> openCellar,
                                      QWidget* parent)
-    : QDialog(parent), cards_(cards), link_(std::make_unique<TDataSetLink>()) {
+    : QDialog(parent),
+      cards_(cards),
+      cellar_(cellar),
+      openCellar_(std::move(openCellar)),
+      link_(std::make_unique<TDataSetLink>()) {
   setObjectName("StatisticsWindow");
   setWindowTitle(QString::fromUtf8("Statistiche"));
-  resize(820, 680);
+  resize(900, 680);
 
   ShownLabel = new QLabel;
   ShownLabel->setObjectName("ShownLabel");
-  RegionsChart = new QChartView;
-  RegionsChart->setObjectName("RegionsChart");
-  RegionsChart->setRenderHint(QPainter::Antialiasing);
-  OtherLabel = new QLabel;
-  OtherLabel->setObjectName("OtherLabel");
-  OtherLabel->setWordWrap(true);
+  OtherLabel = Note("OtherLabel");
   OtherLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  GrapesChart = new QChartView;
-  GrapesChart->setObjectName("GrapesChart");
-  GrapesChart->setRenderHint(QPainter::Antialiasing);
-
-  auto* regions = new QWidget;
-  auto* regionsLayout = new QVBoxLayout(regions);
-  regionsLayout->addWidget(RegionsChart, 1);
-  regionsLayout->addWidget(OtherLabel);
   Tabs = new QTabWidget;
   Tabs->setObjectName("Tabs");
-  Tabs->addTab(regions, QString::fromUtf8("&Regioni"));
-  Tabs->addTab(GrapesChart, QString::fromUtf8("&Vitigni"));
+  const char* const tabNames[kCharts] = {"&Regioni", "&Vitigni", "&Annate",
+                                         "Da &bere", "Va&lore", "A&ssaggi"};
+  for (int chart = 0; chart < kCharts; ++chart) {
+    Charts[chart] = new TChartView;
+    Charts[chart]->setObjectName(QString("Chart%1").arg(chart));
+    Lists[chart] = new QListWidget;
+    Lists[chart]->setObjectName(QString("List%1").arg(chart));
+    Lists[chart]->setMaximumWidth(260);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    if (IsCellarChart(chart)) {
+      CellarNotes[chart] = Note("CellarNote");
+      pageLayout->addWidget(CellarNotes[chart]);
+    }
+    auto* drawn = new QHBoxLayout;
+    drawn->addWidget(Charts[chart], 1);
+    drawn->addWidget(Lists[chart]);
+    pageLayout->addLayout(drawn, 1);
+    if (chart == scRegions) pageLayout->addWidget(OtherLabel);
+    Tabs->addTab(page, QString::fromUtf8(tabNames[chart]));
+  }
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ShownLabel);
@@ -122,13 +113,47 @@ TStatisticsWindow::TStatisticsWindow(ruduv::VEziviRavazez& cards, ruduv::TDataSo
   link_->OnRecordSetChange = [this] { CountsChanged(); };
   link_->OnEditingChange = [this] { CountsChanged(); };
   link_->setDataSource(&source);
+  // A lot or a tasting posted or cancelled, deleted or taken back, through any
+  // of the cellar's windows. The lists that follow the current card change
+  // with it, which changes no count: a change of the lists alone leaves the
+  // count of unsaved changes as it was.
+  ruduv::TDataSource* cellarSources[] = {&cellar_.DataSource2, &cellar_.DataSource3,
+                                         &cellar_.DataSource4};
+  for (size_t s = 0; s < cellarLinks_.size(); ++s) {
+    auto& cellarLink = cellarLinks_[s];
+    cellarLink = std::make_unique<TDataSetLink>();
+    cellarLink->OnDataSetScroll = [](int) {};
+    cellarLink->OnRecordChange = [](ruduv::TField*) {};
+    cellarLink->OnRecordSetChange = [] {};
+    cellarLink->OnDataSetChange = [this] {
+      if (CellarChanges() != cellarChanges_) CountsChanged();
+    };
+    cellarLink->OnEditingChange = [this] { CountsChanged(); };
+    cellarLink->setDataSource(cellarSources[s]);
+  }
 }
 
-TStatisticsWindow::~TStatisticsWindow() { link_->setDataSource(nullptr); }
+TStatisticsWindow::~TStatisticsWindow() {
+  link_->setDataSource(nullptr);
+  for (auto& cellarLink : cellarLinks_) cellarLink->setDataSource(nullptr);
+  CellarClosing();
+}
+
+int64_t TStatisticsWindow::CellarChanges() const {
+  return int64_t{cellar_.Table2.PendingChanges()} + cellar_.Table3.PendingChanges() +
+         cellar_.Table4.PendingChanges();
+}
+
+void TStatisticsWindow::CellarClosing() {
+  cellarRecords_.reset();
+  allTastings_.Close();
+  allLots_.Close();
+  stale_ = true;
+}
 
 void TStatisticsWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (stale_) Recount();
+  if (stale_) Guarded([this] { Recount(); });
 }
 
 void TStatisticsWindow::CountsChanged() {
@@ -137,28 +162,57 @@ void TStatisticsWindow::CountsChanged() {
   recountPending_ = true;
   QTimer::singleShot(0, this, [this] {
     recountPending_ = false;
-    if (stale_ && isVisible()) Recount();
+    if (stale_ && isVisible()) Guarded([this] { Recount(); });
   });
+}
+
+const TCellarRecords* TStatisticsWindow::CellarRecords() {
+  if (!cards_.Active() || !openCellar_()) return nullptr;
+  if (!allLots_.Active()) {
+    allLots_.setCloneDS(&cellar_.Table2);
+    allTastings_.setCloneDS(&cellar_.Table3);
+    for (ruduv::TRuduvTable* clone : {&allLots_, &allTastings_}) {
+      clone->setReadOnly(true);
+      clone->Open();
+    }
+  } else {
+    // A clone's list does not follow the records added and deleted since.
+    allLots_.RebuildVisibleList(false);
+    allTastings_.RebuildVisibleList(false);
+  }
+  if (!cellarRecords_) cellarRecords_.emplace(TCellarRecords{allLots_, allTastings_, 0});
+  cellarRecords_->ThisYear = cellar_.ThisYear();
+  return &*cellarRecords_;
 }
 
 void TStatisticsWindow::Recount() {
   stale_ = false;
-  counts_ = TallyShownCards(cards_);
+  cellarChanges_ = CellarChanges();
+  counts_ = TallyShownCards(cards_, CellarRecords());
   ShownLabel->setText(QString::fromUtf8("%1 di %2 schede").arg(counts_.Shown).arg(counts_.Total));
   DrawRegions();
   DrawGrapes();
+  DrawCellar();
+}
+
+void TStatisticsWindow::ShowChart(TChart chart, const QString& title, const QString& unit,
+                                  const std::vector<TBar>& bars, TBarDirection direction) {
+  ShowBarChart(*Charts[chart], title, unit, bars, direction);
+  QListWidget* list = Lists[chart];
+  list->clear();
+  for (const TBar& bar : bars) list->addItem(QString::fromUtf8("%1: %2").arg(bar.Name, bar.Text));
 }
 
 void TStatisticsWindow::DrawRegions() {
   std::vector<TBar> bars;
-  for (size_t r = 0; r < ItalianRegions().size(); ++r) {
-    const std::string_view region = ItalianRegions()[r];
-    bars.push_back({QString::fromUtf8(region.data(), static_cast<qsizetype>(region.size())),
-                    counts_.Regions.Regions()[r]});
-  }
+  const std::vector<int>& regions = counts_.Regions.Regions();
+  for (size_t r = 0; r < regions.size(); ++r)
+    bars.push_back({RegionName(r), static_cast<double>(regions[r]), Count(regions[r])});
   if (counts_.Regions.Other() > 0)
-    bars.push_back({QString::fromUtf8("Altro"), counts_.Regions.Other()});
-  Show(RegionsChart, BarChart(QString::fromUtf8("Schede per regione"), bars, palette()));
+    bars.push_back({RegionName(regions.size()), static_cast<double>(counts_.Regions.Other()),
+                    Count(counts_.Regions.Other())});
+  ShowChart(scRegions, QString::fromUtf8("Schede per regione"), QString::fromUtf8("Schede"), bars,
+            bdAcross);
 
   QStringList others;
   for (const std::string& text : counts_.Regions.OtherTexts()) others << Quoted(text);
@@ -172,9 +226,70 @@ void TStatisticsWindow::DrawRegions() {
 void TStatisticsWindow::DrawGrapes() {
   std::vector<TBar> bars;
   for (const TGrapeCount& grape : counts_.Grapes.Top(kTopGrapes))
-    bars.push_back({QString::fromStdString(grape.Grape), grape.Cards});
-  Show(GrapesChart,
-       BarChart(QString::fromUtf8("Schede per vitigno (il primo nominato)"), bars, palette()));
+    bars.push_back({QString::fromStdString(grape.Grape), static_cast<double>(grape.Cards),
+                    Count(grape.Cards)});
+  ShowChart(scGrapes, QString::fromUtf8("Schede per vitigno (il primo nominato)"),
+            QString::fromUtf8("Schede"), bars, bdAcross);
+}
+
+void TStatisticsWindow::DrawCellar() {
+  const TCellarTally& cellar = counts_.Cellar;
+  const QString note =
+      counts_.CellarCounted
+          ? QString::fromUtf8("I lotti e gli assaggi dei vini delle %1 schede mostrate: %2 "
+                              "bottiglie in %3 lotti, %4 assaggi.")
+                .arg(Count(counts_.Shown), Count(cellar.Bottles()), Count(cellar.Lots()),
+                     Count(cellar.Tastings()))
+          : QString::fromUtf8("Questo catalogo non ha ancora una cantina: la si comincia con "
+                              "«Cantina...» nel menu delle schede.");
+  for (int chart = scVintages; chart < kCharts; ++chart) {
+    CellarNotes[chart]->setText(note);
+    Charts[chart]->setVisible(counts_.CellarCounted);
+    Lists[chart]->setVisible(counts_.CellarCounted);
+  }
+  if (!counts_.CellarCounted) return;
+
+  std::vector<TBar> vintages;
+  for (const auto& [vintage, bottles] : cellar.BottlesByVintage())
+    vintages.push_back({VintageName(vintage), static_cast<double>(bottles), Count(bottles)});
+  ShowChart(scVintages, QString::fromUtf8("Bottiglie per annata"), QString::fromUtf8("Bottiglie"),
+            vintages, bdUp);
+
+  std::vector<TBar> states;
+  for (int state : {dwWait, dwReady, dwLastYear, dwPast, dwNoWindow}) {
+    const int64_t bottles = cellar.BottlesByState()[static_cast<size_t>(state)];
+    states.push_back({StateName(state), static_cast<double>(bottles), Count(bottles)});
+  }
+  ShowChart(scDrinking,
+            QString::fromUtf8("Bottiglie per finestra di consumo, nel %1")
+                .arg(cellarRecords_ ? cellarRecords_->ThisYear : 0),
+            QString::fromUtf8("Bottiglie"), states, bdAcross);
+
+  std::vector<TBar> values;
+  for (size_t region = 0; region < cellar.ValueByRegion().size(); ++region) {
+    const double value = cellar.ValueByRegion()[region];
+    if (value > 0) values.push_back({RegionName(region), value, Euro(value)});
+  }
+  ShowChart(scValue, QString::fromUtf8("Valore d'acquisto per regione"), QString::fromUtf8("Euro"),
+            values, bdAcross);
+
+  std::vector<TBar> years;
+  std::vector<std::optional<double>> meanVotes;
+  for (const auto& [year, tastings] : cellar.TastingsByYear()) {
+    years.push_back({QString::number(year), static_cast<double>(tastings.Tastings),
+                     Count(tastings.Tastings)});
+    meanVotes.push_back(tastings.MeanVote());
+  }
+  ShowTastingsChart(*Charts[scTastings], QString::fromUtf8("Assaggi per anno, con il voto medio"),
+                    years, meanVotes);
+  QListWidget* list = Lists[scTastings];
+  list->clear();
+  for (size_t year = 0; year < years.size(); ++year)
+    list->addItem(meanVotes[year]
+                      ? QString::fromUtf8("%1: %2, voto medio %3")
+                            .arg(years[year].Name, years[year].Text,
+                                 Italian().toString(*meanVotes[year], 'f', 1))
+                      : QString::fromUtf8("%1: %2").arg(years[year].Name, years[year].Text));
 }
 
 }  // namespace talvesco

@@ -1,5 +1,6 @@
 // The statistics' counting: the provinces' table against the State's list,
-// PROVINCIA texts to regions, and the first grape of VITIGNO.
+// PROVINCIA texts to regions, the first grape of VITIGNO, and a small
+// cellar counted by vintage, drinking window, value by region and year.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cellar_tally.h"
+#include "drinking_state.h"
 #include "first_grape.h"
 #include "grape_tally.h"
 #include "province_regions.h"
@@ -161,4 +164,61 @@ TEST(GrapeTally, TopFifteenThenTheRestAsAltri) {
   EXPECT_EQ(top[15].Grape, "Altri");
   EXPECT_EQ(top[15].Cards, 4);
   EXPECT_EQ(TGrapeTally().Top(15).size(), 0u);
+}
+
+TEST(CellarTally, CountsASmallCellar) {
+  // The cards' regions as the count of cards gives them.
+  TRegionTally cards;
+  const std::map<std::string, TRegionSet> regions{
+      {"Barolo", cards.Add("Cuneo")},
+      {"Valpolicella", cards.Add("Verona")},
+      {"Garda", cards.Add("Brescia, Verona")},
+      {"Vino di casa", cards.Add("Langhe")},
+  };
+  const struct {
+    const char* wine;
+    int vintage, bottles;
+    double price;
+    int bereDal, bereEntro;
+  } lots[] = {
+      {"Barolo", 2016, 6, 48.0, 2024, 2030},       // pronto
+      {"Barolo", 2019, 6, 52.0, 2028, 2040},       // da aspettare
+      {"Valpolicella", 0, 4, 10.0, 2020, 2026},    // ultimo anno, s.a.
+      {"Garda", 2021, 2, 15.5, 2022, 2025},        // oltre
+      {"Vino di casa", 2023, 12, 3.0, 0, 0},       // no window
+      {"Garda", 2021, 0, 15.5, 0, 2030},           // pronto, none left
+  };
+  TCellarTally tally;
+  for (const auto& lot : lots)
+    tally.AddLot(regions.at(lot.wine), lot.vintage, lot.bottles, lot.price,
+                 DrinkingState(lot.bereDal, lot.bereEntro, 2026));
+  EXPECT_EQ(tally.Lots(), 6);
+  EXPECT_EQ(tally.Bottles(), 30);
+  EXPECT_EQ(tally.BottlesByVintage(),
+            (std::map<int, int64_t>{{0, 4}, {2016, 6}, {2019, 6}, {2021, 2}, {2023, 12}}));
+  std::array<int64_t, kDrinkingStates> states{};
+  states[dwWait] = 6;
+  states[dwReady] = 6;
+  states[dwLastYear] = 4;
+  states[dwPast] = 2;
+  states[dwNoWindow] = 12;
+  EXPECT_EQ(tally.BottlesByState(), states);
+  // A card of two regions counts its lots' value in both.
+  std::map<std::string, double> value;
+  for (size_t r = 0; r < tally.ValueByRegion().size(); ++r)
+    if (tally.ValueByRegion()[r] != 0)
+      value[r < ItalianRegions().size() ? std::string(ItalianRegions()[r]) : "Altro"] =
+          tally.ValueByRegion()[r];
+  EXPECT_EQ(value, (std::map<std::string, double>{
+                       {"Piemonte", 600}, {"Lombardia", 31}, {"Veneto", 71}, {"Altro", 36}}));
+
+  for (const auto& [year, vote] : std::vector<std::pair<int, std::optional<int>>>{
+           {2024, 90}, {2024, std::nullopt}, {2025, 80}, {2025, 85}, {2026, std::nullopt}})
+    tally.AddTasting(year, vote);
+  EXPECT_EQ(tally.Tastings(), 5);
+  std::map<int, std::pair<int, std::optional<double>>> years;
+  for (const auto& [year, tastings] : tally.TastingsByYear())
+    years[year] = {tastings.Tastings, tastings.MeanVote()};
+  EXPECT_EQ(years, (std::map<int, std::pair<int, std::optional<double>>>{
+                       {2024, {2, 90.0}}, {2025, {2, 82.5}}, {2026, {1, std::nullopt}}}));
 }

@@ -3,11 +3,17 @@
 // filter narrows the counts and the window says so; a card changed is counted
 // again at once; Esc closes it. Pictures of both charts go to pictures/.
 #include <QChartView>
+#include "chart_view.h"
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
+#include "cellar.h"
+#include "cellar_window.h"
 #include "find_edit.h"
+#include "main_window_access.h"
 #include "main_window.h"
 #include "main_window_controls.h"
 #include "province_regions.h"
@@ -54,6 +60,7 @@ class StatisticsWindowTest : public QObject, talvesco::testing::TWindowTestSessi
     EndSession();
   }
   void countsWhatTheGridShows();
+  void countsTheCellarOfTheShownCards();
 
  private:
   TStatisticsWindow* OpenStatistics() {
@@ -85,6 +92,13 @@ void StatisticsWindowTest::countsWhatTheGridShows() {
   QVERIFY(statistics->grab().save(QStringLiteral(PICTURES_DIR "/statistics_regions.png")));
   statistics->Tabs->setCurrentIndex(1);
   QVERIFY(statistics->grab().save(QStringLiteral(PICTURES_DIR "/statistics_grapes.png")));
+  // A folder without a cellar: its charts say so, and looking makes none.
+  QVERIFY(!statistics->Counts().CellarCounted);
+  QVERIFY(statistics->CellarNotes[TStatisticsWindow::scVintages]->text().contains(
+      "non ha ancora una cantina"));
+  QVERIFY(!statistics->Charts[TStatisticsWindow::scVintages]->isVisibleTo(statistics));
+  QVERIFY(!QFile::exists(folder_->filePath("cantina.d")));
+  QVERIFY(!QFile::exists(folder_->filePath("assaggi.d")));
 
   // The find box narrows the grid, and the charts with it.
   auto* find = Controls(*window_).FindEdit1;
@@ -112,6 +126,65 @@ void StatisticsWindowTest::countsWhatTheGridShows() {
   statistics->activateWindow();
   QTest::keyClick(statistics, Qt::Key_Escape);
   QVERIFY(!statistics->isVisible());
+  QVERIFY(errors_.isEmpty());
+}
+
+void StatisticsWindowTest::countsTheCellarOfTheShownCards() {
+  for (const char* file : {"cantina.d", "assaggi.d"})
+    QVERIFY(QFile::copy(QString(SAMPLE_CATALOGUE_DIR "/%1").arg(file), folder_->filePath(file)));
+  window_ = OpenWindow(talvesco::testing::kSamplePassword);
+  TStatisticsWindow* statistics = OpenStatistics();
+  QVERIFY2(statistics != nullptr, qPrintable(errors_.join('\n')));
+  const TShownCards& counts = statistics->Counts();
+  QVERIFY(counts.CellarCounted);
+  // Every lot of the sample has its card: the whole cellar, counted alike in
+  // every chart.
+  QVERIFY(counts.Cellar.Lots() >= 40);
+  int64_t byVintage = 0, byState = 0;
+  for (const auto& [vintage, bottles] : counts.Cellar.BottlesByVintage()) byVintage += bottles;
+  for (int64_t bottles : counts.Cellar.BottlesByState()) byState += bottles;
+  QCOMPARE(byVintage, counts.Cellar.Bottles());
+  QCOMPARE(byState, counts.Cellar.Bottles());
+  QVERIFY(counts.Cellar.Tastings() >= 12);
+  QVERIFY(statistics->CellarNotes[TStatisticsWindow::scVintages]->text().contains(
+      "dei vini delle 73 schede mostrate"));
+  const char* const pictures[] = {"vintages", "drinking", "value", "tastings"};
+  for (int chart = TStatisticsWindow::scVintages; chart < TStatisticsWindow::kCharts; ++chart) {
+    statistics->Tabs->setCurrentIndex(chart);
+    QVERIFY(statistics->grab().save(
+        QString(PICTURES_DIR "/statistics_%1.png").arg(pictures[chart - TStatisticsWindow::scVintages])));
+  }
+
+  // Barolo's card alone: its three lots and two tastings (the sample's
+  // make_sample_cellar.cpp), dated from this year.
+  talvesco::testing::TypeText(Controls(*window_).FindEdit1, "Barolo");
+  QTRY_COMPARE(statistics->ShownLabel->text(), QString("1 di 73 schede"));
+  QCOMPARE(counts.Cellar.Lots(), 3);
+  QCOMPARE(counts.Cellar.BottlesByVintage(),
+           (std::map<int, int64_t>{{2010, 1}, {2016, 6}, {2019, 6}}));
+  QCOMPARE(counts.Cellar.BottlesByState()[dwWait], 6);
+  QCOMPARE(counts.Cellar.BottlesByState()[dwReady], 7);
+  QCOMPARE(counts.Cellar.ValueByRegion()[0], 6 * 48.0 + 6 * 52.0 + 140.0);  // Piemonte
+  const int year = QDate::currentDate().year();
+  std::map<int, std::optional<double>> votes;
+  for (const auto& [tasted, tastings] : counts.Cellar.TastingsByYear())
+    votes[tasted] = tastings.MeanVote();
+  QCOMPARE(votes, (std::map<int, std::optional<double>>{{year - 2, 96.0}, {year - 1, 94.0}}));
+  QCOMPARE(statistics->Lists[TStatisticsWindow::scTastings]->item(0)->text(),
+           QString("%1: 1, voto medio 96,0").arg(year - 2));
+
+  // A bottle opened in the cellar's window is one bottle fewer and one
+  // tasting more, at once.
+  QApplication::setActiveWindow(window_.get());
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
+  TCellarWindow* cellar = CellarWindow(*window_);
+  QVERIFY(cellar != nullptr);
+  QCOMPARE(Cellar(*window_).Table2.FieldByName("ANNATA").AsInteger(), 2010);
+  QTest::mouseClick(cellar->OpenBottleButton, Qt::LeftButton);
+  QTRY_COMPARE(counts.Cellar.Bottles(), int64_t{12});
+  QCOMPARE(counts.Cellar.Lots(), 3);  // the empty lot stays
+  QCOMPARE(counts.Cellar.Tastings(), 3);
+  QCOMPARE(counts.Cellar.TastingsByYear().at(year).Tastings, 1);
   QVERIFY(errors_.isEmpty());
 }
 
