@@ -7,13 +7,20 @@
 
 namespace talvesco {
 
-void TGrapeTally::Add(std::string_view vitigno) {
-  const std::string grape = FirstGrape(vitigno);
+std::string GrapeKey(std::string_view vitigno) {
   std::string key;
-  for (const std::string& word : FoldedWords(grape)) key += word + ' ';
+  for (const std::string& word : FoldedWords(FirstGrape(vitigno))) key += word + ' ';
+  return key;
+}
+
+void TGrapeTally::Add(std::string_view vitigno) {
+  std::string key = GrapeKey(vitigno);
   if (key.empty()) return;
   TGrapeCount& count = grapes_[key];
-  if (count.Grape.empty()) count.Grape = grape;
+  if (count.Grape.empty()) {
+    count.Grape = FirstGrape(vitigno);
+    count.Key = std::move(key);
+  }
   ++count.Cards;
 }
 
@@ -22,7 +29,7 @@ std::vector<TGrapeCount> TGrapeTally::Top(size_t top) const {
   std::stable_sort(all.begin(), all.end(),
                    [](const auto& a, const auto& b) { return a.second.Cards > b.second.Cards; });
   std::vector<TGrapeCount> shown;
-  TGrapeCount rest{"Altri", 0};
+  TGrapeCount rest{"Altri", 0, {}};
   for (const auto& [key, count] : all) {
     if (shown.size() < top)
       shown.push_back(count);

@@ -11,7 +11,12 @@ namespace talvesco {
 struct TGrapeCount {
   std::string Grape;
   int Cards = 0;
+  std::string Key;  // GrapeKey of the grape; empty for "Altri"
 };
+
+// What tells a VITIGNO's first grape from others, whatever its case and
+// accents; empty when the text names no grape.
+std::string GrapeKey(std::string_view vitigno);
 
 class TGrapeTally {
  public:
@@ -24,7 +29,7 @@ class TGrapeTally {
   std::vector<TGrapeCount> Top(size_t top) const;
 
  private:
-  std::map<std::string, TGrapeCount> grapes_;  // by folded name
+  std::map<std::string, TGrapeCount> grapes_;  // by GrapeKey
 };
 
 }  // namespace talvesco

@@ -348,12 +348,22 @@ void TMain::WholeCellarClick() {
 }
 
 void TMain::StatisticsClick() {
-  if (statisticsWindow_ == nullptr)
+  if (statisticsWindow_ == nullptr) {
     // The cellar opened as "Cantina..." opens it, but only when the folder
     // has one: looking makes no files.
     statisticsWindow_ = new TStatisticsWindow(Table1, DataSource1, *cellar_, [this] {
       return cellar_->Active() || (cellar_->Present() && OpenCellar());
     }, this);
+    // A chosen bar narrows the grid beneath the find box; emptying the box
+    // shows every card again.
+    statisticsWindow_->OnNarrow = [this](ruduv::TDataSet::TFilterRecordEvent cards) {
+      const bool narrowed = static_cast<bool>(cards);
+      FindEdit1->setFilterBeneath(std::move(cards), narrowed);
+    };
+    FindEdit1->OnChange = [this](TRuduvFindEdit& find) {
+      if (find.text().isEmpty()) statisticsWindow_->ShowAll();
+    };
+  }
   statisticsWindow_->show();
   statisticsWindow_->raise();
   statisticsWindow_->activateWindow();

@@ -15,6 +15,7 @@
 #include "lock_watch.h"
 #include "main_window.h"
 #include "remembered.h"
+#include "statistics_window.h"
 #include "text_convert.h"
 
 namespace talvesco {
@@ -50,6 +51,7 @@ void TMain::OpenCatalogue(const std::string& path) {
     Table1.Close();
     ShowReadOnly(false);
     FindEdit1->clear();
+    if (statisticsWindow_ != nullptr) statisticsWindow_->ShowAll();
     settings_.databaseDirectory = folder;
     settings_.tableName = tableName;
     Table1.setTableName(tableName);

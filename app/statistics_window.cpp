@@ -1,17 +1,23 @@
 #include "statistics_window.h"
 
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "cellar.h"
+#include "chart_view.h"
 #include "dataset_link.h"
 #include "drinking_window.h"
 #include "error_handler.h"
+#include "locale/calendar.h"
 #include "province_regions.h"
 
 namespace talvesco {
@@ -98,9 +104,28 @@ TStatisticsWindow::TStatisticsWindow(ruduv::VEziviRavazez& cards, ruduv::TDataSo
     Tabs->addTab(page, QString::fromUtf8(tabNames[chart]));
   }
 
+  NarrowLabel = Note("NarrowLabel");
+  ShowAllButton = new QPushButton(QString::fromUtf8("&Mostra tutte"));
+  ShowAllButton->setObjectName("ShowAllButton");
+  ShowAllButton->setAutoDefault(false);
+  ShowAllButton->setToolTip(
+      QString::fromUtf8("Il catalogo torna a mostrare tutte le schede (o quelle della ricerca)"));
+  connect(ShowAllButton, &QPushButton::clicked, this, [this] { Guarded([this] { ShowAll(); }); });
+  for (int chart = 0; chart < kCharts; ++chart) {
+    Lists[chart]->setToolTip(QString::fromUtf8("Invio: il catalogo mostra solo queste schede"));
+    connect(Lists[chart], &QListWidget::itemActivated, this, [this, chart](QListWidgetItem* item) {
+      Guarded([&] { Narrow(static_cast<TChart>(chart), static_cast<size_t>(Lists[chart]->row(item))); });
+    });
+  }
+
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(ShownLabel);
+  auto* top = new QHBoxLayout;
+  top->addWidget(ShownLabel);
+  top->addWidget(NarrowLabel, 1);
+  top->addWidget(ShowAllButton);
+  layout->addLayout(top);
   layout->addWidget(Tabs, 1);
+  ShowNarrowing();
 
   // Moving through the cards changes no count; typing in a field neither,
   // until the card is posted.
@@ -201,16 +226,35 @@ void TStatisticsWindow::ShowChart(TChart chart, const QString& title, const QStr
   QListWidget* list = Lists[chart];
   list->clear();
   for (const TBar& bar : bars) list->addItem(QString::fromUtf8("%1: %2").arg(bar.Name, bar.Text));
+  HearClicks(chart, direction);
+}
+
+void TStatisticsWindow::HearClicks(TChart chart, TBarDirection direction) {
+  const size_t bars = static_cast<size_t>(Lists[chart]->count());
+  for (QAbstractSeries* series : Charts[chart]->chart()->series()) {
+    auto* barSeries = qobject_cast<QAbstractBarSeries*>(series);
+    if (barSeries == nullptr) continue;
+    connect(barSeries, &QAbstractBarSeries::clicked, this,
+            [this, chart, direction, bars](int index, QBarSet*) {
+              Guarded([&] { Narrow(chart, BarOfSetIndex(bars, index, direction)); });
+            });
+  }
 }
 
 void TStatisticsWindow::DrawRegions() {
   std::vector<TBar> bars;
+  std::vector<int>& keys = barKeys_[scRegions];
+  keys.clear();
   const std::vector<int>& regions = counts_.Regions.Regions();
-  for (size_t r = 0; r < regions.size(); ++r)
+  for (size_t r = 0; r < regions.size(); ++r) {
     bars.push_back({RegionName(r), static_cast<double>(regions[r]), Count(regions[r])});
-  if (counts_.Regions.Other() > 0)
+    keys.push_back(static_cast<int>(r));
+  }
+  if (counts_.Regions.Other() > 0) {
     bars.push_back({RegionName(regions.size()), static_cast<double>(counts_.Regions.Other()),
                     Count(counts_.Regions.Other())});
+    keys.push_back(static_cast<int>(regions.size()));
+  }
   ShowChart(scRegions, QString::fromUtf8("Schede per regione"), QString::fromUtf8("Schede"), bars,
             bdAcross);
 
@@ -250,13 +294,17 @@ void TStatisticsWindow::DrawCellar() {
   if (!counts_.CellarCounted) return;
 
   std::vector<TBar> vintages;
-  for (const auto& [vintage, bottles] : cellar.BottlesByVintage())
+  barKeys_[scVintages].clear();
+  for (const auto& [vintage, bottles] : cellar.BottlesByVintage()) {
     vintages.push_back({VintageName(vintage), static_cast<double>(bottles), Count(bottles)});
+    barKeys_[scVintages].push_back(vintage);
+  }
   ShowChart(scVintages, QString::fromUtf8("Bottiglie per annata"), QString::fromUtf8("Bottiglie"),
             vintages, bdUp);
 
   std::vector<TBar> states;
-  for (int state : {dwWait, dwReady, dwLastYear, dwPast, dwNoWindow}) {
+  barKeys_[scDrinking] = {dwWait, dwReady, dwLastYear, dwPast, dwNoWindow};
+  for (int state : barKeys_[scDrinking]) {
     const int64_t bottles = cellar.BottlesByState()[static_cast<size_t>(state)];
     states.push_back({StateName(state), static_cast<double>(bottles), Count(bottles)});
   }
@@ -266,16 +314,21 @@ void TStatisticsWindow::DrawCellar() {
             QString::fromUtf8("Bottiglie"), states, bdAcross);
 
   std::vector<TBar> values;
+  barKeys_[scValue].clear();
   for (size_t region = 0; region < cellar.ValueByRegion().size(); ++region) {
     const double value = cellar.ValueByRegion()[region];
-    if (value > 0) values.push_back({RegionName(region), value, Euro(value)});
+    if (value <= 0) continue;
+    values.push_back({RegionName(region), value, Euro(value)});
+    barKeys_[scValue].push_back(static_cast<int>(region));
   }
   ShowChart(scValue, QString::fromUtf8("Valore d'acquisto per regione"), QString::fromUtf8("Euro"),
             values, bdAcross);
 
   std::vector<TBar> years;
   std::vector<std::optional<double>> meanVotes;
+  barKeys_[scTastings].clear();
   for (const auto& [year, tastings] : cellar.TastingsByYear()) {
+    barKeys_[scTastings].push_back(year);
     years.push_back({QString::number(year), static_cast<double>(tastings.Tastings),
                      Count(tastings.Tastings)});
     meanVotes.push_back(tastings.MeanVote());
@@ -290,6 +343,87 @@ void TStatisticsWindow::DrawCellar() {
                             .arg(years[year].Name, years[year].Text,
                                  Italian().toString(*meanVotes[year], 'f', 1))
                       : QString::fromUtf8("%1: %2").arg(years[year].Name, years[year].Text));
+  HearClicks(scTastings, bdUp);
+}
+
+std::vector<TCardNarrowing> TStatisticsWindow::NarrowingOf(TChart chart, size_t bar) {
+  if (chart == scGrapes) {
+    const std::vector<TGrapeCount> top = counts_.Grapes.Top(kTopGrapes);
+    if (bar >= top.size()) return {};
+    std::vector<std::string> others;
+    if (top[bar].Key.empty())
+      for (const TGrapeCount& grape : top) others.push_back(grape.Key);
+    return {GrapeNarrowing(top[bar].Grape, top[bar].Key, std::move(others))};
+  }
+  if (bar >= barKeys_[chart].size()) return {};
+  const int key = barKeys_[chart][bar];
+  if (chart == scRegions) return {RegionNarrowing(static_cast<size_t>(key))};
+  if (!cellarRecords_) return {};
+  ruduv::VEziviRavazez& lots = cellarRecords_->Lots;
+  const auto lotValue = [&lots](const char* field) {
+    int16_t value = 0;
+    return lots.FieldByName(field).GetData(&value) ? int{value} : 0;
+  };
+  switch (chart) {
+    case scVintages:
+      return {WineNarrowing("annata " + VintageName(key).toStdString(),
+                            WinesWhere(lots, [&] { return lotValue("ANNATA") == key; }))};
+    case scDrinking: {
+      const int year = cellarRecords_->ThisYear;
+      return {WineNarrowing("bottiglie «" + StateName(key).toStdString() + "»",
+                            WinesWhere(lots, [&] {
+                              return DrinkingState(lotValue("BERE_DAL"), lotValue("BERE_ENTRO"),
+                                                   year) == key;
+                            }))};
+    }
+    case scValue:
+      return {RegionNarrowing(static_cast<size_t>(key)),
+              WineNarrowing("in cantina", WinesWhere(lots, [] { return true; }))};
+    case scTastings: {
+      ruduv::VEziviRavazez& tastings = cellarRecords_->Tastings;
+      const ruduv::TField& data = tastings.FieldByName("DATA");
+      return {WineNarrowing("assaggiati nel " + std::to_string(key), WinesWhere(tastings, [&] {
+                              int32_t day = 0;
+                              ruduv::TCivilDate date;
+                              return data.GetData(&day) && ruduv::DecodeDayNumber(day, date) &&
+                                     date.year == key;
+                            }))};
+    }
+    default:
+      return {};
+  }
+}
+
+void TStatisticsWindow::Narrow(TChart chart, size_t bar) {
+  std::vector<TCardNarrowing> chosen = NarrowingOf(chart, bar);
+  if (chosen.empty() || !OnNarrow) return;
+  for (TCardNarrowing& narrowing : chosen) narrowings_.push_back(std::move(narrowing));
+  // The test holds its own copy, whatever becomes of the window.
+  OnNarrow([kept = narrowings_](ruduv::TDataSet& cards, bool& accept) {
+    for (const TCardNarrowing& narrowing : kept)
+      if (!narrowing.Accepts(cards)) {
+        accept = false;
+        return;
+      }
+  });
+  ShowNarrowing();
+}
+
+void TStatisticsWindow::ShowAll() {
+  if (narrowings_.empty()) return;
+  narrowings_.clear();
+  if (OnNarrow) OnNarrow(nullptr);
+  ShowNarrowing();
+}
+
+void TStatisticsWindow::ShowNarrowing() {
+  QStringList words;
+  for (const TCardNarrowing& narrowing : narrowings_)
+    words << QString::fromStdString(narrowing.Words);
+  NarrowLabel->setText(words.isEmpty() ? QString()
+                                       : QString::fromUtf8("Il catalogo mostra solo: %1.")
+                                             .arg(words.join(QString::fromUtf8("; "))));
+  ShowAllButton->setEnabled(!narrowings_.empty());
 }
 
 }  // namespace talvesco

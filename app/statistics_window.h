@@ -5,6 +5,12 @@
 // catalogue's cards they are ("12 di 73 schede"). It counts again when the
 // cards, the find box's filter or the cellar change, while it is shown. Esc
 // closes it.
+//
+// Choosing a bar (a click, or Enter in the list beside the chart) narrows the
+// catalogue's grid to the cards it stands for, within what the grid showed:
+// the cards of a region or a grape, those with lots of a vintage or a drinking
+// state, with lots in a region, tasted in a year. "Mostra tutte" (or emptying
+// the find box) shows every card again.
 #pragma once
 
 #include <QDialog>
@@ -13,12 +19,15 @@
 #include <memory>
 #include <optional>
 
+#include "card_narrowing.h"
+#include "data/dataset.h"
 #include "dataset/ruduv_table.h"
 #include "shown_cards_tally.h"
 #include "statistics_charts.h"
 
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 
 namespace ruduv {
@@ -58,8 +67,22 @@ class TStatisticsWindow : public QDialog {
   // is no cellar.
   std::array<QLabel*, kCharts> CellarNotes{};
 
+  // What the grid is narrowed to, and the button that shows every card again.
+  QLabel* NarrowLabel = nullptr;
+  QPushButton* ShowAllButton = nullptr;
+
+  // Sets the catalogue's filter beneath the find box's: the test of the
+  // cards kept, or none for every card.
+  std::function<void(ruduv::TDataSet::TFilterRecordEvent)> OnNarrow;
+
   // What the charts show.
   const TShownCards& Counts() const { return counts_; }
+
+  // Narrows the grid to the cards that the bar `bar` (in the order of the
+  // list beside the chart) of `chart` stands for.
+  void Narrow(TChart chart, size_t bar);
+  // The grid shows every card again, as far as the find box lets it.
+  void ShowAll();
 
   // Lets go of the cellar's records, which are about to close.
   void CellarClosing();
@@ -81,9 +104,14 @@ class TStatisticsWindow : public QDialog {
   // Draws `chart` as bars and lists them beside it.
   void ShowChart(TChart chart, const QString& title, const QString& unit,
                  const std::vector<TBar>& bars, TBarDirection direction);
+  // Narrows the grid when a bar of the chart is clicked.
+  void HearClicks(TChart chart, TBarDirection direction);
   void DrawRegions();
   void DrawGrapes();
   void DrawCellar();
+  // What a chosen bar keeps.
+  std::vector<TCardNarrowing> NarrowingOf(TChart chart, size_t bar);
+  void ShowNarrowing();
 
   ruduv::VEziviRavazez& cards_;
   TCellar& cellar_;
@@ -95,6 +123,9 @@ class TStatisticsWindow : public QDialog {
   ruduv::TRuduvTable allTastings_{"StatisticsTastings"};
   std::optional<TCellarRecords> cellarRecords_;
   TShownCards counts_;
+  // Per chart, what each bar stands for: a region, a vintage, a state, a year.
+  std::array<std::vector<int>, kCharts> barKeys_;
+  std::vector<TCardNarrowing> narrowings_;
   int64_t cellarChanges_ = 0;  // as last counted
   bool stale_ = true;
   bool recountPending_ = false;

@@ -146,6 +146,22 @@ void TRuduvFindEdit::InstallHook() {
   dataSet->OnFilterRecord = TFilterHandler{this};
 }
 
+void TRuduvFindEdit::setFilterBeneath(ruduv::TDataSet::TFilterRecordEvent handler,
+                                      bool filtered) {
+  ruduv::TDataSet* dataSet = link_.DataSet();
+  if (dataSet == nullptr) return;
+  if (!IsMyHandler(*dataSet)) {
+    dataSet->OnFilterRecord = std::move(handler);
+    dataSet->setFiltered(filtered);
+    return;
+  }
+  savedHandler_ = std::move(handler);
+  savedFiltered_ = filtered;
+  // The hints told of tests that no longer stand alone.
+  hintedText_.reset();
+  if (!searchText_.empty() || !delay_.isActive()) dataSet->setFiltered(true);
+}
+
 bool TRuduvFindEdit::IsMyHandler(const ruduv::TDataSet& dataSet) const {
   const auto* handler = dataSet.OnFilterRecord.target<TFilterHandler>();
   return handler != nullptr && handler->owner == this;

@@ -9,7 +9,8 @@
 // switches Filtered on; the handler that was there, and the Filtered flag, are
 // saved first and given back when the text is emptied, when the control moves
 // to another data source and when it is destroyed. While the dataset was
-// filtered when the handler was saved, the saved handler keeps deciding first.
+// filtered when the handler was saved, the saved handler keeps deciding first;
+// setFilterBeneath changes that handler whether the control filters or not.
 #pragma once
 
 #include <QLineEdit>
@@ -55,6 +56,13 @@ class TRuduvFindEdit : public QLineEdit {
   // which regards them. A change searches again at once for the text there.
   bool IgnoreAccents() const { return ignoreAccents_; }
   void setIgnoreAccents(bool value);
+
+  // Puts `handler`, with the Filtered flag `filtered`, beneath the control's
+  // own: while the control filters, as the handler it saved (which decides
+  // first and comes back when the text is emptied), the list rebuilt at once
+  // unless a search for an empty text is pending; otherwise as the dataset's
+  // own.
+  void setFilterBeneath(ruduv::TDataSet::TFilterRecordEvent handler, bool filtered);
 
   using TNotifyEvent = std::function<void(TRuduvFindEdit& sender)>;
   // Raised after every change of the text, once the search text is taken.

@@ -2,6 +2,9 @@
 // shortcut shows every card counted by region and by grape; the find box's
 // filter narrows the counts and the window says so; a card changed is counted
 // again at once; Esc closes it. Pictures of both charts go to pictures/.
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QChartView>
 #include "chart_view.h"
 #include <QLabel>
@@ -61,6 +64,7 @@ class StatisticsWindowTest : public QObject, talvesco::testing::TWindowTestSessi
   }
   void countsWhatTheGridShows();
   void countsTheCellarOfTheShownCards();
+  void aChosenBarNarrowsTheGrid();
 
  private:
   TStatisticsWindow* OpenStatistics() {
@@ -70,8 +74,36 @@ class StatisticsWindowTest : public QObject, talvesco::testing::TWindowTestSessi
     return statistics;
   }
 
+  void CopySampleCellar() {
+    for (const char* file : {"cantina.d", "assaggi.d"})
+      QVERIFY(QFile::copy(QString(SAMPLE_CATALOGUE_DIR "/%1").arg(file), folder_->filePath(file)));
+  }
+
   std::unique_ptr<TMain> window_;
 };
+
+namespace {
+
+// Clicks the middle of the bar that the set's index `index` draws, as a user
+// would.
+void ClickBar(TChartView& view, int index) {
+  QChart* chart = view.chart();
+  auto* series = qobject_cast<QAbstractBarSeries*>(chart->series().first());
+  const qreal value = series->barSets().first()->at(index);
+  const bool across = series->type() == QAbstractSeries::SeriesTypeHorizontalBar;
+  const QPointF middle = chart->mapToPosition(
+      across ? QPointF(value / 2, index) : QPointF(index, value / 2), series);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                    view.mapFromScene(chart->mapToScene(middle)));
+}
+
+void PressEnterOn(QListWidget& list, int row) {
+  list.setFocus();
+  list.setCurrentRow(row);
+  QTest::keyClick(&list, Qt::Key_Return);
+}
+
+}  // namespace
 
 void StatisticsWindowTest::countsWhatTheGridShows() {
   window_ = OpenWindow(talvesco::testing::kSamplePassword);
@@ -130,8 +162,7 @@ void StatisticsWindowTest::countsWhatTheGridShows() {
 }
 
 void StatisticsWindowTest::countsTheCellarOfTheShownCards() {
-  for (const char* file : {"cantina.d", "assaggi.d"})
-    QVERIFY(QFile::copy(QString(SAMPLE_CATALOGUE_DIR "/%1").arg(file), folder_->filePath(file)));
+  CopySampleCellar();
   window_ = OpenWindow(talvesco::testing::kSamplePassword);
   TStatisticsWindow* statistics = OpenStatistics();
   QVERIFY2(statistics != nullptr, qPrintable(errors_.join('\n')));
@@ -185,6 +216,68 @@ void StatisticsWindowTest::countsTheCellarOfTheShownCards() {
   QCOMPARE(counts.Cellar.Lots(), 3);  // the empty lot stays
   QCOMPARE(counts.Cellar.Tastings(), 3);
   QCOMPARE(counts.Cellar.TastingsByYear().at(year).Tastings, 1);
+  QVERIFY(errors_.isEmpty());
+}
+
+void StatisticsWindowTest::aChosenBarNarrowsTheGrid() {
+  CopySampleCellar();
+  window_ = OpenWindow(talvesco::testing::kSamplePassword);
+  TStatisticsWindow* statistics = OpenStatistics();
+  QVERIFY2(statistics != nullptr, qPrintable(errors_.join('\n')));
+  QVERIFY(!statistics->ShowAllButton->isEnabled());
+  ruduv::TRuduvTable& cards = window_->Table1;
+
+  // A click on Piemonte's bar, the first from the top.
+  statistics->Tabs->setCurrentIndex(TStatisticsWindow::scRegions);
+  ClickBar(*statistics->Charts[TStatisticsWindow::scRegions], 19);
+  QTRY_COMPARE(statistics->ShownLabel->text(), QString("9 di 73 schede"));
+  QCOMPARE(cards.RecordCount(), 9);
+  QCOMPARE(RegionCounts(statistics->Counts()), (std::map<QString, int>{{"Piemonte", 9}}));
+  QVERIFY(statistics->NarrowLabel->text().contains("regione Piemonte"));
+  QVERIFY(statistics->ShowAllButton->isEnabled());
+
+  // Then, from the keyboard, Nebbiolo among Piemonte's grapes: within them.
+  statistics->Tabs->setCurrentIndex(TStatisticsWindow::scGrapes);
+  const TGrapeCount nebbiolo = statistics->Counts().Grapes.Top(15).front();
+  QCOMPARE(nebbiolo.Grape, std::string("Nebbiolo"));
+  PressEnterOn(*statistics->Lists[TStatisticsWindow::scGrapes], 0);
+  QTRY_COMPARE(statistics->Counts().Shown, nebbiolo.Cards);
+  QCOMPARE(GrapeCounts(statistics->Counts()), QStringList{QString("Nebbiolo %1").arg(nebbiolo.Cards)});
+  QVERIFY(statistics->NarrowLabel->text().contains("regione Piemonte; vitigno Nebbiolo"));
+
+  // The find box searches within them; emptying it shows every card.
+  auto* find = Controls(*window_).FindEdit1;
+  find->setFocus();
+  talvesco::testing::TypeText(find, "Barolo");
+  QTRY_COMPARE(statistics->ShownLabel->text(), QString("1 di 73 schede"));
+  find->clear();
+  QTRY_COMPARE(statistics->ShownLabel->text(), QString("73 di 73 schede"));
+  QCOMPARE(cards.RecordCount(), 73);
+  QVERIFY(statistics->NarrowLabel->text().isEmpty());
+  QVERIFY(!statistics->ShowAllButton->isEnabled());
+
+  // The cards with lots of 2016 (Barolo and Taurasi in the sample); then
+  // "Mostra tutte".
+  statistics->Tabs->setCurrentIndex(TStatisticsWindow::scVintages);
+  QListWidget& vintages = *statistics->Lists[TStatisticsWindow::scVintages];
+  const QList<QListWidgetItem*> found = vintages.findItems("2016:", Qt::MatchStartsWith);
+  QCOMPARE(found.size(), 1);
+  PressEnterOn(vintages, vintages.row(found.first()));
+  QTRY_COMPARE(statistics->ShownLabel->text(), QString("2 di 73 schede"));
+  QCOMPARE(statistics->Counts().Cellar.BottlesByVintage().at(2016), int64_t{9});
+  QVERIFY(statistics->NarrowLabel->text().contains("annata 2016"));
+  QTest::mouseClick(statistics->ShowAllButton, Qt::LeftButton);
+  QTRY_COMPARE(statistics->ShownLabel->text(), QString("73 di 73 schede"));
+
+  // Chosen while the find box filters: within what it found.
+  find->setFocus();
+  talvesco::testing::TypeText(find, "rosso");
+  QTRY_COMPARE(statistics->ShownLabel->text(), QString("10 di 73 schede"));
+  statistics->Tabs->setCurrentIndex(TStatisticsWindow::scRegions);
+  PressEnterOn(*statistics->Lists[TStatisticsWindow::scRegions], 8);  // Toscana
+  QTRY_COMPARE(statistics->ShownLabel->text(), QString("2 di 73 schede"));
+  find->clear();
+  QTRY_COMPARE(statistics->ShownLabel->text(), QString("73 di 73 schede"));
   QVERIFY(errors_.isEmpty());
 }
 
