@@ -9,13 +9,24 @@ std::optional<double> TTastingYear::MeanVote() const {
   return static_cast<double>(Votes) / Voted;
 }
 
-TCellarTally::TCellarTally() : value_(ItalianRegions().size() + 1, 0.0) {}
+TCellarTally::TCellarTally() : byVintage_(300, 0), value_(ItalianRegions().size() + 1, 0.0) {}
+
+std::map<int, int64_t> TCellarTally::BottlesByVintage() const {
+  std::map<int, int64_t> vintages = otherVintages_;
+  for (size_t year = 0; year < byVintage_.size(); ++year)
+    if (byVintage_[year] != 0) vintages[static_cast<int>(year) + kFirstVintage] += byVintage_[year];
+  return vintages;
+}
 
 void TCellarTally::AddLot(TRegionSet regions, int vintage, int bottles, double price,
                           TDrinkingState state) {
   ++lots_;
   bottles_ += bottles;
-  byVintage_[vintage] += bottles;
+  const auto year = static_cast<size_t>(vintage - kFirstVintage);
+  if (vintage >= kFirstVintage && year < byVintage_.size())
+    byVintage_[year] += bottles;
+  else
+    otherVintages_[vintage] += bottles;
   byState_[state] += bottles;
   const double value = bottles * price;
   const size_t other = value_.size() - 1;

@@ -36,7 +36,7 @@ class TCellarTally {
   int64_t Bottles() const { return bottles_; }
   int Tastings() const { return tastings_; }
   // Bottles by ANNATA in year order, 0 standing for "s.a.".
-  const std::map<int, int64_t>& BottlesByVintage() const { return byVintage_; }
+  std::map<int, int64_t> BottlesByVintage() const;
   // Bottles by drinking state, indexed by TDrinkingState.
   const std::array<int64_t, kDrinkingStates>& BottlesByState() const { return byState_; }
   // QUANTITA x PREZZO, euro, by region in the order of ItalianRegions(), then
@@ -49,7 +49,11 @@ class TCellarTally {
   int64_t lots_ = 0;
   int64_t bottles_ = 0;
   int tastings_ = 0;
-  std::map<int, int64_t> byVintage_;
+  // Bottles by ANNATA - kFirstVintage, the vintages the checks let by, then
+  // the rest by year (none but in a file written elsewhere).
+  static constexpr int kFirstVintage = 1800;
+  std::vector<int64_t> byVintage_;
+  std::map<int, int64_t> otherVintages_;
   std::array<int64_t, kDrinkingStates> byState_{};
   std::vector<double> value_;
   std::map<int, TTastingYear> byYear_;

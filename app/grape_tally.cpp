@@ -14,27 +14,32 @@ std::string GrapeKey(std::string_view vitigno) {
 }
 
 void TGrapeTally::Add(std::string_view vitigno) {
-  std::string key = GrapeKey(vitigno);
-  if (key.empty()) return;
-  TGrapeCount& count = grapes_[key];
-  if (count.Grape.empty()) {
-    count.Grape = FirstGrape(vitigno);
-    count.Key = std::move(key);
+  auto known = known_.find(vitigno);
+  if (known == known_.end()) {
+    std::string key = GrapeKey(vitigno);
+    size_t grape = kNoGrape;
+    if (!key.empty()) {
+      const auto [named, first] = byKey_.try_emplace(key, grapes_.size());
+      if (first) grapes_.push_back({FirstGrape(vitigno), 0, std::move(key)});
+      grape = named->second;
+    }
+    known = known_.emplace(std::string(vitigno), grape).first;
   }
-  ++count.Cards;
+  if (known->second != kNoGrape) ++grapes_[known->second].Cards;
 }
 
 std::vector<TGrapeCount> TGrapeTally::Top(size_t top) const {
-  std::vector<std::pair<std::string, TGrapeCount>> all(grapes_.begin(), grapes_.end());
+  std::vector<const TGrapeCount*> all;
+  for (const auto& [key, grape] : byKey_) all.push_back(&grapes_[grape]);
   std::stable_sort(all.begin(), all.end(),
-                   [](const auto& a, const auto& b) { return a.second.Cards > b.second.Cards; });
+                   [](const TGrapeCount* a, const TGrapeCount* b) { return a->Cards > b->Cards; });
   std::vector<TGrapeCount> shown;
   TGrapeCount rest{"Altri", 0, {}};
-  for (const auto& [key, count] : all) {
+  for (const TGrapeCount* count : all) {
     if (shown.size() < top)
-      shown.push_back(count);
+      shown.push_back(*count);
     else
-      rest.Cards += count.Cards;
+      rest.Cards += count->Cards;
   }
   if (rest.Cards > 0) shown.push_back(rest);
   return shown;

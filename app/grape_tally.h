@@ -1,10 +1,14 @@
 // Cards counted by the first grape of their VITIGNO.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "text_key_hash.h"
 
 namespace talvesco {
 
@@ -29,7 +33,12 @@ class TGrapeTally {
   std::vector<TGrapeCount> Top(size_t top) const;
 
  private:
-  std::map<std::string, TGrapeCount> grapes_;  // by GrapeKey
+  std::vector<TGrapeCount> grapes_;
+  std::map<std::string, size_t> byKey_;  // GrapeKey to its place in grapes_
+  // Each VITIGNO text met, to its grape's place in grapes_ (kNoGrape for a
+  // text that names none): cards share their texts.
+  static constexpr size_t kNoGrape = SIZE_MAX;
+  std::unordered_map<std::string, size_t, TTextKeyHash, std::equal_to<>> known_;
 };
 
 }  // namespace talvesco

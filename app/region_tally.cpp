@@ -1,7 +1,5 @@
 #include "region_tally.h"
 
-#include <algorithm>
-
 #include "province_regions.h"
 
 namespace talvesco {
@@ -9,17 +7,24 @@ namespace talvesco {
 TRegionTally::TRegionTally() : regions_(ItalianRegions().size(), 0) {}
 
 TRegionSet TRegionTally::Add(std::string_view provincia) {
-  const std::set<int> named = RegionsNamedIn(provincia);
-  TRegionSet counted = 0;
-  for (int region : named) {
-    ++regions_[static_cast<size_t>(region)];
-    counted |= TRegionSet{1} << region;
+  auto known = known_.find(provincia);
+  if (known == known_.end()) {
+    TRegionSet named = 0;
+    for (int region : RegionsNamedIn(provincia)) named |= TRegionSet{1} << region;
+    if (named == 0) {
+      named = kOtherRegionBit;
+      otherTexts_.emplace_back(provincia);
+    }
+    known = known_.emplace(std::string(provincia), named).first;
   }
-  if (!named.empty()) return counted;
-  ++other_;
-  if (std::find(otherTexts_.begin(), otherTexts_.end(), provincia) == otherTexts_.end())
-    otherTexts_.emplace_back(provincia);
-  return kOtherRegionBit;
+  const TRegionSet named = known->second;
+  if (named == kOtherRegionBit) {
+    ++other_;
+    return named;
+  }
+  for (size_t region = 0; region < regions_.size(); ++region)
+    if ((named & (TRegionSet{1} << region)) != 0) ++regions_[region];
+  return named;
 }
 
 }  // namespace talvesco

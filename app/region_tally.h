@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "text_key_hash.h"
 
 namespace talvesco {
 
@@ -31,6 +34,8 @@ class TRegionTally {
   std::vector<int> regions_;
   int other_ = 0;
   std::vector<std::string> otherTexts_;
+  // The regions of each text met: cards share their PROVINCIA texts.
+  std::unordered_map<std::string, TRegionSet, TTextKeyHash, std::equal_to<>> known_;
 };
 
 }  // namespace talvesco

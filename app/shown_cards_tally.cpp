@@ -9,16 +9,11 @@
 #include "dataset/live_record_count.h"
 #include "locale/calendar.h"
 #include "locale/cp1252.h"
+#include "text_key_hash.h"
 
 namespace talvesco {
 
 namespace {
-
-// The field's text in the record the row view shows, as UTF-8; empty for a
-// catalogue without the field.
-std::string Text(const ruduv::TField* field) {
-  return field == nullptr ? std::string() : ruduv::Cp1252ToUtf8(field->AsString());
-}
 
 // The field's stored text, without a copy where the dataset keeps one.
 std::string_view StoredText(const ruduv::TField& field, std::string& buffer) {
@@ -28,6 +23,17 @@ std::string_view StoredText(const ruduv::TField& field, std::string& buffer) {
   return buffer;
 }
 
+// The field's text in the record the row view shows, as UTF-8: the stored
+// text itself when it is plain ASCII, as most are; empty for a catalogue
+// without the field.
+std::string_view Utf8Text(const ruduv::TField* field, std::string& buffer) {
+  if (field == nullptr) return {};
+  const std::string_view stored = StoredText(*field, buffer);
+  for (const char c : stored)
+    if (static_cast<unsigned char>(c) >= 0x80) return buffer = ruduv::Cp1252ToUtf8(stored);
+  return stored;
+}
+
 template <typename T>
 T Value(const ruduv::TField& field) {
   T value{};
@@ -35,13 +41,9 @@ T Value(const ruduv::TField& field) {
   return value;
 }
 
-struct TNameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
 // The shown cards' wines by VINO as stored, with the regions their cards
 // named.
-using TShownWines = std::unordered_map<std::string, TRegionSet, TNameHash, std::equal_to<>>;
+using TShownWines = std::unordered_map<std::string, TRegionSet, TTextKeyHash, std::equal_to<>>;
 
 // The regions of the shown card named `name`, or nothing when none is.
 class TWineFinder {
@@ -116,13 +118,20 @@ TShownCards TallyShownCards(ruduv::VEziviRavazez& cards, const TCellarRecords* c
   TShownWines wines;
   std::string buffer;
   const int shown = cards.RecordCount();
+  if (countCellar) wines.reserve(static_cast<size_t>(shown));
   for (int recNo = 1; recNo <= shown; ++recNo) {
     ruduv::TDataSet::TRowView card(cards, recNo);
     if (!card.Valid()) continue;
     ++tally.Shown;
-    const TRegionSet regions = tally.Regions.Add(Text(provincia));
-    tally.Grapes.Add(Text(vitigno));
-    if (countCellar) wines[std::string(StoredText(*vino, buffer))] |= regions;
+    const TRegionSet regions = tally.Regions.Add(Utf8Text(provincia, buffer));
+    tally.Grapes.Add(Utf8Text(vitigno, buffer));
+    if (!countCellar) continue;
+    const std::string_view name = StoredText(*vino, buffer);
+    const auto known = wines.find(name);
+    if (known != wines.end())
+      known->second |= regions;
+    else
+      wines.emplace(name, regions);
   }
   if (!countCellar) return tally;
   tally.CellarCounted = true;

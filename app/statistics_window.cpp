@@ -7,16 +7,24 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QDir>
+#include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/dialogs.h"
 #include "cellar.h"
+#include "chart_output.h"
 #include "chart_view.h"
 #include "dataset_link.h"
 #include "drinking_window.h"
 #include "error_handler.h"
+#include "file_choice.h"
+#include "printer_choice.h"
+#include "text_convert.h"
 #include "locale/calendar.h"
 #include "province_regions.h"
 
@@ -62,6 +70,11 @@ QLabel* Note(const char* name) {
 
 bool IsCellarChart(int chart) { return chart >= TStatisticsWindow::scVintages; }
 
+// The file a chart is first offered to be saved as.
+const char* const kPictureNames[] = {"statistiche-regioni", "statistiche-vitigni",
+                                     "statistiche-annate",  "statistiche-da-bere",
+                                     "statistiche-valore",  "statistiche-assaggi"};
+
 }  // namespace
 
 TStatisticsWindow::TStatisticsWindow(ruduv::VEziviRavazez& cards, ruduv::TDataSource& source,
@@ -87,6 +100,8 @@ TStatisticsWindow::TStatisticsWindow(ruduv::VEziviRavazez& cards, ruduv::TDataSo
   for (int chart = 0; chart < kCharts; ++chart) {
     Charts[chart] = new TChartView;
     Charts[chart]->setObjectName(QString("Chart%1").arg(chart));
+    // The keyboard's way to the bars is the list beside the chart.
+    Charts[chart]->setFocusPolicy(Qt::NoFocus);
     Lists[chart] = new QListWidget;
     Lists[chart]->setObjectName(QString("List%1").arg(chart));
     Lists[chart]->setMaximumWidth(260);
@@ -118,14 +133,31 @@ TStatisticsWindow::TStatisticsWindow(ruduv::VEziviRavazez& cards, ruduv::TDataSo
     });
   }
 
+  SavePictureButton = new QPushButton(QString::fromUtf8("Salva &immagine..."));
+  SavePictureButton->setObjectName("SavePictureButton");
+  SavePictureButton->setToolTip(QString::fromUtf8("Il grafico in un file PNG o SVG"));
+  PrintButton = new QPushButton(QString::fromUtf8("Stam&pa..."));
+  PrintButton->setObjectName("PrintButton");
+  for (QPushButton* button : {SavePictureButton, PrintButton}) button->setAutoDefault(false);
+  connect(SavePictureButton, &QPushButton::clicked, this,
+          [this] { Guarded([this] { SavePictureClick(); }); });
+  connect(PrintButton, &QPushButton::clicked, this, [this] { Guarded([this] { PrintClick(); }); });
+  connect(Tabs, &QTabWidget::currentChanged, this, [this] { ChartShownChanged(); });
+
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   top->addWidget(ShownLabel);
   top->addWidget(NarrowLabel, 1);
   top->addWidget(ShowAllButton);
+  // Beside, not below: twenty regions need the chart's whole height for
+  // their names.
+  top->addSpacing(12);
+  top->addWidget(SavePictureButton);
+  top->addWidget(PrintButton);
   layout->addLayout(top);
   layout->addWidget(Tabs, 1);
   ShowNarrowing();
+  ChartShownChanged();
 
   // Moving through the cards changes no count; typing in a field neither,
   // until the card is posted.
@@ -178,7 +210,9 @@ void TStatisticsWindow::CellarClosing() {
 
 void TStatisticsWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (stale_) Guarded([this] { Recount(); });
+  // Drawn once the window has its size: a chart first laid out smaller
+  // keeps its names cut short.
+  if (stale_) CountsChanged();
 }
 
 void TStatisticsWindow::CountsChanged() {
@@ -226,6 +260,7 @@ void TStatisticsWindow::ShowChart(TChart chart, const QString& title, const QStr
   QListWidget* list = Lists[chart];
   list->clear();
   for (const TBar& bar : bars) list->addItem(QString::fromUtf8("%1: %2").arg(bar.Name, bar.Text));
+  list->setCurrentRow(0);
   HearClicks(chart, direction);
 }
 
@@ -291,6 +326,7 @@ void TStatisticsWindow::DrawCellar() {
     Charts[chart]->setVisible(counts_.CellarCounted);
     Lists[chart]->setVisible(counts_.CellarCounted);
   }
+  ChartShownChanged();
   if (!counts_.CellarCounted) return;
 
   std::vector<TBar> vintages;
@@ -343,6 +379,7 @@ void TStatisticsWindow::DrawCellar() {
                             .arg(years[year].Name, years[year].Text,
                                  Italian().toString(*meanVotes[year], 'f', 1))
                       : QString::fromUtf8("%1: %2").arg(years[year].Name, years[year].Text));
+  list->setCurrentRow(0);
   HearClicks(scTastings, bdUp);
 }
 
@@ -381,11 +418,11 @@ std::vector<TCardNarrowing> TStatisticsWindow::NarrowingOf(TChart chart, size_t 
               WineNarrowing("in cantina", WinesWhere(lots, [] { return true; }))};
     case scTastings: {
       ruduv::VEziviRavazez& tastings = cellarRecords_->Tastings;
-      const ruduv::TField& data = tastings.FieldByName("DATA");
+      const ruduv::TField& tasted = tastings.FieldByName("DATA");
       return {WineNarrowing("assaggiati nel " + std::to_string(key), WinesWhere(tastings, [&] {
                               int32_t day = 0;
                               ruduv::TCivilDate date;
-                              return data.GetData(&day) && ruduv::DecodeDayNumber(day, date) &&
+                              return tasted.GetData(&day) && ruduv::DecodeDayNumber(day, date) &&
                                      date.year == key;
                             }))};
     }
@@ -424,6 +461,33 @@ void TStatisticsWindow::ShowNarrowing() {
                                        : QString::fromUtf8("Il catalogo mostra solo: %1.")
                                              .arg(words.join(QString::fromUtf8("; "))));
   ShowAllButton->setEnabled(!narrowings_.empty());
+}
+
+void TStatisticsWindow::ChartShownChanged() {
+  const bool drawn = !IsCellarChart(Tabs->currentIndex()) || counts_.CellarCounted;
+  SavePictureButton->setEnabled(drawn);
+  PrintButton->setEnabled(drawn);
+}
+
+void TStatisticsWindow::SavePictureClick() {
+  const int chart = Tabs->currentIndex();
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  const QString path = ChooseFile(
+      this, TFileAccess::Write, QString::fromUtf8("Salva immagine"),
+      QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(QString(kPictureNames[chart]) + ".png"),
+      QString::fromUtf8("Immagine PNG (*.png);;Disegno SVG (*.svg)"));
+  if (path.isEmpty()) return;
+  if (!SaveChartPicture(*Charts[chart], path))
+    ruduv::Dialogs().Error(
+        ToCp1252(QString::fromUtf8("Impossibile salvare l'immagine %1.").arg(QDir::toNativeSeparators(path))));
+}
+
+void TStatisticsWindow::PrintClick() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setDocName(Charts[Tabs->currentIndex()]->chart()->title());
+  if (!ChoosePrinter(this, printer)) return;
+  PrintChart(*Charts[Tabs->currentIndex()], printer);
 }
 
 }  // namespace talvesco

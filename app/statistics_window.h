@@ -67,6 +67,9 @@ class TStatisticsWindow : public QDialog {
   // is no cellar.
   std::array<QLabel*, kCharts> CellarNotes{};
 
+  // The chart of the current tab saved as a picture, or printed.
+  QPushButton* SavePictureButton = nullptr;
+  QPushButton* PrintButton = nullptr;
   // What the grid is narrowed to, and the button that shows every card again.
   QLabel* NarrowLabel = nullptr;
   QPushButton* ShowAllButton = nullptr;
@@ -112,6 +115,11 @@ class TStatisticsWindow : public QDialog {
   // What a chosen bar keeps.
   std::vector<TCardNarrowing> NarrowingOf(TChart chart, size_t bar);
   void ShowNarrowing();
+  // "Salva immagine..." and "Stampa..." of the current tab's chart, which
+  // the cellar's tabs lack without a cellar.
+  void SavePictureClick();
+  void PrintClick();
+  void ChartShownChanged();
 
   ruduv::VEziviRavazez& cards_;
   TCellar& cellar_;

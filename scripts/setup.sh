@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev libsqlite3-dev   # benchmarks and their reference
   qt6-base-dev                      # the window and its controls
   libqt6svg6                        # its pictures, drawn in SVG
+  qt6-svg-dev                       # the statistics' charts saved as SVG
   qt6-charts-dev libqt6opengl6-dev  # the statistics' charts (Qt6Charts's CMake files need Qt6OpenGL)
   fonts-liberation2                 # sans-serif fonts as wide as the window's
   qt6-translations-l10n             # Qt's own Italian texts ("Sì", "No")

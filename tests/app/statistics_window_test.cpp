@@ -11,12 +11,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QSvgRenderer>
 #include <QtTest>
 
 #include "cellar.h"
 #include "cellar_window.h"
+#include "file_choice.h"
 #include "find_edit.h"
 #include "main_window_access.h"
+#include "printer_choice.h"
 #include "main_window.h"
 #include "main_window_controls.h"
 #include "province_regions.h"
@@ -65,6 +70,7 @@ class StatisticsWindowTest : public QObject, talvesco::testing::TWindowTestSessi
   void countsWhatTheGridShows();
   void countsTheCellarOfTheShownCards();
   void aChosenBarNarrowsTheGrid();
+  void savesAndPrintsAChart();
 
  private:
   TStatisticsWindow* OpenStatistics() {
@@ -278,6 +284,61 @@ void StatisticsWindowTest::aChosenBarNarrowsTheGrid() {
   QTRY_COMPARE(statistics->ShownLabel->text(), QString("2 di 73 schede"));
   find->clear();
   QTRY_COMPARE(statistics->ShownLabel->text(), QString("73 di 73 schede"));
+  QVERIFY(errors_.isEmpty());
+}
+
+void StatisticsWindowTest::savesAndPrintsAChart() {
+  window_ = OpenWindow(talvesco::testing::kSamplePassword);
+  TStatisticsWindow* statistics = OpenStatistics();
+  QVERIFY2(statistics != nullptr, qPrintable(errors_.join('\n')));
+  statistics->Tabs->setCurrentIndex(TStatisticsWindow::scRegions);
+  QString suggested, answer;
+  SetFileChooser([&](QWidget*, TFileAccess access, const QString&, const QString& offered,
+                     const QString& filter) {
+    if (access != TFileAccess::Write || !filter.contains("*.svg")) return QString();
+    suggested = offered;
+    return answer;
+  });
+  answer = folder_->filePath("regioni.png");
+  QTest::mouseClick(statistics->SavePictureButton, Qt::LeftButton);
+  QVERIFY(suggested.endsWith("statistiche-regioni.png"));
+  const QImage picture(answer);
+  QVERIFY(!picture.isNull());
+  QCOMPARE(picture.size(), statistics->Charts[TStatisticsWindow::scRegions]->viewport()->size() * 2);
+
+  answer = folder_->filePath("regioni.svg");
+  QTest::mouseClick(statistics->SavePictureButton, Qt::LeftButton);
+  QSvgRenderer drawing(answer);
+  QVERIFY(drawing.isValid());
+  QFile svg(answer);
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(svg.readAll());
+  for (const char* shown : {"Schede per regione", "Piemonte", ">9<", "Sardegna"})
+    QVERIFY2(text.contains(shown), shown);
+
+  // A file that cannot be written: said, nothing left.
+  answer = folder_->filePath("nessuna/cartella.png");
+  QTest::mouseClick(statistics->SavePictureButton, Qt::LeftButton);
+  QCOMPARE(dialogs_->errors.size(), size_t{1});
+  QVERIFY(QString::fromStdString(dialogs_->errors.front()).contains("Impossibile salvare l'immagine"));
+  QVERIFY(!QFile::exists(answer));
+  SetFileChooser({});
+
+  // Printed, here to a PDF file: the chart's texts on one page.
+  const QString pdf = folder_->filePath("regioni.pdf");
+  SetPrinterChooser([&](QWidget*, QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  QTest::mouseClick(statistics->PrintButton, Qt::LeftButton);
+  SetPrinterChooser({});
+  QProcess pdfText;
+  pdfText.start("pdftotext", {pdf, "-"});
+  QVERIFY(pdfText.waitForFinished(60000));
+  const QString printed = QString::fromUtf8(pdfText.readAllStandardOutput());
+  for (const char* shown : {"Schede per regione", "Piemonte", "Sardegna"})
+    QVERIFY2(printed.contains(shown), shown);
   QVERIFY(errors_.isEmpty());
 }
 

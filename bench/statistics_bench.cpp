@@ -1,0 +1,91 @@
+// The statistics' figures over 1,000,000 cards, 3,000,000 lots and 1,000,000
+// tastings, as the window counts them after a change: the cards' charts
+// (regions and grapes) in one pass over the shown cards, and all six charts
+// (the cellar's four too) in one pass over the cards, one over every lot and
+// one over every tasting; and the step before, the rebuild of the window's
+// lists of every lot and every tasting. Cards, lots and tastings are
+// generated with fixed seeds (wine_cards.h, cellar_lots.h); each lot and
+// tasting names one of the cards' wines.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cellar_lots.h"
+#include "dataset/ezivi_ravazez.h"
+#include "shown_cards_tally.h"
+#include "wine_cards.h"
+
+namespace {
+
+using namespace ruduv;
+
+constexpr size_t kCards = 1'000'000;
+constexpr size_t kLots = 3'000'000;
+constexpr size_t kTastings = 1'000'000;
+
+struct TBenchCellar {
+  std::unique_ptr<VEziviRavazez> cards;
+  VEziviRavazez lots{"StatisticsLots"};
+  VEziviRavazez tastings{"StatisticsTastings"};
+};
+
+TBenchCellar& TheCellar() {
+  static TBenchCellar* cellar = [] {
+    auto* made = new TBenchCellar;
+    made->cards = talvesco::bench::OpenWineTable(kCards);
+    std::vector<std::string> names;
+    names.reserve(kCards);
+    for (made->cards->First(); !made->cards->Eof(); made->cards->Next())
+      names.push_back(made->cards->FieldByName("VINO").AsString());
+    made->cards->First();
+    const auto wine = [&names](int number) { return names[static_cast<size_t>(number) % names.size()]; };
+    TMemoryStream lots(talvesco::bench::LotTableStream(kLots, wine));
+    made->lots.OpenFromStream(lots);
+    TMemoryStream tastings(talvesco::bench::TastingTableStream(kTastings, wine));
+    made->tastings.OpenFromStream(tastings);
+    return made;
+  }();
+  return *cellar;
+}
+
+void BM_CardCharts(benchmark::State& state) {
+  TBenchCellar& cellar = TheCellar();
+  talvesco::TShownCards counts;
+  for (auto _ : state) {
+    counts = talvesco::TallyShownCards(*cellar.cards);
+    benchmark::DoNotOptimize(counts);
+  }
+  if (counts.Shown != static_cast<int>(kCards)) state.SkipWithError("cards not all counted");
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kCards));
+}
+BENCHMARK(BM_CardCharts)->Unit(benchmark::kMillisecond);
+
+void BM_AllCharts(benchmark::State& state) {
+  TBenchCellar& cellar = TheCellar();
+  const talvesco::TCellarRecords records{cellar.lots, cellar.tastings, 2026};
+  talvesco::TShownCards counts;
+  for (auto _ : state) {
+    counts = talvesco::TallyShownCards(*cellar.cards, &records);
+    benchmark::DoNotOptimize(counts);
+  }
+  if (counts.Cellar.Lots() != static_cast<int64_t>(kLots) ||
+      counts.Cellar.Tastings() != static_cast<int>(kTastings))
+    state.SkipWithError("lots or tastings not all counted");
+  state.counters["bottles"] = static_cast<double>(counts.Cellar.Bottles());
+}
+BENCHMARK(BM_AllCharts)->Unit(benchmark::kMillisecond);
+
+void BM_ListsRebuilt(benchmark::State& state) {
+  TBenchCellar& cellar = TheCellar();
+  for (auto _ : state) {
+    cellar.lots.RebuildVisibleList(false);
+    cellar.tastings.RebuildVisibleList(false);
+  }
+}
+BENCHMARK(BM_ListsRebuilt)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
