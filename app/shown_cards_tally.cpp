@@ -1,6 +1,7 @@
 #include "shown_cards_tally.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,8 +64,9 @@ class TWineFinder {
   TShownWines::const_iterator last_ = wines_.end();
 };
 
-void TallyLots(ruduv::VEziviRavazez& lots, const TShownWines& wines, int thisYear,
-               TCellarTally& tally) {
+// One range of records, [from, to], of the lots.
+void TallyLots(ruduv::VEziviRavazez& lots, const TShownWines& wines, int thisYear, int from,
+               int to, TCellarTally& tally) {
   const ruduv::TField& vino = lots.FieldByName("VINO");
   const ruduv::TField& annata = lots.FieldByName("ANNATA");
   const ruduv::TField& quantita = lots.FieldByName("QUANTITA");
@@ -73,8 +75,7 @@ void TallyLots(ruduv::VEziviRavazez& lots, const TShownWines& wines, int thisYea
   const ruduv::TField& bereEntro = lots.FieldByName("BERE_ENTRO");
   TWineFinder finder(wines);
   std::string buffer;
-  const int count = lots.RecordCount();
-  for (int recNo = 1; recNo <= count; ++recNo) {
+  for (int recNo = from; recNo <= to; ++recNo) {
     ruduv::TDataSet::TRowView lot(lots, recNo);
     if (!lot.Valid()) continue;
     const TRegionSet* regions = finder.Find(StoredText(vino, buffer));
@@ -85,15 +86,14 @@ void TallyLots(ruduv::VEziviRavazez& lots, const TShownWines& wines, int thisYea
   }
 }
 
-void TallyTastings(ruduv::VEziviRavazez& tastings, const TShownWines& wines,
+void TallyTastings(ruduv::VEziviRavazez& tastings, const TShownWines& wines, int from, int to,
                    TCellarTally& tally) {
   const ruduv::TField& vino = tastings.FieldByName("VINO");
   const ruduv::TField& data = tastings.FieldByName("DATA");
   const ruduv::TField& voto = tastings.FieldByName("VOTO");
   TWineFinder finder(wines);
   std::string buffer;
-  const int count = tastings.RecordCount();
-  for (int recNo = 1; recNo <= count; ++recNo) {
+  for (int recNo = from; recNo <= to; ++recNo) {
     ruduv::TDataSet::TRowView tasting(tastings, recNo);
     if (!tasting.Valid() || finder.Find(StoredText(vino, buffer)) == nullptr) continue;
     int32_t day = 0;
@@ -106,26 +106,64 @@ void TallyTastings(ruduv::VEziviRavazez& tastings, const TShownWines& wines,
 
 }  // namespace
 
-TShownCards TallyShownCards(ruduv::VEziviRavazez& cards, const TCellarRecords* cellar) {
-  TShownCards tally;
-  if (!cards.Active()) return tally;
-  tally.Total = ruduv::LiveRecordCount(cards);
-  const ruduv::TField* provincia = cards.FindField("PROVINCIA");
-  const ruduv::TField* vitigno = cards.FindField("VITIGNO");
-  const ruduv::TField* vino = cards.FindField("VINO");
-  const bool countCellar = cellar != nullptr && vino != nullptr && cellar->Lots.Active() &&
-                           cellar->Tastings.Active();
-  TShownWines wines;
+struct TShownCardsCount::TWines {
+  TShownWines byName;
+};
+
+TShownCardsCount::TShownCardsCount(ruduv::VEziviRavazez& cards, const TCellarRecords* cellar)
+    : cards_(cards), wines_(std::make_unique<TWines>()) {
+  if (!cards.Active()) {
+    pass_ = cpDone;
+    return;
+  }
+  counts_.Total = ruduv::LiveRecordCount(cards);
+  counts_.CellarCounted = cellar != nullptr && cards.FindField("VINO") != nullptr &&
+                          cellar->Lots.Active() && cellar->Tastings.Active();
+  if (counts_.CellarCounted) {
+    cellar_.emplace(*cellar);
+    wines_->byName.reserve(static_cast<size_t>(cards.RecordCount()));
+  }
+}
+
+TShownCardsCount::~TShownCardsCount() = default;
+
+bool TShownCardsCount::Step(int records) {
+  while (pass_ != cpDone && records > 0) {
+    ruduv::VEziviRavazez& read = pass_ == cpCards ? cards_
+                                 : pass_ == cpLots ? cellar_->Lots
+                                                   : cellar_->Tastings;
+    const int last = read.RecordCount();
+    const int to = last - next_ < records ? last : next_ + records - 1;
+    if (pass_ == cpCards)
+      CountCards(next_, to);
+    else if (pass_ == cpLots)
+      TallyLots(read, wines_->byName, cellar_->ThisYear, next_, to, counts_.Cellar);
+    else
+      TallyTastings(read, wines_->byName, next_, to, counts_.Cellar);
+    records -= to - next_ + 1;
+    next_ = to + 1;
+    if (next_ <= last) continue;
+    next_ = 1;
+    pass_ = pass_ == cpCards && counts_.CellarCounted ? cpLots
+            : pass_ == cpLots                         ? cpTastings
+                                                      : cpDone;
+  }
+  return pass_ == cpDone;
+}
+
+void TShownCardsCount::CountCards(int from, int to) {
+  const ruduv::TField* provincia = cards_.FindField("PROVINCIA");
+  const ruduv::TField* vitigno = cards_.FindField("VITIGNO");
+  const ruduv::TField* vino = cards_.FindField("VINO");
+  TShownWines& wines = wines_->byName;
   std::string buffer;
-  const int shown = cards.RecordCount();
-  if (countCellar) wines.reserve(static_cast<size_t>(shown));
-  for (int recNo = 1; recNo <= shown; ++recNo) {
-    ruduv::TDataSet::TRowView card(cards, recNo);
+  for (int recNo = from; recNo <= to; ++recNo) {
+    ruduv::TDataSet::TRowView card(cards_, recNo);
     if (!card.Valid()) continue;
-    ++tally.Shown;
-    const TRegionSet regions = tally.Regions.Add(Utf8Text(provincia, buffer));
-    tally.Grapes.Add(Utf8Text(vitigno, buffer));
-    if (!countCellar) continue;
+    ++counts_.Shown;
+    const TRegionSet regions = counts_.Regions.Add(Utf8Text(provincia, buffer));
+    counts_.Grapes.Add(Utf8Text(vitigno, buffer));
+    if (!counts_.CellarCounted) continue;
     const std::string_view name = StoredText(*vino, buffer);
     const auto known = wines.find(name);
     if (known != wines.end())
@@ -133,11 +171,13 @@ TShownCards TallyShownCards(ruduv::VEziviRavazez& cards, const TCellarRecords* c
     else
       wines.emplace(name, regions);
   }
-  if (!countCellar) return tally;
-  tally.CellarCounted = true;
-  TallyLots(cellar->Lots, wines, cellar->ThisYear, tally.Cellar);
-  TallyTastings(cellar->Tastings, wines, tally.Cellar);
-  return tally;
+}
+
+TShownCards TallyShownCards(ruduv::VEziviRavazez& cards, const TCellarRecords* cellar) {
+  TShownCardsCount count(cards, cellar);
+  while (!count.Step(std::numeric_limits<int>::max())) {
+  }
+  return std::move(count.Counts());
 }
 
 }  // namespace talvesco

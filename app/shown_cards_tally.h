@@ -3,6 +3,9 @@
 // the lots and tastings of the wines those cards name.
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include "cellar_tally.h"
 #include "grape_tally.h"
 #include "region_tally.h"
@@ -30,11 +33,37 @@ struct TCellarRecords {
   int ThisYear;
 };
 
-// One pass over the visible list, reading PROVINCIA and VITIGNO as stored (an
-// edit not yet posted is not counted); with `cellar`, then one pass over its
-// lots and one over its tastings, counting those whose VINO a shown card has
-// (a tasting without a date is left out). Nothing when the cards' dataset is
-// closed.
+// The count, made in steps so that a window counting a large catalogue can
+// answer between them: one pass over the cards' visible list, reading
+// PROVINCIA, VITIGNO and VINO as stored (an edit not yet posted is not
+// counted); with `cellar`, then one pass over its lots and one over its
+// tastings, counting those whose VINO a shown card has (a tasting without a
+// date is left out). Nothing when the cards' dataset is closed. The records
+// must not change between steps: a change calls for a new count.
+class TShownCardsCount {
+ public:
+  TShownCardsCount(ruduv::VEziviRavazez& cards, const TCellarRecords* cellar);
+  ~TShownCardsCount();
+
+  // Reads at most `records` more records; true once the count is whole.
+  bool Step(int records);
+  TShownCards& Counts() { return counts_; }
+
+ private:
+  enum TPass { cpCards, cpLots, cpTastings, cpDone };
+  struct TWines;
+
+  void CountCards(int from, int to);
+
+  ruduv::VEziviRavazez& cards_;
+  std::optional<TCellarRecords> cellar_;
+  std::unique_ptr<TWines> wines_;
+  TShownCards counts_;
+  TPass pass_ = cpCards;
+  int next_ = 1;  // the next record of the pass
+};
+
+// The whole count at once.
 TShownCards TallyShownCards(ruduv::VEziviRavazez& cards, const TCellarRecords* cellar = nullptr);
 
 }  // namespace talvesco

@@ -202,6 +202,7 @@ int64_t TStatisticsWindow::CellarChanges() const {
 }
 
 void TStatisticsWindow::CellarClosing() {
+  count_.reset();
   cellarRecords_.reset();
   allTastings_.Close();
   allLots_.Close();
@@ -247,7 +248,20 @@ const TCellarRecords* TStatisticsWindow::CellarRecords() {
 void TStatisticsWindow::Recount() {
   stale_ = false;
   cellarChanges_ = CellarChanges();
-  counts_ = TallyShownCards(cards_, CellarRecords());
+  count_ = std::make_unique<TShownCardsCount>(cards_, CellarRecords());
+  CountOn(++countNumber_);
+}
+
+void TStatisticsWindow::CountOn(unsigned number) {
+  // A change since asks for a new count, which is on its way.
+  if (number != countNumber_ || count_ == nullptr || stale_) return;
+  if (!count_->Step(kRecordsPerStep)) {
+    ShownLabel->setText(QString::fromUtf8("Conteggio in corso..."));
+    QTimer::singleShot(0, this, [this, number] { Guarded([&] { CountOn(number); }); });
+    return;
+  }
+  counts_ = std::move(count_->Counts());
+  count_.reset();
   ShownLabel->setText(QString::fromUtf8("%1 di %2 schede").arg(counts_.Shown).arg(counts_.Total));
   DrawRegions();
   DrawGrapes();

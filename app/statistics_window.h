@@ -3,8 +3,9 @@
 // those cards' wines, counted by vintage, drinking window, value by region and
 // year, each drawn as a chart on a tab of its own, with how many of the
 // catalogue's cards they are ("12 di 73 schede"). It counts again when the
-// cards, the find box's filter or the cellar change, while it is shown. Esc
-// closes it.
+// cards, the find box's filter or the cellar change, while it is shown, in
+// steps between which it answers (a million cards and their cellar take
+// about a second). Esc closes it.
 //
 // Choosing a bar (a click, or Enter in the list beside the chart) narrows the
 // catalogue's grid to the cards it stands for, within what the grid showed:
@@ -55,6 +56,9 @@ class TStatisticsWindow : public QDialog {
 
   // The top grapes shown, the rest being "Altri".
   static constexpr size_t kTopGrapes = 15;
+  // A count is read in steps of so many records (some tens of milliseconds
+  // each), between which the window answers.
+  static constexpr int kRecordsPerStep = 200'000;
 
   QLabel* ShownLabel = nullptr;  // "12 di 73 schede"
   QTabWidget* Tabs = nullptr;    // one tab per chart, in TChart's order
@@ -97,6 +101,9 @@ class TStatisticsWindow : public QDialog {
   // Counts at once when shown, else when it next shows; a burst of changes
   // counts once.
   void CountsChanged();
+  // Counts a step more of the count numbered `number`, and draws the charts
+  // once it is whole.
+  void CountOn(unsigned number);
   // The unsaved changes of the cellar's tables, which any change of their
   // records but an edit posted changes.
   int64_t CellarChanges() const;
@@ -130,6 +137,8 @@ class TStatisticsWindow : public QDialog {
   ruduv::TRuduvTable allLots_{"StatisticsLots"};
   ruduv::TRuduvTable allTastings_{"StatisticsTastings"};
   std::optional<TCellarRecords> cellarRecords_;
+  std::unique_ptr<TShownCardsCount> count_;
+  unsigned countNumber_ = 0;
   TShownCards counts_;
   // Per chart, what each bar stands for: a region, a vintage, a state, a year.
   std::array<std::vector<int>, kCharts> barKeys_;

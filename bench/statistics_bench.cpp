@@ -2,12 +2,15 @@
 // tastings, as the window counts them after a change: the cards' charts
 // (regions and grapes) in one pass over the shown cards, and all six charts
 // (the cellar's four too) in one pass over the cards, one over every lot and
-// one over every tasting; and the step before, the rebuild of the window's
-// lists of every lot and every tasting. Cards, lots and tastings are
+// one over every tasting; the longest of the steps in which the window makes
+// that count (the window answers between two); and the step before, the
+// rebuild of the window's lists of every lot and every tasting. Cards, lots and tastings are
 // generated with fixed seeds (wine_cards.h, cellar_lots.h); each lot and
 // tasting names one of the cards' wines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "cellar_lots.h"
 #include "dataset/ezivi_ravazez.h"
 #include "shown_cards_tally.h"
+#include "statistics_window.h"
 #include "wine_cards.h"
 
 namespace {
@@ -76,6 +80,34 @@ void BM_AllCharts(benchmark::State& state) {
   state.counters["bottles"] = static_cast<double>(counts.Cellar.Bottles());
 }
 BENCHMARK(BM_AllCharts)->Unit(benchmark::kMillisecond);
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The window's count in its steps; the counters give the longest step, in
+// processor milliseconds, and how many steps there were.
+void BM_WindowSteps(benchmark::State& state) {
+  TBenchCellar& cellar = TheCellar();
+  const talvesco::TCellarRecords records{cellar.lots, cellar.tastings, 2026};
+  double longest = 0;
+  int steps = 0;
+  for (auto _ : state) {
+    talvesco::TShownCardsCount count(*cellar.cards, &records);
+    steps = 0;
+    for (bool whole = false; !whole; ++steps) {
+      const double start = ThreadSeconds();
+      whole = count.Step(talvesco::TStatisticsWindow::kRecordsPerStep);
+      longest = std::max(longest, ThreadSeconds() - start);
+    }
+    benchmark::DoNotOptimize(count.Counts());
+  }
+  state.counters["longest_step_ms"] = longest * 1000;
+  state.counters["steps"] = steps;
+}
+BENCHMARK(BM_WindowSteps)->Unit(benchmark::kMillisecond);
 
 void BM_ListsRebuilt(benchmark::State& state) {
   TBenchCellar& cellar = TheCellar();
