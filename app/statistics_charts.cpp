@@ -61,6 +61,8 @@ void ShowBarChart(TChartView& view, const QString& title, const QString& unit,
   chart->addSeries(series);
   auto* nameAxis = new QBarCategoryAxis;
   nameAxis->append(names);
+  // Many names side by side stand upright, whole.
+  if (direction == bdUp && bars.size() > 8) nameAxis->setLabelsAngle(-90);
   QValueAxis* valueAxis = ValueAxis(unit, most);
   chart->addAxis(nameAxis, direction == bdAcross ? Qt::AlignLeft : Qt::AlignBottom);
   chart->addAxis(valueAxis, direction == bdAcross ? Qt::AlignBottom : Qt::AlignLeft);
@@ -95,13 +97,14 @@ void ShowTastingsChart(TChartView& view, const QString& title, const std::vector
   chart->addSeries(bars);
   auto* votes = new QLineSeries;
   votes->setName(QString::fromUtf8("Voto medio"));
-  QPen pen = votes->pen();
-  pen.setWidth(3);
-  votes->setPen(pen);
   votes->setPointsVisible(true);
   for (size_t year = 0; year < meanVotes.size(); ++year)
     if (meanVotes[year]) votes->append(static_cast<qreal>(year), *meanVotes[year]);
   chart->addSeries(votes);
+  // Thicker, in the colour the theme gave it once in the chart.
+  QPen pen = votes->pen();
+  pen.setWidth(3);
+  votes->setPen(pen);
 
   auto* nameAxis = new QBarCategoryAxis;
   nameAxis->append(names);

@@ -104,7 +104,7 @@ TStatisticsWindow::TStatisticsWindow(ruduv::VEziviRavazez& cards, ruduv::TDataSo
     Charts[chart]->setFocusPolicy(Qt::NoFocus);
     Lists[chart] = new QListWidget;
     Lists[chart]->setObjectName(QString("List%1").arg(chart));
-    Lists[chart]->setMaximumWidth(260);
+    Lists[chart]->setMaximumWidth(230);
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     if (IsCellarChart(chart)) {

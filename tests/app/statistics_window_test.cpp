@@ -71,6 +71,7 @@ class StatisticsWindowTest : public QObject, talvesco::testing::TWindowTestSessi
   void countsTheCellarOfTheShownCards();
   void aChosenBarNarrowsTheGrid();
   void savesAndPrintsAChart();
+  void drawsInTheDarkOnADarkPalette();
 
  private:
   TStatisticsWindow* OpenStatistics() {
@@ -188,6 +189,7 @@ void StatisticsWindowTest::countsTheCellarOfTheShownCards() {
   const char* const pictures[] = {"vintages", "drinking", "value", "tastings"};
   for (int chart = TStatisticsWindow::scVintages; chart < TStatisticsWindow::kCharts; ++chart) {
     statistics->Tabs->setCurrentIndex(chart);
+    QCoreApplication::processEvents();  // laid out as the screen would be
     QVERIFY(statistics->grab().save(
         QString(PICTURES_DIR "/statistics_%1.png").arg(pictures[chart - TStatisticsWindow::scVintages])));
   }
@@ -339,6 +341,34 @@ void StatisticsWindowTest::savesAndPrintsAChart() {
   const QString printed = QString::fromUtf8(pdfText.readAllStandardOutput());
   for (const char* shown : {"Schede per regione", "Piemonte", "Sardegna"})
     QVERIFY2(printed.contains(shown), shown);
+  QVERIFY(errors_.isEmpty());
+}
+
+void StatisticsWindowTest::drawsInTheDarkOnADarkPalette() {
+  const QPalette light = QApplication::palette();
+  QPalette dark = light;
+  dark.setColor(QPalette::Window, QColor(40, 40, 44));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Base, QColor(28, 28, 30));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::Button, QColor(55, 55, 60));
+  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  QApplication::setPalette(dark);
+  CopySampleCellar();
+  window_ = OpenWindow(talvesco::testing::kSamplePassword);
+  TStatisticsWindow* statistics = OpenStatistics();
+  QVERIFY2(statistics != nullptr, qPrintable(errors_.join('\n')));
+  for (int chart = 0; chart < TStatisticsWindow::kCharts; ++chart)
+    QCOMPARE(statistics->Charts[chart]->chart()->theme(), QChart::ChartThemeDark);
+  // For a person to look at: the names and the values stand out.
+  for (const auto& [chart, name] : {std::pair{TStatisticsWindow::scRegions, "regions"},
+                                    std::pair{TStatisticsWindow::scTastings, "tastings"}}) {
+    statistics->Tabs->setCurrentIndex(chart);
+    QCoreApplication::processEvents();  // laid out as the screen would be
+    QVERIFY(statistics->grab().save(QString(PICTURES_DIR "/statistics_%1_dark.png").arg(name)));
+  }
+  window_.reset();
+  QApplication::setPalette(light);
   QVERIFY(errors_.isEmpty());
 }
 
