@@ -2,6 +2,7 @@
 
 #include <QAbstractSeries>
 #include <QChart>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -23,7 +24,10 @@ void TChartView::drawForeground(QPainter* painter, const QRectF& rect) {
   QChart* shown = chart();
   if (shown == nullptr || texts_.empty()) return;
   painter->save();
+  // In the scene's pixels, as the chart's own texts: a printer's points are
+  // others.
   QFont font = shown->font();
+  font.setPixelSize(QFontInfo(font).pixelSize());
   painter->setFont(font);
   painter->setPen(shown->titleBrush().color());
   const QFontMetricsF metrics(font);

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -156,6 +157,15 @@ TStatisticsWindow::TStatisticsWindow(ruduv::VEziviRavazez& cards, ruduv::TDataSo
   top->addWidget(PrintButton);
   layout->addLayout(top);
   layout->addWidget(Tabs, 1);
+  // From the tabs to the list of the chart shown (the others are hidden),
+  // then the buttons.
+  QWidget* previous = Tabs->tabBar();
+  for (QWidget* next : std::initializer_list<QWidget*>{
+           Lists[0], Lists[1], Lists[2], Lists[3], Lists[4], Lists[5], ShowAllButton,
+           SavePictureButton, PrintButton}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
   ShowNarrowing();
   ChartShownChanged();
 

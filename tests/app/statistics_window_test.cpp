@@ -104,6 +104,17 @@ void ClickBar(TChartView& view, int index) {
                     view.mapFromScene(chart->mapToScene(middle)));
 }
 
+// The height on the page of the first word `word` of a PDF file.
+double WordHeight(const QString& pdf, const QString& word) {
+  QProcess boxes;
+  boxes.start("pdftotext", {"-bbox", pdf, "-"});
+  boxes.waitForFinished(60000);
+  const QRegularExpression box(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">)re" +
+                               QRegularExpression::escape(word) + "<");
+  const QRegularExpressionMatch found = box.match(QString::fromUtf8(boxes.readAllStandardOutput()));
+  return found.hasMatch() ? found.captured(2).toDouble() - found.captured(1).toDouble() : 0;
+}
+
 void PressEnterOn(QListWidget& list, int row) {
   list.setFocus();
   list.setCurrentRow(row);
@@ -341,6 +352,9 @@ void StatisticsWindowTest::savesAndPrintsAChart() {
   const QString printed = QString::fromUtf8(pdfText.readAllStandardOutput());
   for (const char* shown : {"Schede per regione", "Piemonte", "Sardegna"})
     QVERIFY2(printed.contains(shown), shown);
+  // The values by the bars as large as the names beside them.
+  QCOMPARE(WordHeight(pdf, "9") / WordHeight(pdf, "Piemonte") > 0.7, true);
+  QCOMPARE(WordHeight(pdf, "9") / WordHeight(pdf, "Piemonte") < 1.4, true);
   QVERIFY(errors_.isEmpty());
 }
 
