@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "dark_palette.h"
 #include "info_dialog.h"
 #include "main_window.h"
 #include "main_window_access.h"
@@ -20,22 +21,6 @@
 using namespace talvesco;
 
 namespace {
-
-QPalette DarkPalette() {
-  QPalette dark;
-  dark.setColor(QPalette::Window, QColor(45, 45, 48));
-  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-  dark.setColor(QPalette::Base, QColor(30, 30, 32));
-  dark.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
-  dark.setColor(QPalette::Text, QColor(230, 230, 230));
-  dark.setColor(QPalette::Button, QColor(55, 55, 60));
-  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-  dark.setColor(QPalette::HighlightedText, Qt::white);
-  dark.setColor(QPalette::Light, QColor(80, 80, 86));
-  dark.setColor(QPalette::Dark, QColor(20, 20, 22));
-  return dark;
-}
 
 // How many pixels of `area` are dark: text drawn dark on a light row.
 int DarkPixels(const QImage& image, const QRect& area) {
@@ -70,7 +55,7 @@ class AppearanceTest : public QObject, talvesco::testing::TWindowTestSession {
 };
 
 void AppearanceTest::changedRowsStayReadableUnderADarkPalette() {
-  QApplication::setPalette(DarkPalette());
+  QApplication::setPalette(talvesco::testing::DarkPalette());
   std::unique_ptr<TMain> window = OpenWindow(talvesco::testing::kSamplePassword);
   // The second card changed (light yellow), the first current (highlighted).
   window->Table1.First();

@@ -18,6 +18,7 @@
 
 #include "cellar.h"
 #include "cellar_window.h"
+#include "dark_palette.h"
 #include "file_choice.h"
 #include "find_edit.h"
 #include "main_window_access.h"
@@ -360,14 +361,7 @@ void StatisticsWindowTest::savesAndPrintsAChart() {
 
 void StatisticsWindowTest::drawsInTheDarkOnADarkPalette() {
   const QPalette light = QApplication::palette();
-  QPalette dark = light;
-  dark.setColor(QPalette::Window, QColor(40, 40, 44));
-  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-  dark.setColor(QPalette::Base, QColor(28, 28, 30));
-  dark.setColor(QPalette::Text, QColor(230, 230, 230));
-  dark.setColor(QPalette::Button, QColor(55, 55, 60));
-  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-  QApplication::setPalette(dark);
+  QApplication::setPalette(talvesco::testing::DarkPalette());
   CopySampleCellar();
   window_ = OpenWindow(talvesco::testing::kSamplePassword);
   TStatisticsWindow* statistics = OpenStatistics();
