@@ -76,7 +76,8 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   cellar_ = std::make_unique<TCellar>(Database1, DataSource1);
   BuildLayout();
   BindHandlers();
-  journal_ = std::make_unique<TJournalKeeper>(*this, Table1, DataSource1);
+  journal_ = std::make_unique<TJournalKeeper>(*this, Table1, DataSource1, *cellar_,
+                                              [this] { return CellarAtHand(); });
   // The find box regards accents unless the user chose otherwise, at any
   // start, and searches the column it searched last.
   FindEdit1->setIgnoreAccents(RememberedIgnoreAccents());
@@ -95,6 +96,8 @@ TMain::~TMain() {
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
   cellarWindow_ = nullptr;
   wholeCellarWindow_ = nullptr;
+  // The journals observe the cellar's tables: they go first, left on the disk.
+  journal_.reset();
   cellar_.reset();
 }
 
