@@ -29,12 +29,13 @@ bool Editing(const ruduv::TRuduvTable& table) {
 
 TJournalKeeper::TJournalKeeper(QWidget& window, ruduv::TRuduvTable& table,
                                ruduv::TDataSource& source, TCellar& cellar,
-                               std::function<bool()> openCellar)
+                               std::function<bool()> openCellar, ruduv::TReplayWatch cardReplay)
     : window_(window),
       table_(table),
       source_(source),
       cellar_(cellar),
-      openCellar_(std::move(openCellar)) {
+      openCellar_(std::move(openCellar)),
+      cardReplay_(std::move(cardReplay)) {
   typing_.setSingleShot(true);
   typing_.setInterval(kTypingPause);
   connect(&typing_, &QTimer::timeout, this, [this] { TypingPaused(); });
@@ -127,7 +128,13 @@ void TJournalKeeper::OfferLeftJournals() {
   std::vector<TLeftJournal> journals;
   for (const std::unique_ptr<TJournaled>& journaled : journals_) {
     ruduv::TRuduvTable& table = *journaled->tables.front();
-    journals.push_back({&table, TablePath(table), journaled->journal.get(), &table == &table_, {}});
+    const bool catalogue = &table == &table_;
+    journals.push_back({&table,
+                        TablePath(table),
+                        journaled->journal.get(),
+                        catalogue,
+                        catalogue ? cardReplay_ : ruduv::TReplayWatch{},
+                        {}});
   }
   const std::vector<TLeftJournal> left = ReadLeftJournals(std::move(journals));
   if (!AskToReplay(left)) return;

@@ -13,7 +13,8 @@
 // tables left one. The cellar's journals hold what the cards' ties did to
 // their records, so while they are made again the ties leave those tables
 // alone; a catalogue's journal left alone (by a window before the cellar had
-// journals) is made again with the ties following its renames as they did.
+// journals) is made again with the ties following its cards as they did:
+// renamed, deleted, taken back and restored.
 //
 // A save or a discard removes each journal (the engine's journal hears them);
 // a close that leaves nothing unsaved, or loses it by the user's word, removes
@@ -32,6 +33,7 @@
 #include "cellar.h"
 #include "data/data_source.h"
 #include "dataset/change_journal.h"
+#include "dataset/journal_replay.h"
 #include "dataset/ruduv_table.h"
 #include "dataset_link.h"
 
@@ -41,9 +43,11 @@ class TJournalKeeper : public QObject {
   Q_OBJECT
  public:
   // `openCellar` opens the cellar for writing when the folder has one: false
-  // when it does not.
+  // when it does not. `cardReplay` follows the cards' changes made again
+  // where the table's events do not tell the ties of them.
   TJournalKeeper(QWidget& window, ruduv::TRuduvTable& table, ruduv::TDataSource& source,
-                 TCellar& cellar, std::function<bool()> openCellar);
+                 TCellar& cellar, std::function<bool()> openCellar,
+                 ruduv::TReplayWatch cardReplay);
   ~TJournalKeeper() override;
 
   // The table has just been opened: when it is writable, offers back the
@@ -83,6 +87,7 @@ class TJournalKeeper : public QObject {
   ruduv::TDataSource& source_;
   TCellar& cellar_;
   std::function<bool()> openCellar_;
+  ruduv::TReplayWatch cardReplay_;
   QTimer typing_;
   // The catalogue's journal first, then the lots' and the tastings'.
   std::vector<std::unique_ptr<TJournaled>> journals_;

@@ -150,7 +150,7 @@ void ReplayLeftJournals(const std::vector<TLeftJournal>& left) {
         table.BeforeDelete = beforeDelete;
         table.BeforePost = beforePost;
       });
-      outcome = ruduv::ReplayJournal(journal.recovery, table, kLabelField);
+      outcome = ruduv::ReplayJournal(journal.recovery, table, kLabelField, journal.watch);
     }
     if (outcome.applied == 0) ruduv::SetJournalAside(journal.journal->Path());
     if (outcome.missing.empty()) continue;

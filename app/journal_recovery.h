@@ -32,6 +32,8 @@ struct TLeftJournal {
   ruduv::TChangeJournal* journal = nullptr;
   // The catalogue's table, whose records are the cards; else a cellar's.
   bool catalogue = false;
+  // What the table's owner hears of each change made again.
+  ruduv::TReplayWatch watch;
   // What ReadLeftJournals read.
   ruduv::TJournalRecovery recovery;
 };

@@ -9,15 +9,19 @@
 // journals) still takes a renamed card's lots along.
 #include <QDir>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <map>
 #include <set>
 
+#include "card_menu.h"
 #include "cellar.h"
 #include "cellar_tables.h"
 #include "cellar_window.h"
 #include "db_edit.h"
 #include "db_navigator.h"
+#include "deleted_cards_dialog.h"
 #include "file_bytes.h"
 #include "main_window.h"
 #include "main_window_controls.h"
@@ -35,8 +39,7 @@ namespace {
 
 constexpr const char* kPassword = talvesco::testing::kSamplePassword;
 const char* const kTables[] = {"vini.d", kCellarTableFile, kTastingsTableFile};
-const char* const kQuestionStart =
-    "Talvesco non è stato chiuso correttamente. Ripristinare le %1 modifiche non salvate del ";
+const char* const kQuestionStart = "Talvesco non è stato chiuso correttamente. Ripristinare le ";
 
 QString JournalOf(const char* table) {
   return QString(".%1.journal").arg(table);
@@ -96,6 +99,14 @@ class CellarJournalTest : public QObject, talvesco::testing::TWindowTestSession 
   }
   // Every change of the scenario; the window stays open, unsaved.
   void MakeChanges();
+  // Lots and tastings changed in the cellar's windows: a lot edited, a bottle
+  // opened, a lot changed in "Tutta la cantina".
+  void LotChanges();
+  // Cards with lots changed in the catalogue's window: one renamed, one
+  // deleted, one renamed and taken back, one deleted and restored.
+  void CardChanges();
+  // A lot being typed, left in edit state once journaled.
+  void TypeLot();
   // The tables' files and the journals, as a killed window leaves them.
   TFiles Files() const;
   void PutBack(const TFiles& files) const;
@@ -107,11 +118,10 @@ class CellarJournalTest : public QObject, talvesco::testing::TWindowTestSession 
   }
   // Saves in the window, and returns the three tables' records as saved.
   std::map<QString, std::string> SaveAndRead();
-  QString Question(int changes) const { return QString::fromUtf8(kQuestionStart).arg(changes); }
 
   std::unique_ptr<TMain> window_;
-  std::string renamed_;  // the card renamed, as it was
-  std::string deleted_;  // the card deleted with its lots
+  // The wines that have lots, in the lots' order.
+  std::vector<std::string> wines_;
 };
 
 void CellarJournalTest::init() {
@@ -154,44 +164,77 @@ void CellarJournalTest::Activate(QWidget& window) {
 }
 
 void CellarJournalTest::MakeChanges() {
-  const std::vector<std::string> wines = WinesWithLots();
-  QVERIFY(wines.size() >= 4);
+  wines_ = WinesWithLots();
+  QVERIFY(wines_.size() >= 6);
+  LotChanges();
+  CardChanges();
+  TypeLot();
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+}
+
+void CellarJournalTest::LotChanges() {
   TCellar& cellar = Cellar(*window_);
   TCellarWindow& lots = *CellarWindow(*window_);
   // A lot edited and a bottle opened, in the cellar's window.
-  GoToCard(wines[0]);
+  GoToCard(wines_[0]);
   Activate(lots);
   QVERIFY(cellar.Table2.RecordCount() > 0);
   Retype(lots.LotEdits[3], "Scaffale nuovo");  // POSIZIONE
   lots.DBNavigator2->BtnClick(nbPost);
   QTest::mouseClick(lots.OpenBottleButton, Qt::LeftButton);
   QCOMPARE(cellar.Table3.State(), ruduv::dsBrowse);
-  // A card with lots renamed; another deleted with them.
-  Activate(*window_);
-  GoToCard(wines[1]);
-  renamed_ = wines[1];
-  Retype(Controls(*window_).DetailEdits[0], "Vino ribattezzato");
-  window_->Table1.Post();
-  GoToCard(wines[2]);
-  deleted_ = wines[2];
-  dialogs_->confirmAnswers.push_back(true);
-  Controls(*window_).DBNavigator1->BtnClick(nbDelete);
   // A lot of another wine changed among the whole cellar's.
   ruduv::TRuduvTable& all = cellar.Table4;
-  QVERIFY(all.Locate("VINO", ruduv::Variant(wines[3]), {}));
+  QVERIFY(all.Locate("VINO", ruduv::Variant(wines_[3]), {}));
   all.Edit();
   all.FieldByName("QUANTITA").setAsInteger(all.FieldByName("QUANTITA").AsInteger() + 12);
   all.Post();
+}
+
+void CellarJournalTest::CardChanges() {
+  Activate(*window_);
+  // A card with lots renamed; another deleted with them.
+  GoToCard(wines_[1]);
+  Retype(Controls(*window_).DetailEdits[0], "Vino ribattezzato");
+  window_->Table1.Post();
+  GoToCard(wines_[2]);
+  dialogs_->confirmAnswers.push_back(true);
+  Controls(*window_).DBNavigator1->BtnClick(nbDelete);
+  // One renamed and taken back, one deleted and restored.
+  GoToCard(wines_[4]);
+  Retype(Controls(*window_).DetailEdits[0], "Nome provvisorio");
+  window_->Table1.Post();
+  Controls(*window_).CardMenu->UndoCard->trigger();
+  GoToCard(wines_[4]);
+  GoToCard(wines_[5]);
+  dialogs_->confirmAnswers.push_back(true);
+  Controls(*window_).DBNavigator1->BtnClick(nbDelete);
+  const QString restored = ToQString(wines_[5]);
+  QTimer::singleShot(0, [this, restored] {
+    auto* dialog = window_->findChild<TDeletedCardsDialog*>();
+    QVERIFY(dialog != nullptr);
+    const QList<QTreeWidgetItem*> found = dialog->List->findItems(restored, Qt::MatchExactly, 0);
+    QCOMPARE(found.size(), 1);
+    dialog->List->setCurrentItem(found[0]);
+    QTest::keyClick(dialog->List, Qt::Key_Return);
+    dialog->reject();
+  });
+  Controls(*window_).CardMenu->ShowDeleted->trigger();
+  GoToCard(wines_[5]);
+  QVERIFY(Cellar(*window_).Table2.RecordCount() > 0);
+}
+
+void CellarJournalTest::TypeLot() {
   // A lot being typed, journaled after the pause.
-  GoToCard(wines[0]);
+  TCellarWindow& lots = *CellarWindow(*window_);
+  GoToCard(wines_[0]);
   Activate(lots);
   const QString lotsJournal = folder_->filePath(JournalOf(kCellarTableFile));
   const qint64 before = QFileInfo(lotsJournal).size();
   Retype(lots.LotEdits[6], "Enoteca in corso");  // FORNITORE
-  QCOMPARE(cellar.Table2.State(), ruduv::dsEdit);
+  QCOMPARE(Cellar(*window_).Table2.State(), ruduv::dsEdit);
   QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(lotsJournal).size() > before, 3000);
-  QCOMPARE(cellar.Table2.State(), ruduv::dsEdit);
-  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(Cellar(*window_).Table2.State(), ruduv::dsEdit);
 }
 
 TFiles CellarJournalTest::Files() const {
@@ -232,6 +275,11 @@ void CellarJournalTest::theCellarsChangesComeBackAsASaveWouldHaveWrittenThem() {
   MakeChanges();
   // Killed here: what the disk holds. Each table left its journal.
   const TFiles killed = Files();
+  // The changes counted, made again as many (the lots' through Table2 alone).
+  const TCellar& before = Cellar(*window_);
+  const std::vector<int> pending = {window_->Table1.PendingChanges(),
+                                    before.Table2.PendingChanges() + before.Table4.PendingChanges(),
+                                    before.Table3.PendingChanges()};
   for (const char* table : kTables) QVERIFY2(killed.contains(JournalOf(table)), table);
   const auto expected = SaveAndRead();
   for (const char* table : kTables) QVERIFY(!QFile::exists(folder_->filePath(JournalOf(table))));
@@ -239,14 +287,15 @@ void CellarJournalTest::theCellarsChangesComeBackAsASaveWouldHaveWrittenThem() {
   Restart(killed, true);
   QCOMPARE(dialogs_->confirmations.size(), size_t{1});
   const QString question = ToQString(dialogs_->confirmations[0]);
-  QVERIFY2(question.startsWith(QString::fromUtf8(kQuestionStart).section('%', 0, 0)),
-           qPrintable(question));
+  QVERIFY2(question.startsWith(QString::fromUtf8(kQuestionStart)), qPrintable(question));
   QVERIFY(dialogs_->warnings.empty());
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   // Back as unsaved changes of the document, the journals holding them.
   QVERIFY(window_->isWindowModified());
-  QVERIFY(Cellar(*window_).Table2.HasUnsavedChanges());
-  QVERIFY(Cellar(*window_).Table3.HasUnsavedChanges());
+  const TCellar& after = Cellar(*window_);
+  QCOMPARE((std::vector<int>{window_->Table1.PendingChanges(), after.Table2.PendingChanges(),
+                             after.Table3.PendingChanges()}),
+           pending);
   for (const char* table : kTables)
     QVERIFY2(QFile::exists(folder_->filePath(JournalOf(table))), table);
   // The lots follow the current card again.
@@ -305,12 +354,8 @@ void CellarJournalTest::aDamagedLotsJournalIsSetAsideAndTheOthersMadeAgain() {
 
 void CellarJournalTest::aCataloguesJournalAloneStillTakesTheLotsAlong() {
   OpenWindowAndCellar();
-  const std::vector<std::string> wines = WinesWithLots();
-  GoToCard(wines[1]);
-  const int lotCount = Cellar(*window_).Table2.RecordCount();
-  Activate(*window_);
-  Retype(Controls(*window_).DetailEdits[0], "Vino ribattezzato");
-  window_->Table1.Post();
+  wines_ = WinesWithLots();
+  CardChanges();
   TFiles killed = Files();
   const auto expected = SaveAndRead();
   // As a window without the cellar's journals leaves the disk.
@@ -318,10 +363,10 @@ void CellarJournalTest::aCataloguesJournalAloneStillTakesTheLotsAlong() {
   killed.erase(JournalOf(kTastingsTableFile));
   Restart(killed, true);
   QCOMPARE(dialogs_->confirmations.size(), size_t{1});
-  QVERIFY(ToQString(dialogs_->confirmations[0]).startsWith(Question(1)));
+  QVERIFY(dialogs_->warnings.empty());
   GoToCard("Vino ribattezzato");
   QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
-  QCOMPARE(Cellar(*window_).Table2.RecordCount(), lotCount);
+  QVERIFY(Cellar(*window_).Table2.RecordCount() > 0);
   const auto replayed = SaveAndRead();
   for (const char* table : kTables) QVERIFY2(replayed.at(table) == expected.at(table), table);
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));

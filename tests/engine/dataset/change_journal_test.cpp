@@ -166,6 +166,33 @@ TEST_P(ChangeJournalTest, AClonesChangesAreJournaledOnceWithTheTables) {
   EXPECT_EQ(recovered.outcome.missing, std::vector<std::string>());
 }
 
+TEST_P(ChangeJournalTest, TheOwnerHearsEachChangeAtItsRecordAndOnceMade) {
+  Change("Soave", "Soave Classico");
+  Delete("Gavi");
+  for (const VEziviRavazez::TDeletedRecord& deleted : table_->DeletedRecordValues("VINO"))
+    ASSERT_TRUE(table_->RestoreDeletedRecord(deleted.bookmark));
+  Go("Soave Classico");
+  ASSERT_TRUE(table_->RevertRecord());
+  journal_.reset();
+  auto table = OpenTable("Table2");
+  const TJournalRecovery recovery = ReadChangeJournal(journalPath_, *table, path_);
+  std::vector<std::string> heard;
+  TReplayWatch watch;
+  watch.atRecord = [&](const TLoggedChange& change) {
+    heard.push_back(std::to_string(change.kind) + " at " + table->FieldByName("VINO").AsString());
+  };
+  watch.made = [&](const TLoggedChange& change) {
+    heard.push_back(std::to_string(change.kind) + " made, at " +
+                    table->FieldByName("VINO").AsString());
+  };
+  ReplayJournal(recovery, *table, "VINO", watch);
+  const std::vector<std::string> expected = {"0 at Soave",      "0 made, at Soave Classico",
+                                             "2 at Gavi",       "2 made, at Soave Classico",
+                                             "3 made, at Gavi", "4 at Soave Classico",
+                                             "4 made, at Soave"};
+  EXPECT_EQ(heard, expected);
+}
+
 TEST_P(ChangeJournalTest, NoCardTextIsInTheClearOfAProtectedTablesJournal) {
   Change("Soave", "Soave Classico");
   AppendCard("Lambrusco di Sorbara");
