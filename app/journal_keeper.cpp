@@ -133,7 +133,7 @@ void TJournalKeeper::OfferLeftJournals() {
                         TablePath(table),
                         journaled->journal.get(),
                         catalogue,
-                        catalogue ? cardReplay_ : ruduv::TReplayWatch{},
+                        catalogue ? cardReplay_ : CellarReplay(table),
                         {}});
   }
   const std::vector<TLeftJournal> left = ReadLeftJournals(std::move(journals));
@@ -153,6 +153,14 @@ void TJournalKeeper::OfferLeftJournals() {
     wholeTables.push_back(journal.table);
   }
   ReplayLeftJournals(left);
+}
+
+ruduv::TReplayWatch TJournalKeeper::CellarReplay(ruduv::TRuduvTable& table) {
+  ruduv::TReplayWatch watch;
+  watch.atRecord = [this, &table](const ruduv::TLoggedChange& change) {
+    if (change.kind == ruduv::ckDelete) cellar_.Ties.ReplayedDeletion(table);
+  };
+  return watch;
 }
 
 bool TJournalKeeper::eventFilter(QObject* watched, QEvent* event) {
