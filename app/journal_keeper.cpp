@@ -74,8 +74,7 @@ void TJournalKeeper::Finish() {
   journals_.clear();
 }
 
-TJournalKeeper::TJournaled& TJournalKeeper::Journal(ruduv::TRuduvTable& table,
-                                                    ruduv::TDataSource& source) {
+void TJournalKeeper::Journal(ruduv::TRuduvTable& table, ruduv::TDataSource& source) {
   auto journaled = std::make_unique<TJournaled>();
   const std::string tablePath = TablePath(table);
   journaled->journal =
@@ -83,7 +82,6 @@ TJournalKeeper::TJournaled& TJournalKeeper::Journal(ruduv::TRuduvTable& table,
   journaled->journal->OnWriteFailure = [this](const std::string& message) { WriteFailed(message); };
   Hear(*journaled, table, source);
   journals_.push_back(std::move(journaled));
-  return *journals_.back();
 }
 
 void TJournalKeeper::Hear(TJournaled& journaled, ruduv::TRuduvTable& table,

@@ -70,7 +70,7 @@ class TJournalKeeper : public QObject {
   };
 
   // Journals `table`'s changes, heard through `source`.
-  TJournaled& Journal(ruduv::TRuduvTable& table, ruduv::TDataSource& source);
+  void Journal(ruduv::TRuduvTable& table, ruduv::TDataSource& source);
   void Hear(TJournaled& journaled, ruduv::TRuduvTable& table, ruduv::TDataSource& source);
   // The cellar's tables have opened, or its clone of the lots.
   void JournalCellar();
