@@ -171,10 +171,8 @@ void CellarModelTest::Crash() {
   window_ = OpenWindow(kPassword);
   dialogs_->confirmAnswers.clear();  // no question when nothing was left
   OpenCellar();
-  // A new window has opened no bottle; and its ties know nothing of the cards
-  // deleted before: such a card comes back from its list without its cellar.
+  // A new window has opened no bottle to take back.
   openings_.clear();
-  deletions_.clear();
 }
 
 void CellarModelTest::Check(const char* step) {
