@@ -8,6 +8,7 @@
 #include <random>
 
 #include "store/record_data.h"
+#include "support/literal_sort.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
 
@@ -16,34 +17,7 @@ namespace {
 
 using testing::Buffer;
 
-// The scheme exactly as it is written down, recursion and all.
-template <class Compare>
-void LiteralSort(std::vector<TRecordEntry*>& list, int left, int right, const Compare& compare) {
-  int i, j;
-  do {
-    i = left;
-    j = right;
-    TRecordEntry* pivot = list[(left + right) / 2];
-    do {
-      while (compare(list[i], pivot) < 0) ++i;
-      while (compare(list[j], pivot) > 0) --j;
-      if (i <= j) {
-        std::swap(list[i], list[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (left < j) LiteralSort(list, left, j, compare);
-    left = i;
-  } while (i < right);
-}
-
-void LiteralSort(std::vector<TRecordEntry*>& list, int left, int right,
-                 const TSortContext& context) {
-  LiteralSort(list, left, right, [&context](const TRecordEntry* a, const TRecordEntry* b) {
-    return CompareEntries(a, b, context);
-  });
-}
+using testing::LiteralSort;
 
 class RecordSort : public ::testing::Test {
  protected:
@@ -141,8 +115,7 @@ TEST_F(RecordSort, SameOrderAsTheLiteralScheme) {
       const TSortContext context = Context(c.names, c.caseInsensitive, c.descending);
       std::vector<TRecordEntry*> expected = store_.Entries();
       std::vector<TRecordEntry*> actual = store_.Entries();
-      if (!expected.empty())
-        LiteralSort(expected, 0, static_cast<int>(expected.size()) - 1, context);
+      LiteralSort(expected, context);
       SortEntries(actual, context);
       ASSERT_EQ(actual, expected);
     }
@@ -158,7 +131,7 @@ TEST_F(RecordSort, LongListsKeepTheOrderOfTheLiteralScheme) {
       SCOPED_TRACE(std::string(names) + (descending ? " desc" : ""));
       const TSortContext context = Context(names, false, descending);
       std::vector<TRecordEntry*> expected = store_.Entries();
-      LiteralSort(expected, 0, static_cast<int>(expected.size()) - 1, context);
+      LiteralSort(expected, context);
       std::vector<TRecordEntry*> sorted = store_.Entries();
       SortEntries(sorted, context);
       ASSERT_EQ(sorted, expected);
