@@ -79,6 +79,7 @@ bool TCellar::Open(const std::string& password, bool readOnly) {
       throw;
     }
   }
+  if (OnOpen) OnOpen();
   return true;
 }
 
@@ -86,6 +87,7 @@ void TCellar::OpenAllLots() {
   if (Table4.Active() || !Table2.Active()) return;
   Table4.setReadOnly(Table2.ReadOnly());
   Table4.Open();
+  if (OnAllLotsOpen) OnAllLotsOpen();
 }
 
 bool TCellar::Present() const {

@@ -76,6 +76,9 @@ class TCellar {
   std::function<QDate()> Today = [] { return QDate::currentDate(); };
   // Told whenever either table's count of unsaved changes starts or ends.
   std::function<void()> OnNeedToSaveChange;
+  // Told once Table2 and Table3 have opened, and once Table4 has.
+  std::function<void()> OnOpen;
+  std::function<void()> OnAllLotsOpen;
 
  private:
   // Rebuilds the list of `lots` (Table2 or Table4) when the events at hand

@@ -63,9 +63,17 @@ TCellarTies::THeld TCellarTies::Held() const {
   return held;
 }
 
+std::vector<ruduv::TRuduvTable*> TCellarTies::Tied() const {
+  std::vector<ruduv::TRuduvTable*> tied;
+  for (ruduv::TRuduvTable* table : {&lots_, &tastings_})
+    if (std::find(suspended_.begin(), suspended_.end(), table) == suspended_.end())
+      tied.push_back(table);
+  return tied;
+}
+
 void TCellarTies::Rename(const std::string& from, const std::string& to) {
   if (from == to || !lots_.Active() || !tastings_.Active()) return;
-  for (ruduv::TRuduvTable* table : {&lots_, &tastings_}) {
+  for (ruduv::TRuduvTable* table : Tied()) {
     WithWine(*table, from, [this, table, &to] {
       ruduv::TField& wine = table->FieldByName("VINO");
       const auto at = std::find(table->Fields().begin(), table->Fields().end(), &wine);
@@ -113,7 +121,7 @@ void TCellarTies::CardDeleted(const ruduv::TBookmark& card, const std::string& n
   TDeletedCard deleted{card, SavedName(card, name), {}};
   savedNames_.erase(card);
   if (!lots_.Active() || !tastings_.Active()) return;
-  for (ruduv::TRuduvTable* table : {&lots_, &tastings_}) {
+  for (ruduv::TRuduvTable* table : Tied()) {
     TGone& gone = deleted.gone.emplace_back(TGone{table, {}, {}});
     WithWine(*table, name, [table, &gone] {
       for (const ruduv::TBookmark& record : ShownRecords(*table)) {

@@ -13,6 +13,10 @@
 // by a range of its own over VINO, then lets the tables follow the card again.
 // The tables' checks at post are not run for these steps: they change only
 // VINO, and a record must follow its card whatever else it holds.
+//
+// While a journal of unsaved changes of a cellar table is made again, that
+// journal already holds what the ties did to its records: the ties leave the
+// table alone (Suspend) until the replay is over (Resume).
 #pragma once
 
 #include <map>
@@ -52,6 +56,9 @@ class TCellarTies {
   // The deleted card came back, with its saved values: so do its records,
   // under its saved name.
   void CardRestored(const ruduv::TBookmark& card);
+  // The ties leave `table` alone, or no longer do.
+  void Suspend(const ruduv::TRuduvTable& table) { suspended_.push_back(&table); }
+  void Resume() { suspended_.clear(); }
   // The tables were saved, given up or closed: what was done stays done.
   void Forget() {
     savedNames_.clear();
@@ -73,6 +80,8 @@ class TCellarTies {
     std::vector<TGone> gone;
   };
 
+  // The tables the ties act on: both, but a suspended one.
+  std::vector<ruduv::TRuduvTable*> Tied() const;
   // The records of wine `from` become wine `to`'s.
   void Rename(const std::string& from, const std::string& to);
   // The name `card` had at the last save, given its name now.
@@ -88,6 +97,7 @@ class TCellarTies {
   std::map<ruduv::TBookmark, std::string, TBookmarkOrder> savedNames_;
   std::map<ruduv::TBookmark, std::vector<ruduv::Variant>, TBookmarkOrder> savedValues_;
   std::vector<TDeletedCard> deleted_;
+  std::vector<const ruduv::TRuduvTable*> suspended_;
 };
 
 }  // namespace talvesco

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
+#include <utility>
 
 #include "base/dialogs.h"
+#include "base/scope_exit.h"
 #include "error_handler.h"
 #include "journal_recovery.h"
 #include "text_convert.h"
@@ -14,68 +17,173 @@ namespace {
 // How long after the last key an edit in progress is journaled, in ms.
 constexpr int kTypingPause = 1000;
 
+std::string TablePath(const ruduv::TRuduvTable& table) {
+  return table.FilePath(table.TableName());
+}
+
+bool Editing(const ruduv::TRuduvTable& table) {
+  return table.State() == ruduv::dsEdit || table.State() == ruduv::dsInsert;
+}
+
 }  // namespace
 
 TJournalKeeper::TJournalKeeper(QWidget& window, ruduv::TRuduvTable& table,
-                               ruduv::TDataSource& source)
-    : window_(window), table_(table) {
-  editing_.OnEditingChange = [this] {
-    if (!editing_.Editing()) EditingEnded();
-  };
-  editing_.setDataSource(&source);
+                               ruduv::TDataSource& source, TCellar& cellar,
+                               std::function<bool()> openCellar, ruduv::TReplayWatch cardReplay)
+    : window_(window),
+      table_(table),
+      source_(source),
+      cellar_(cellar),
+      openCellar_(std::move(openCellar)),
+      cardReplay_(std::move(cardReplay)) {
   typing_.setSingleShot(true);
   typing_.setInterval(kTypingPause);
   connect(&typing_, &QTimer::timeout, this, [this] { TypingPaused(); });
+  cellar_.OnOpen = [this] { JournalCellar(); };
+  cellar_.OnAllLotsOpen = [this] { JournalAllLots(); };
   qApp->installEventFilter(this);
 }
 
 TJournalKeeper::~TJournalKeeper() {
   qApp->removeEventFilter(this);
-  journal_.reset();
-  editing_.setDataSource(nullptr);
+  cellar_.OnOpen = nullptr;
+  cellar_.OnAllLotsOpen = nullptr;
+  journals_.clear();
 }
 
 void TJournalKeeper::Start() {
-  journal_.reset();
+  journals_.clear();
   typing_.stop();
   if (!table_.Active() || table_.ReadOnly()) return;
-  const std::string tablePath = table_.FilePath(table_.TableName());
-  journal_ =
-      std::make_unique<ruduv::TChangeJournal>(table_, ruduv::JournalPathOf(tablePath), tablePath);
-  journal_->OnWriteFailure = [this](const std::string& message) { WriteFailed(message); };
-  OfferJournal(table_, tablePath, *journal_);
+  Journal(table_, source_);
+  // The cellar's journals are offered with the catalogue's: its tables open
+  // now (and are journaled as they open).
+  if (!cellar_.Active() && CellarJournalsLeft()) {
+    try {
+      openCellar_();
+    } catch (...) {
+      HandleError(std::current_exception());
+    }
+  }
+  OfferLeftJournals();
 }
 
 void TJournalKeeper::Finish() {
   typing_.stop();
-  if (journal_ == nullptr) return;
-  journal_->Finish();
-  journal_.reset();
+  for (const std::unique_ptr<TJournaled>& journaled : journals_) journaled->journal->Finish();
+  journals_.clear();
+}
+
+TJournalKeeper::TJournaled& TJournalKeeper::Journal(ruduv::TRuduvTable& table,
+                                                    ruduv::TDataSource& source) {
+  auto journaled = std::make_unique<TJournaled>();
+  const std::string tablePath = TablePath(table);
+  journaled->journal =
+      std::make_unique<ruduv::TChangeJournal>(table, ruduv::JournalPathOf(tablePath), tablePath);
+  journaled->journal->OnWriteFailure = [this](const std::string& message) { WriteFailed(message); };
+  Hear(*journaled, table, source);
+  journals_.push_back(std::move(journaled));
+  return *journals_.back();
+}
+
+void TJournalKeeper::Hear(TJournaled& journaled, ruduv::TRuduvTable& table,
+                          ruduv::TDataSource& source) {
+  journaled.tables.push_back(&table);
+  auto link = std::make_unique<TDataSetLink>();
+  // A cancel ends the edit journaled in progress; a post has ended it already.
+  link->OnEditingChange = [journal = journaled.journal.get(), heard = link.get()] {
+    if (!heard->Editing()) journal->LogEditEnded();
+  };
+  link->setDataSource(&source);
+  journaled.editing.push_back(std::move(link));
+}
+
+void TJournalKeeper::JournalCellar() {
+  // Only beside the catalogue's own journal: never for a read-only window.
+  if (journals_.empty()) return;
+  journals_.resize(1);
+  if (cellar_.Table2.ReadOnly()) return;
+  Journal(cellar_.Table2, cellar_.DataSource2);
+  Journal(cellar_.Table3, cellar_.DataSource3);
+  JournalAllLots();
+}
+
+void TJournalKeeper::JournalAllLots() {
+  if (journals_.size() < 3 || !cellar_.Table4.Active()) return;
+  TJournaled& lots = *journals_[1];
+  for (const ruduv::TRuduvTable* table : lots.tables)
+    if (table == &cellar_.Table4) return;
+  lots.journal->AlsoObserve(cellar_.Table4);
+  Hear(lots, cellar_.Table4, cellar_.DataSource4);
+}
+
+bool TJournalKeeper::CellarJournalsLeft() const {
+  for (const ruduv::TRuduvTable* table : {&cellar_.Table2, &cellar_.Table3})
+    if (QFile::exists(QFile::decodeName(ruduv::JournalPathOf(TablePath(*table)).c_str())))
+      return true;
+  return false;
+}
+
+void TJournalKeeper::OfferLeftJournals() {
+  std::vector<TLeftJournal> journals;
+  for (const std::unique_ptr<TJournaled>& journaled : journals_) {
+    ruduv::TRuduvTable& table = *journaled->tables.front();
+    const bool catalogue = &table == &table_;
+    journals.push_back({&table,
+                        TablePath(table),
+                        journaled->journal.get(),
+                        catalogue,
+                        catalogue ? cardReplay_ : ruduv::TReplayWatch{},
+                        {}});
+  }
+  const std::vector<TLeftJournal> left = ReadLeftJournals(std::move(journals));
+  if (!AskToReplay(left)) return;
+  // A cellar table's journal holds what the ties did to it: they leave it
+  // alone meanwhile. It shows every record while it is made again (a change
+  // reaches only a record shown), following the current card afterwards.
+  std::vector<ruduv::TRuduvTable*> wholeTables;
+  const ruduv::TScopeExit followCards([&] {
+    for (ruduv::TRuduvTable* table : wholeTables) table->setMasterSource(&source_);
+    cellar_.Ties.Resume();
+  });
+  for (const TLeftJournal& journal : left) {
+    if (journal.catalogue) continue;
+    cellar_.Ties.Suspend(*journal.table);
+    journal.table->setMasterSource(nullptr);
+    wholeTables.push_back(journal.table);
+  }
+  ReplayLeftJournals(left);
 }
 
 bool TJournalKeeper::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (journal_ != nullptr && (type == QEvent::KeyPress || type == QEvent::InputMethod)) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget != nullptr && (widget == &window_ || window_.isAncestorOf(widget))) typing_.start();
+  if (!journals_.empty() && (type == QEvent::KeyPress || type == QEvent::InputMethod)) {
+    // The window's own windows (the cellar's) are typed in too.
+    for (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr;
+         widget = widget->parentWidget()) {
+      if (widget == &window_) {
+        typing_.start();
+        break;
+      }
+    }
   }
   return QObject::eventFilter(watched, event);
 }
 
 void TJournalKeeper::TypingPaused() {
-  if (journal_ == nullptr) return;
-  const ruduv::TDataSetState state = table_.State();
-  if (state != ruduv::dsEdit && state != ruduv::dsInsert) return;
-  try {
-    if (const auto editing = table_.EditInProgress()) journal_->LogEditInProgress(*editing);
-  } catch (const std::exception&) {
-    // A value its field refuses: the post will say so; the last one journaled stands.
+  for (const std::unique_ptr<TJournaled>& journaled : journals_) {
+    // A file's one edit in progress: the first of its datasets editing.
+    for (ruduv::TRuduvTable* table : journaled->tables) {
+      if (!Editing(*table)) continue;
+      try {
+        if (const auto editing = table->EditInProgress())
+          journaled->journal->LogEditInProgress(*editing);
+      } catch (const std::exception&) {
+        // A value its field refuses: the post will say so; the last one journaled stands.
+      }
+      break;
+    }
   }
-}
-
-void TJournalKeeper::EditingEnded() {
-  // A cancel ends the edit journaled in progress; a post has ended it already.
-  if (journal_ != nullptr) journal_->LogEditEnded();
 }
 
 void TJournalKeeper::WriteFailed(const std::string& message) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "alt_keys.h"
@@ -76,7 +77,8 @@ TMain::TMain(TMainSettings settings, QWidget* parent)
   cellar_ = std::make_unique<TCellar>(Database1, DataSource1);
   BuildLayout();
   BindHandlers();
-  journal_ = std::make_unique<TJournalKeeper>(*this, Table1, DataSource1);
+  journal_ = std::make_unique<TJournalKeeper>(
+      *this, Table1, DataSource1, *cellar_, [this] { return CellarAtHand(); }, CardReplay());
   // The find box regards accents unless the user chose otherwise, at any
   // start, and searches the column it searched last.
   FindEdit1->setIgnoreAccents(RememberedIgnoreAccents());
@@ -95,6 +97,8 @@ TMain::~TMain() {
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
   cellarWindow_ = nullptr;
   wholeCellarWindow_ = nullptr;
+  // The journals observe the cellar's tables: they go first, left on the disk.
+  journal_.reset();
   cellar_.reset();
 }
 
@@ -313,6 +317,29 @@ void TMain::Table1AfterPost(ruduv::TDataSet& /*dataSet*/) {
   if (name == before.name) return;
   CellarAtHand();
   cellar_->Ties.CardRenamed(before.card, before.name, name, before.wasSaved);
+}
+
+ruduv::TReplayWatch TMain::CardReplay() {
+  // As UndoCardClick and the deleted cards' dialog do; the deletion asks
+  // nothing, and its AfterDelete does the rest. A tie that fails is shown,
+  // and the replay goes on.
+  auto takenBack = std::make_shared<TCardBefore>();
+  ruduv::TReplayWatch watch;
+  watch.atRecord = [this, takenBack](const ruduv::TLoggedChange& change) {
+    Guarded([&] {
+      if (change.kind == ruduv::ckDelete && CellarAtHand()) deletedCard_ = CurrentCard();
+      if (change.kind == ruduv::ckTakeBack) *takenBack = CurrentCard();
+    });
+  };
+  watch.made = [this, takenBack](const ruduv::TLoggedChange& change) {
+    Guarded([&] {
+      if (change.kind == ruduv::ckTakeBack && CellarAtHand())
+        cellar_->Ties.CardTakenBack(takenBack->card, takenBack->name);
+      if (change.kind == ruduv::ckRestore && CellarAtHand())
+        cellar_->Ties.CardRestored(Table1.GetBookmark());
+    });
+  };
+  return watch;
 }
 
 void TMain::CellarClick() {

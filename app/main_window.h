@@ -21,6 +21,7 @@
 #include "catalogue_location.h"
 #include "data/data_source.h"
 #include "dataset/database.h"
+#include "dataset/journal_replay.h"
 #include "dataset/ruduv_table.h"
 #include "main_window_controls.h"
 #include "print_commands.h"
@@ -194,6 +195,11 @@ class TMain : public QWidget, private TMainControls {
   std::optional<TCardBefore> editedCard_;
   std::optional<TCardBefore> deletedCard_;
   TCardBefore CurrentCard() const;
+  // The cards' deletions, take-backs and restores of a journal made again
+  // take their lots and tastings along as the user's did (a rename does
+  // through Table1AfterPost); the ties leave alone a table whose own journal
+  // holds what they did.
+  ruduv::TReplayWatch CardReplay();
 };
 
 }  // namespace talvesco

@@ -21,6 +21,14 @@ TChangeJournal::TChangeJournal(VEziviRavazez& table, std::string path, std::stri
 
 TChangeJournal::~TChangeJournal() {
   if (table_.ChangeObserver() == this) table_.setChangeObserver(nullptr);
+  for (VEziviRavazez* clone : clones_)
+    if (clone->ChangeObserver() == this) clone->setChangeObserver(nullptr);
+}
+
+void TChangeJournal::AlsoObserve(VEziviRavazez& clone) {
+  if (std::find(clones_.begin(), clones_.end(), &clone) != clones_.end()) return;
+  clones_.push_back(&clone);
+  clone.setChangeObserver(this);
 }
 
 void TChangeJournal::Begin() {

@@ -16,6 +16,10 @@
 // less the purged ones before it), and records added since come after the
 // store's entries of that moment.
 //
+// A clone of the table (a dataset sharing its store) changes the same file:
+// the journal hears it too (AlsoObserve), each change once, from the dataset
+// that made it, and its records are named in the one store as the table's.
+//
 // Writing never throws into the dataset: a write that fails keeps its entry
 // for the next write (the file never skips one) and tells OnWriteFailure once
 // until a write succeeds again. A change that cannot even be made an entry
@@ -54,6 +58,9 @@ class TChangeJournal : public TChangeObserver {
   TChangeJournal& operator=(const TChangeJournal&) = delete;
 
   const std::string& Path() const { return path_; }
+  // Journals the changes made through `clone`, open on the table's store,
+  // too; it becomes the clone's change observer.
+  void AlsoObserve(VEziviRavazez& clone);
   void ChangeLogged(const TLoggedChange& change) noexcept override;
   // The edit or insertion in progress (VEziviRavazez::EditInProgress), which
   // a later one, a post or LogEditEnded supersedes.
@@ -88,6 +95,7 @@ class TChangeJournal : public TChangeObserver {
   void Fail(const std::exception& error) noexcept;
 
   VEziviRavazez& table_;
+  std::vector<VEziviRavazez*> clones_;
   std::string path_;
   std::string tablePath_;
   std::unique_ptr<TJournalWriter> writer_;

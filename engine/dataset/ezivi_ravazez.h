@@ -287,8 +287,9 @@ class VEziviRavazez : public TDataSet {
   // dataset's store (none is read for ckInsert, ckDiscard and ckSave),
   // `change.values` a record data block in its layout. A
   // record that the visible list does not show cannot be gone to: "Record is
-  // not found".
-  void ApplyChange(const TLoggedChange& change);
+  // not found". `atRecord`, when given, runs once the record of an edit, a
+  // deletion or a take-back is the current one, before it changes.
+  void ApplyChange(const TLoggedChange& change, const std::function<void()>& atRecord = {});
   // The edit or insertion in progress as the change its post would make,
   // the controls' pending values written into the record first (as a post
   // writes them; a value a field refuses raises its error): ckEdit with the

@@ -20,11 +20,16 @@ TBookmark BookmarkOf(const TRecordEntry* entry) {
 
 }  // namespace
 
-void VEziviRavazez::ApplyChange(const TLoggedChange& change) {
+void VEziviRavazez::ApplyChange(const TLoggedChange& change,
+                                const std::function<void()>& atRecord) {
   CheckActive();
+  const auto goToRecord = [&] {
+    GoToEntry(change.entry);
+    if (atRecord) atRecord();
+  };
   switch (change.kind) {
     case ckEdit:
-      GoToEntry(change.entry);
+      goToRecord();
       Edit();
       TakeValues(change.values);
       Post();
@@ -35,14 +40,14 @@ void VEziviRavazez::ApplyChange(const TLoggedChange& change) {
       Post();
       return;
     case ckDelete:
-      GoToEntry(change.entry);
+      goToRecord();
       Delete();
       return;
     case ckRestore:
       if (!RestoreDeletedRecord(BookmarkOf(change.entry))) RaiseError(Name(), msg::kRecordNotFound);
       return;
     case ckTakeBack:
-      GoToEntry(change.entry);
+      goToRecord();
       RevertRecord();
       return;
     case ckDiscard:

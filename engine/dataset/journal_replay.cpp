@@ -155,7 +155,7 @@ TJournalRecovery ReadChangeJournal(const std::string& path, VEziviRavazez& table
 }
 
 TReplayOutcome ReplayJournal(const TJournalRecovery& recovery, VEziviRavazez& table,
-                             std::string_view labelField) {
+                             std::string_view labelField, const TReplayWatch& watch) {
   const TRuduvCursor& store = *table.Store();
   TReplayOutcome outcome;
   RecordFinder finder(table);
@@ -188,14 +188,18 @@ TReplayOutcome ReplayJournal(const TJournalRecovery& recovery, VEziviRavazez& ta
       change.values = values.data();
     }
     try {
-      table.ApplyChange(change);
+      table.ApplyChange(change, [&] {
+        if (watch.atRecord) watch.atRecord(change);
+      });
       ++outcome.applied;
       if (change.kind == ckInsert) finder.Added(added, store.Entries().back());
     } catch (const std::exception&) {
       if (table.State() == dsEdit || table.State() == dsInsert) table.Cancel();
       if (change.kind == ckInsert) finder.Added(added, nullptr);
       notMade(entry);
+      continue;
     }
+    if (watch.made) watch.made(change);
   }
   return outcome;
 }

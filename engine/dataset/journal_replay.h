@@ -4,6 +4,7 @@
 // back unsaved, with their statuses, and can be saved or taken back.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +43,21 @@ struct TReplayOutcome {
   std::vector<std::string> missing;
 };
 
+// What the table's owner hears of each change made again, to follow it
+// where the table's events do not tell (a take-back, a restore): `atRecord`
+// once the record of an edit, a deletion or a take-back is current, before it
+// changes; `made` once the change is made. An exception from `atRecord`
+// leaves the change not made; one from `made` ends the replay.
+struct TReplayWatch {
+  std::function<void(const TLoggedChange&)> atRecord;
+  std::function<void(const TLoggedChange&)> made;
+};
+
 // Makes the changes of `recovery` again on `table`. A record of the file is
 // the one at its place when its values there are those the journal names,
 // else the first other record with those values.
 TReplayOutcome ReplayJournal(const TJournalRecovery& recovery, VEziviRavazez& table,
-                             std::string_view labelField);
+                             std::string_view labelField, const TReplayWatch& watch = {});
 
 // Sets the journal at `path` aside, never deleting it: renamed with the date
 // and time of its last change, "dir/.vini.d.journal.2026-12-13_15.42.07"

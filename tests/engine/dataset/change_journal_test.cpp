@@ -133,6 +133,66 @@ TEST_P(ChangeJournalTest, EveryKindOfChangeComesBack) {
   ExpectTheSameAfterRecovery();
 }
 
+TEST_P(ChangeJournalTest, AClonesChangesAreJournaledOnceWithTheTables) {
+  TRuduvTable clone("Table4");
+  clone.setLoadMode(lmClone);
+  clone.setCloneDS(table_.get());
+  clone.setIndexFieldNames("VINO");
+  clone.Open();
+  journal_->AlsoObserve(clone);
+  const auto changeInClone = [&clone](const char* vino, const char* newVino) {
+    ASSERT_TRUE(clone.Locate("VINO", Variant(vino), 0)) << vino;
+    clone.Edit();
+    clone.FieldByName("VINO").setAsString(newVino);
+    clone.Post();
+  };
+  Change("Soave", "Soave Classico");
+  changeInClone("Gavi", "Gavi di Gavi");
+  clone.Append();
+  clone.FieldByName("VINO").setAsString("Chianti");
+  clone.Post();
+  AppendCard("Lambrusco");
+  clone.RebuildVisibleList(true);  // as the window does after a post of the other
+  changeInClone("Lambrusco", "Lambrusco di Sorbara");  // the table's new card, through the clone
+  ASSERT_TRUE(clone.Locate("VINO", Variant("Amarone"), 0));
+  clone.Delete();
+  table_->RebuildVisibleList(true);
+  const std::string state = NotedState(*table_);
+  clone.Close();
+  const Recovered recovered = Recover();
+  // Every change once: made again through one dataset, they count as many.
+  EXPECT_EQ(recovered.recovery.changes.size(), size_t{6});
+  EXPECT_EQ(NotedState(*recovered.table), state);
+  EXPECT_EQ(recovered.outcome.missing, std::vector<std::string>());
+}
+
+TEST_P(ChangeJournalTest, TheOwnerHearsEachChangeAtItsRecordAndOnceMade) {
+  Change("Soave", "Soave Classico");
+  Delete("Gavi");
+  for (const VEziviRavazez::TDeletedRecord& deleted : table_->DeletedRecordValues("VINO"))
+    ASSERT_TRUE(table_->RestoreDeletedRecord(deleted.bookmark));
+  Go("Soave Classico");
+  ASSERT_TRUE(table_->RevertRecord());
+  journal_.reset();
+  auto table = OpenTable("Table2");
+  const TJournalRecovery recovery = ReadChangeJournal(journalPath_, *table, path_);
+  std::vector<std::string> heard;
+  TReplayWatch watch;
+  watch.atRecord = [&](const TLoggedChange& change) {
+    heard.push_back(std::to_string(change.kind) + " at " + table->FieldByName("VINO").AsString());
+  };
+  watch.made = [&](const TLoggedChange& change) {
+    heard.push_back(std::to_string(change.kind) + " made, at " +
+                    table->FieldByName("VINO").AsString());
+  };
+  ReplayJournal(recovery, *table, "VINO", watch);
+  const std::vector<std::string> expected = {"0 at Soave",      "0 made, at Soave Classico",
+                                             "2 at Gavi",       "2 made, at Soave Classico",
+                                             "3 made, at Gavi", "4 at Soave Classico",
+                                             "4 made, at Soave"};
+  EXPECT_EQ(heard, expected);
+}
+
 TEST_P(ChangeJournalTest, NoCardTextIsInTheClearOfAProtectedTablesJournal) {
   Change("Soave", "Soave Classico");
   AppendCard("Lambrusco di Sorbara");
