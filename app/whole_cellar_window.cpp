@@ -134,7 +134,7 @@ std::vector<TGridColumn> TWholeCellarWindow::LotColumns() {
   TGridColumn card;
   card.fieldName = "SCHEDA";
   card.title = "Scheda";
-  card.width = 90;
+  card.width = 100;
   card.computed = std::make_shared<TGridColumn::TComputedText>([this] {
     return HasCard(cellar_.Table4.FieldByName("VINO").AsString()) ? QString()
                                                                   : QString("senza scheda");
