@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace talvesco {
@@ -58,17 +59,41 @@ TCellarTies::THeld TCellarTies::Held() const {
   held.tastings = tastings_.RecordCount();
   for (int recNo = 1; recNo <= held.lots; ++recNo) {
     ruduv::TDataSet::TRowView lot(lots_, recNo);
-    if (lot.Valid()) held.bottles += std::max<int64_t>(lots_.FieldByName("QUANTITA").AsInteger(), 0);
+    if (lot.Valid())
+      held.bottles += std::max<int64_t>(lots_.FieldByName("QUANTITA").AsInteger(), 0);
   }
   return held;
+}
+
+bool TCellarTies::Suspended(const ruduv::TRuduvTable* table) const {
+  return std::find(suspended_.begin(), suspended_.end(), table) != suspended_.end();
 }
 
 std::vector<ruduv::TRuduvTable*> TCellarTies::Tied() const {
   std::vector<ruduv::TRuduvTable*> tied;
   for (ruduv::TRuduvTable* table : {&lots_, &tastings_})
-    if (std::find(suspended_.begin(), suspended_.end(), table) == suspended_.end())
-      tied.push_back(table);
+    if (!Suspended(table)) tied.push_back(table);
   return tied;
+}
+
+void TCellarTies::ReplayedDeletion(ruduv::TRuduvTable& table) {
+  if (table.UpdateStatus() == ruduv::usInserted) replayedNew_[&table].push_back(Values(table));
+}
+
+void TCellarTies::FindReplayed(TGone& gone) {
+  ruduv::TRuduvTable& table = *gone.table;
+  for (const auto& deleted : table.DeletedRecordValues("VINO"))
+    if (deleted.values.at(0).ToString() == gone.replayedWine)
+      gone.saved.push_back(deleted.bookmark);
+  const size_t wineIndex = static_cast<size_t>(
+      std::find(table.Fields().begin(), table.Fields().end(), &table.FieldByName("VINO")) -
+      table.Fields().begin());
+  std::vector<std::vector<ruduv::Variant>>& added = replayedNew_[&table];
+  const auto ofWine = [&](const std::vector<ruduv::Variant>& values) {
+    return values.at(wineIndex).ToString() == gone.replayedWine;
+  };
+  std::copy_if(added.begin(), added.end(), std::back_inserter(gone.added), ofWine);
+  std::erase_if(added, ofWine);
 }
 
 void TCellarTies::Rename(const std::string& from, const std::string& to) {
@@ -121,8 +146,10 @@ void TCellarTies::CardDeleted(const ruduv::TBookmark& card, const std::string& n
   TDeletedCard deleted{card, SavedName(card, name), {}};
   savedNames_.erase(card);
   if (!lots_.Active() || !tastings_.Active()) return;
+  for (ruduv::TRuduvTable* table : {&lots_, &tastings_})
+    if (Suspended(table)) deleted.gone.push_back(TGone{table, {}, {}, name});
   for (ruduv::TRuduvTable* table : Tied()) {
-    TGone& gone = deleted.gone.emplace_back(TGone{table, {}, {}});
+    TGone& gone = deleted.gone.emplace_back(TGone{table, {}, {}, {}});
     WithWine(*table, name, [table, &gone] {
       for (const ruduv::TBookmark& record : ShownRecords(*table)) {
         table->GotoBookmark(record);
@@ -143,10 +170,14 @@ void TCellarTies::CardRestored(const ruduv::TBookmark& card) {
   const auto found = std::find_if(deleted_.begin(), deleted_.end(),
                                   [&card](const TDeletedCard& d) { return d.card == card; });
   if (found == deleted_.end()) return;
-  const TDeletedCard deleted = *found;
+  TDeletedCard deleted = *found;
   deleted_.erase(found);
   const std::string& name = deleted.savedName;
-  for (const TGone& gone : deleted.gone) {
+  for (TGone& gone : deleted.gone) {
+    // Restored within the replay that deleted it: its table's own journal
+    // brings its records back.
+    if (Suspended(gone.table)) continue;
+    if (!gone.replayedWine.empty()) FindReplayed(gone);
     ruduv::TRuduvTable& table = *gone.table;
     for (const ruduv::TBookmark& record : gone.saved) table.RestoreDeletedRecord(record);
     WithWine(table, name, [&table, &gone, &name] {

@@ -16,7 +16,11 @@
 //
 // While a journal of unsaved changes of a cellar table is made again, that
 // journal already holds what the ties did to its records: the ties leave the
-// table alone (Suspend) until the replay is over (Resume).
+// table alone (Suspend) until the replay is over (Resume). A card deleted
+// meanwhile is known by its wine there: restored later, it brings back the
+// table's records of its wine deleted since the save (the saved ones
+// restored, the new ones, which the replay noted as they went, written
+// again), as near as a journal tells what went with the card.
 #pragma once
 
 #include <map>
@@ -59,11 +63,15 @@ class TCellarTies {
   // The ties leave `table` alone, or no longer do.
   void Suspend(const ruduv::TRuduvTable& table) { suspended_.push_back(&table); }
   void Resume() { suspended_.clear(); }
+  // A record of the suspended `table`, current, is deleted by the replay:
+  // a new one's values are kept for its card's restore.
+  void ReplayedDeletion(ruduv::TRuduvTable& table);
   // The tables were saved, given up or closed: what was done stays done.
   void Forget() {
     savedNames_.clear();
     savedValues_.clear();
     deleted_.clear();
+    replayedNew_.clear();
   }
 
  private:
@@ -73,6 +81,8 @@ class TCellarTies {
     ruduv::TRuduvTable* table;
     std::vector<ruduv::TBookmark> saved;
     std::vector<std::vector<ruduv::Variant>> added;
+    // Deleted by a replay, not by the ties: the wine whose records went.
+    std::string replayedWine;
   };
   struct TDeletedCard {
     ruduv::TBookmark card;
@@ -82,6 +92,9 @@ class TCellarTies {
 
   // The tables the ties act on: both, but a suspended one.
   std::vector<ruduv::TRuduvTable*> Tied() const;
+  bool Suspended(const ruduv::TRuduvTable* table) const;
+  // What a replay took of wine `gone.replayedWine` in its table.
+  void FindReplayed(TGone& gone);
   // The records of wine `from` become wine `to`'s.
   void Rename(const std::string& from, const std::string& to);
   // The name `card` had at the last save, given its name now.
@@ -98,6 +111,8 @@ class TCellarTies {
   std::map<ruduv::TBookmark, std::vector<ruduv::Variant>, TBookmarkOrder> savedValues_;
   std::vector<TDeletedCard> deleted_;
   std::vector<const ruduv::TRuduvTable*> suspended_;
+  // The new records that replays deleted, by table.
+  std::map<const ruduv::TRuduvTable*, std::vector<std::vector<ruduv::Variant>>> replayedNew_;
 };
 
 }  // namespace talvesco

@@ -74,8 +74,7 @@ void TJournalKeeper::Finish() {
   journals_.clear();
 }
 
-TJournalKeeper::TJournaled& TJournalKeeper::Journal(ruduv::TRuduvTable& table,
-                                                    ruduv::TDataSource& source) {
+void TJournalKeeper::Journal(ruduv::TRuduvTable& table, ruduv::TDataSource& source) {
   auto journaled = std::make_unique<TJournaled>();
   const std::string tablePath = TablePath(table);
   journaled->journal =
@@ -83,7 +82,6 @@ TJournalKeeper::TJournaled& TJournalKeeper::Journal(ruduv::TRuduvTable& table,
   journaled->journal->OnWriteFailure = [this](const std::string& message) { WriteFailed(message); };
   Hear(*journaled, table, source);
   journals_.push_back(std::move(journaled));
-  return *journals_.back();
 }
 
 void TJournalKeeper::Hear(TJournaled& journaled, ruduv::TRuduvTable& table,
@@ -133,7 +131,7 @@ void TJournalKeeper::OfferLeftJournals() {
                         TablePath(table),
                         journaled->journal.get(),
                         catalogue,
-                        catalogue ? cardReplay_ : ruduv::TReplayWatch{},
+                        catalogue ? cardReplay_ : CellarReplay(table),
                         {}});
   }
   const std::vector<TLeftJournal> left = ReadLeftJournals(std::move(journals));
@@ -153,6 +151,14 @@ void TJournalKeeper::OfferLeftJournals() {
     wholeTables.push_back(journal.table);
   }
   ReplayLeftJournals(left);
+}
+
+ruduv::TReplayWatch TJournalKeeper::CellarReplay(ruduv::TRuduvTable& table) {
+  ruduv::TReplayWatch watch;
+  watch.atRecord = [this, &table](const ruduv::TLoggedChange& change) {
+    if (change.kind == ruduv::ckDelete) cellar_.Ties.ReplayedDeletion(table);
+  };
+  return watch;
 }
 
 bool TJournalKeeper::eventFilter(QObject* watched, QEvent* event) {

@@ -46,8 +46,7 @@ class TJournalKeeper : public QObject {
   // when it does not. `cardReplay` follows the cards' changes made again
   // where the table's events do not tell the ties of them.
   TJournalKeeper(QWidget& window, ruduv::TRuduvTable& table, ruduv::TDataSource& source,
-                 TCellar& cellar, std::function<bool()> openCellar,
-                 ruduv::TReplayWatch cardReplay);
+                 TCellar& cellar, std::function<bool()> openCellar, ruduv::TReplayWatch cardReplay);
   ~TJournalKeeper() override;
 
   // The table has just been opened: when it is writable, offers back the
@@ -71,7 +70,7 @@ class TJournalKeeper : public QObject {
   };
 
   // Journals `table`'s changes, heard through `source`.
-  TJournaled& Journal(ruduv::TRuduvTable& table, ruduv::TDataSource& source);
+  void Journal(ruduv::TRuduvTable& table, ruduv::TDataSource& source);
   void Hear(TJournaled& journaled, ruduv::TRuduvTable& table, ruduv::TDataSource& source);
   // The cellar's tables have opened, or its clone of the lots.
   void JournalCellar();
@@ -79,6 +78,8 @@ class TJournalKeeper : public QObject {
   // Whether any cellar table has a journal left beside it.
   bool CellarJournalsLeft() const;
   void OfferLeftJournals();
+  // A cellar table's replay tells the ties of the new records it deletes.
+  ruduv::TReplayWatch CellarReplay(ruduv::TRuduvTable& table);
   void TypingPaused();
   void WriteFailed(const std::string& message);
 

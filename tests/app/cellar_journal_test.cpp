@@ -1,12 +1,13 @@
 // The catalogue and its cellar come back together after a crash: the changes
-// of cards, lots and tastings (a lot edited, a bottle opened, a card renamed
-// and another deleted with its lots, a lot changed in "Tutta la cantina", a
+// of cards, lots and tastings (a lot edited, a bottle opened, a lot changed
+// in "Tutta la cantina", cards renamed, deleted, taken back and restored, a
 // lot being typed) are journaled as they are made; the files and journals as
 // a killed window left them are offered back with one question, "Sì" making
 // the three tables what a save would have written, "No" leaving them as they
-// were saved; a damaged journal of one table is set aside and the others made
+// were saved; a card deleted before the crash is restored with its cellar
+// after it; a damaged journal of one table is set aside and the others made
 // again; a catalogue's journal left alone (a window before the cellar had
-// journals) still takes a renamed card's lots along.
+// journals) still takes its cards' lots and tastings along.
 #include <QDir>
 #include <QPushButton>
 #include <QTimer>
@@ -84,6 +85,7 @@ class CellarJournalTest : public QObject, talvesco::testing::TWindowTestSession 
   }
   void theCellarsChangesComeBackAsASaveWouldHaveWrittenThem();
   void noSetsEveryJournalAsideAndLeavesTheTablesAsSaved();
+  void aCardDeletedBeforeTheCrashComesBackWithItsCellar();
   void aDamagedLotsJournalIsSetAsideAndTheOthersMadeAgain();
   void aCataloguesJournalAloneStillTakesTheLotsAlong();
 
@@ -107,6 +109,8 @@ class CellarJournalTest : public QObject, talvesco::testing::TWindowTestSession 
   void CardChanges();
   // A lot being typed, left in edit state once journaled.
   void TypeLot();
+  // Restores the deleted card of `wine` from the deleted cards' list.
+  void RestoreCard(const std::string& wine);
   // The tables' files and the journals, as a killed window leaves them.
   TFiles Files() const;
   void PutBack(const TFiles& files) const;
@@ -209,7 +213,12 @@ void CellarJournalTest::CardChanges() {
   GoToCard(wines_[5]);
   dialogs_->confirmAnswers.push_back(true);
   Controls(*window_).DBNavigator1->BtnClick(nbDelete);
-  const QString restored = ToQString(wines_[5]);
+  RestoreCard(wines_[5]);
+  QVERIFY(Cellar(*window_).Table2.RecordCount() > 0);
+}
+
+void CellarJournalTest::RestoreCard(const std::string& wine) {
+  const QString restored = ToQString(wine);
   QTimer::singleShot(0, [this, restored] {
     auto* dialog = window_->findChild<TDeletedCardsDialog*>();
     QVERIFY(dialog != nullptr);
@@ -220,8 +229,7 @@ void CellarJournalTest::CardChanges() {
     dialog->reject();
   });
   Controls(*window_).CardMenu->ShowDeleted->trigger();
-  GoToCard(wines_[5]);
-  QVERIFY(Cellar(*window_).Table2.RecordCount() > 0);
+  GoToCard(wine);
 }
 
 void CellarJournalTest::TypeLot() {
@@ -326,6 +334,24 @@ void CellarJournalTest::noSetsEveryJournalAsideAndLeavesTheTablesAsSaved() {
   // Nothing more is asked at the next start.
   window_ = OpenWindow(kPassword);
   QCOMPARE(dialogs_->confirmations.size(), size_t{1});
+}
+
+void CellarJournalTest::aCardDeletedBeforeTheCrashComesBackWithItsCellar() {
+  OpenWindowAndCellar();
+  wines_ = WinesWithLots();
+  TCellar& cellar = Cellar(*window_);
+  GoToCard(wines_[2]);
+  const int lots = cellar.Table2.RecordCount();
+  QTest::mouseClick(CellarWindow(*window_)->OpenBottleButton, Qt::LeftButton);  // a new tasting
+  const int tastings = cellar.Table3.RecordCount();
+  dialogs_->confirmAnswers.push_back(true);
+  Controls(*window_).DBNavigator1->BtnClick(nbDelete);
+  Restart(Files(), true);
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
+  RestoreCard(wines_[2]);
+  QCOMPARE(Cellar(*window_).Table2.RecordCount(), lots);
+  QCOMPARE(Cellar(*window_).Table3.RecordCount(), tastings);
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
 }
 
 void CellarJournalTest::aDamagedLotsJournalIsSetAsideAndTheOthersMadeAgain() {

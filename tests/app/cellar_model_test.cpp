@@ -1,7 +1,8 @@
 // The cellar tied to its cards, checked against a plain model over random
 // sequences: cards renamed, deleted, restored and taken back; lots and
 // tastings added, changed and deleted; bottles opened and openings taken
-// back; saves and discards. After every step each card shows exactly the lots
+// back; saves, discards and crashes (the next window bringing the journals
+// back). After every step each card shows exactly the lots
 // (with their bottles) and tastings the model gives it: none lost, none tied
 // to another card, none left without one.
 #include <QAction>
@@ -108,6 +109,11 @@ class CellarModelTest : public QObject, talvesco::testing::TWindowTestSession {
   int PickRecord(ruduv::TRuduvTable& table, const char* tagField, char tag);
   void Check(const char* step);
   void Save();
+  // Opens the cellar's window on the window's cellar, today fixed.
+  void OpenCellar();
+  // The window ends without a save or a close; the next one brings back its
+  // changes ("Sì"), which the model holds still.
+  void Crash();
 
   NoFlushes noFlushes_;
   std::unique_ptr<TMain> window_;
@@ -153,6 +159,22 @@ void CellarModelTest::Save() {
   deletions_.clear();
 }
 
+void CellarModelTest::OpenCellar() {
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
+  QVERIFY(Cellar(*window_).Active());
+  Cellar(*window_).Today = [] { return QDate(2026, 5, 10); };
+}
+
+void CellarModelTest::Crash() {
+  window_.reset();
+  dialogs_->confirmAnswers = {true};
+  window_ = OpenWindow(kPassword);
+  dialogs_->confirmAnswers.clear();  // no question when nothing was left
+  OpenCellar();
+  // A new window has opened no bottle to take back.
+  openings_.clear();
+}
+
 void CellarModelTest::Check(const char* step) {
   ruduv::TRuduvTable& cards = window_->Table1;
   TCellar& cellar = Cellar(*window_);
@@ -189,13 +211,8 @@ void CellarModelTest::Check(const char* step) {
 void CellarModelTest::randomChangesKeepEveryRecordOnItsCard() {
   CopySample();
   window_ = OpenWindow(kPassword);
-  QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
-  TCellar& cellar = Cellar(*window_);
-  QVERIFY(cellar.Active());
-  cellar.Today = [] { return QDate(2026, 5, 10); };
-  ruduv::TRuduvTable& cards = window_->Table1;
+  OpenCellar();
   TagCards();
-  TCardMenu& menu = *Controls(*window_).CardMenu;
   int nextLot = 0;
   int nextTasting = 0;
   int nextName = 0;
@@ -204,6 +221,7 @@ void CellarModelTest::randomChangesKeepEveryRecordOnItsCard() {
   };
   const auto newTasting = [&](int card) {
     ++nextTasting;
+    TCellar& cellar = Cellar(*window_);
     cellar.Table3.Edit();
     cellar.Table3.FieldByName("OCCASIONE").setAsString(Tag("T", nextTasting));
     cellar.Table3.Post();
@@ -219,8 +237,13 @@ void CellarModelTest::randomChangesKeepEveryRecordOnItsCard() {
 
   for (int step = 0; step < 200; ++step) {
     const std::string trace = Tag("step ", step);
+    // The window's, until a crash replaces it.
+    TCellar& cellar = Cellar(*window_);
+    ruduv::TRuduvTable& cards = window_->Table1;
+    TCardMenu& menu = *Controls(*window_).CardMenu;
     // Mostly on the few first cards, so that their cellars grow.
-    cards.setRecNo(std::uniform_int_distribution<int>(1, std::min(cards.RecordCount(), 6))(random_));
+    cards.setRecNo(
+        std::uniform_int_distribution<int>(1, std::min(cards.RecordCount(), 6))(random_));
     const int card = CurrentCard();
     const int action = std::uniform_int_distribution<int>(0, 12)(random_);
     std::string did;
@@ -268,8 +291,7 @@ void CellarModelTest::randomChangesKeepEveryRecordOnItsCard() {
         QTimer::singleShot(0, [&] {
           auto* dialog = window_->findChild<TDeletedCardsDialog*>();
           for (int row = 0; row < dialog->List->topLevelItemCount(); ++row) {
-            if (ToCp1252(dialog->List->topLevelItem(row)->text(0)) != deletion.shownName)
-              continue;
+            if (ToCp1252(dialog->List->topLevelItem(row)->text(0)) != deletion.shownName) continue;
             dialog->List->setCurrentItem(dialog->List->topLevelItem(row));
             dialog->RestoreSelected();
             restored = true;
@@ -379,6 +401,9 @@ void CellarModelTest::randomChangesKeepEveryRecordOnItsCard() {
           openings_.clear();
           deletions_.clear();
           did = "discard";
+        } else if (chance(2)) {
+          Crash();
+          did = "crash";
         } else if (chance(2)) {
           Save();
           did = "save";
