@@ -9,15 +9,12 @@
 #include <utility>
 
 #include "store/field_compare.h"
+#include "store/key_groups.h"
 #include "store/record_data.h"
 #include "store/two_threads.h"
 
 namespace ruduv {
 namespace {
-
-const uint8_t* DataOf(const TRecordEntry* entry, const TSortContext& context) noexcept {
-  return entry->data != nullptr ? entry->data : context.emptyData;
-}
 
 // The scheme of the header, over positions L..R of `list`. Sub-ranges are
 // disjoint, so the order in which they are sorted does not change the result:
@@ -25,20 +22,22 @@ const uint8_t* DataOf(const TRecordEntry* entry, const TSortContext& context) no
 // the stack shallow on any input. The scans stop at L and R; with a consistent
 // comparison they never reach past them anyway.
 //
-// One partition step of L..R: the left part is then L..j, the right part i..R,
-// and what lies between them is in its place.
 // A comparison of two items: negative, zero or positive, and never throwing.
 template <class Compare, class Item>
 constexpr bool kIsComparison =
     std::is_nothrow_invocable_r_v<int, const Compare&, const Item&, const Item&>;
 
+// Items that know their rank: they compare by it alone, which cannot fail
+// and has no NaNs.
+struct RankedEntry {
+  uint32_t rank;
+  uint32_t position;
+};
+
+// The scheme's partition loop, from a state (i, j) it reached, around `pivot`.
 template <class Item, class Compare>
-void Partition(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compare, ptrdiff_t& i,
-               ptrdiff_t& j) {
-  static_assert(kIsComparison<Compare, Item>, "the sort's comparisons must not throw");
-  i = left;
-  j = right;
-  const Item pivot = list[left + (right - left) / 2];
+void PartitionFrom(Item* list, ptrdiff_t left, ptrdiff_t right, const Item pivot,
+                   const Compare& compare, ptrdiff_t& i, ptrdiff_t& j) {
   do {
     while (i < right && compare(list[i], pivot) < 0) ++i;
     while (j > left && compare(list[j], pivot) > 0) --j;
@@ -48,6 +47,78 @@ void Partition(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compa
       --j;
     }
   } while (i <= j);
+}
+
+// The same swaps as the scheme's loop, found a block at a time. The loop's
+// k-th swap exchanges the k-th item from the left that does not sort before
+// the pivot with the k-th item from the right that does not sort after it,
+// as they stood before the partition began, for as long as the first lies
+// left of the second: items are only ever swapped from outside the part still
+// to be scanned. So a block of items from each end is tested without a branch
+// (which item goes where is a coin toss for the processor), and the items
+// found are swapped pairwise; when the blocks would meet, the loop goes on
+// from the state the swaps left, exactly where the scheme would stand.
+void PartitionRanksFrom(RankedEntry* list, ptrdiff_t left, ptrdiff_t right,
+                        const RankedEntry pivot, ptrdiff_t& i, ptrdiff_t& j) {
+  constexpr ptrdiff_t kBlock = 128;
+  uint8_t fromLeft[kBlock], fromRight[kBlock];
+  ptrdiff_t leftCount = 0, leftTaken = 0, rightCount = 0, rightTaken = 0;
+  // The next items to test from each end.
+  ptrdiff_t nextLeft = i, nextRight = j;
+  ptrdiff_t leftBase = 0, rightBase = 0;
+  for (;;) {
+    if (leftTaken == leftCount) {
+      if (nextRight - nextLeft + 1 < 2 * kBlock) break;
+      leftBase = nextLeft;
+      leftCount = leftTaken = 0;
+      for (ptrdiff_t k = 0; k < kBlock; ++k) {
+        fromLeft[leftCount] = static_cast<uint8_t>(k);
+        leftCount += list[leftBase + k].rank >= pivot.rank;
+      }
+      nextLeft += kBlock;
+    }
+    if (rightTaken == rightCount) {
+      if (nextRight - nextLeft + 1 < kBlock) break;
+      rightBase = nextRight;
+      rightCount = rightTaken = 0;
+      for (ptrdiff_t k = 0; k < kBlock; ++k) {
+        fromRight[rightCount] = static_cast<uint8_t>(k);
+        rightCount += list[rightBase - k].rank <= pivot.rank;
+      }
+      nextRight -= kBlock;
+    }
+    const ptrdiff_t pairs = std::min(leftCount - leftTaken, rightCount - rightTaken);
+    for (ptrdiff_t p = 0; p < pairs; ++p)
+      std::swap(list[leftBase + fromLeft[leftTaken + p]], list[rightBase - fromRight[rightTaken + p]]);
+    if (pairs > 0) {
+      i = leftBase + fromLeft[leftTaken + pairs - 1] + 1;
+      j = rightBase - fromRight[rightTaken + pairs - 1] - 1;
+    }
+    leftTaken += pairs;
+    rightTaken += pairs;
+  }
+  // The last swap may have left the loop's end behind (two neighbours).
+  if (i > j) return;
+  PartitionFrom(list, left, right, pivot,
+                [](const RankedEntry& a, const RankedEntry& b) noexcept {
+                  return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
+                },
+                i, j);
+}
+
+// One partition step of L..R: the left part is then L..j, the right part i..R,
+// and what lies between them is in its place.
+template <class Item, class Compare>
+void Partition(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compare, ptrdiff_t& i,
+               ptrdiff_t& j) {
+  static_assert(kIsComparison<Compare, Item>, "the sort's comparisons must not throw");
+  i = left;
+  j = right;
+  const Item pivot = list[left + (right - left) / 2];
+  if constexpr (std::is_same_v<Item, RankedEntry>)
+    PartitionRanksFrom(list, left, right, pivot, i, j);
+  else
+    PartitionFrom(list, left, right, pivot, compare, i, j);
 }
 
 template <class Item, class Compare>
@@ -148,11 +219,6 @@ struct KeyedEntry {
 // The list's entries with their positions before the sort.
 struct PlacedEntry {
   TRecordEntry* entry;
-  uint32_t position;
-};
-
-struct RankedEntry {
-  uint32_t rank;
   uint32_t position;
 };
 
@@ -269,7 +335,7 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const TSortContext& context,
   for (size_t k = 0; k < list.size(); ++k) {
     KeyedEntry& item = items[k];
     item = {SortKey{}, nullptr, 0, static_cast<uint32_t>(k), list[k]};
-    if (!KeyOf(DataOf(list[k], context) + first.offset, first, context.caseInsensitive, item.key,
+    if (!KeyOf(KeyDataOf(list[k], context) + first.offset, first, context.caseInsensitive, item.key,
                item.text, item.length))
       return false;
   }
@@ -299,13 +365,29 @@ bool SortByKeys(std::vector<TRecordEntry*>& list, const TSortContext& context,
   return true;
 }
 
+// Ignoring case compares by the locale's collation, and NaNs compare as
+// smaller than anything: neither gives ranks that keep the order.
+bool HasConsistentRanks(const std::vector<TRecordEntry*>& list, const TSortContext& context) {
+  if (context.caseInsensitive) return false;
+  for (const TRuduvField* field : context.fields) {
+    if (!IsFloatType(field->type)) continue;
+    for (const TRecordEntry* entry : list)
+      if (std::isnan(LoadSlot<double>(KeyDataOf(entry, context) + field->offset))) return false;
+  }
+  return true;
+}
+
+// Shorter lists are sorted by their keys at once: grouping them first would
+// cost about as much as it saves.
+constexpr size_t kGroupedSize = 256;
+
 }  // namespace
 
 int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const TSortContext& context,
                    size_t firstField) noexcept {
   if (firstField >= context.fields.size()) return 0;
-  const uint8_t* dataA = DataOf(a, context);
-  const uint8_t* dataB = DataOf(b, context);
+  const uint8_t* dataA = KeyDataOf(a, context);
+  const uint8_t* dataB = KeyDataOf(b, context);
   for (size_t k = firstField; k < context.fields.size(); ++k) {
     const TRuduvField* field = context.fields[k];
     const int result = CompareFieldValues(dataA + field->offset, dataB + field->offset, *field,
@@ -316,7 +398,14 @@ int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const TSortCont
 }
 
 void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context) {
-  if (list.size() < 2 || SortByKeys(list, context, nullptr)) return;
+  if (list.size() < 2) return;
+  std::vector<uint32_t> ranks;
+  if (list.size() >= kGroupedSize && HasConsistentRanks(list, context) &&
+      RankByKeyGroups(list, context, ranks)) {
+    SortEntriesByRank(list, ranks);
+    return;
+  }
+  if (SortByKeys(list, context, nullptr)) return;
   QuickSort(list.data(), 0, static_cast<ptrdiff_t>(list.size()) - 1,
             [&context](const TRecordEntry* a, const TRecordEntry* b) noexcept {
               return CompareEntries(a, b, context);
@@ -326,15 +415,13 @@ void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context) 
 bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& context,
                        std::vector<uint32_t>& ranks) {
   ranks.clear();
-  bool consistent = !context.caseInsensitive;
-  for (const TRuduvField* field : context.fields) {
-    if (!consistent || !IsFloatType(field->type)) continue;
-    for (const TRecordEntry* entry : list)
-      if (std::isnan(LoadSlot<double>(DataOf(entry, context) + field->offset))) consistent = false;
-  }
-  if (!consistent) {
+  if (!HasConsistentRanks(list, context)) {
     SortEntries(list, context);
     return false;
+  }
+  if (RankByKeyGroups(list, context, ranks)) {
+    SortEntriesByRank(list, ranks);
+    return true;
   }
   if (SortByKeys(list, context, &ranks)) return true;
   std::vector<PlacedEntry> items(list.size());

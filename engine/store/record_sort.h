@@ -22,6 +22,11 @@ struct TSortContext {
   const uint8_t* emptyData = nullptr;
 };
 
+// The record data that `context` compares for `entry`.
+inline const uint8_t* KeyDataOf(const TRecordEntry* entry, const TSortContext& context) noexcept {
+  return entry->data != nullptr ? entry->data : context.emptyData;
+}
+
 // Walks the context's fields from `firstField` on, comparing the entries' data
 // with CompareFieldValues, negated when descending; the first non-zero result.
 int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const TSortContext& context,
@@ -52,6 +57,8 @@ void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context);
 bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& context,
                        std::vector<uint32_t>& ranks);
 // Sorts `list` by `ranks` (one per entry, in list order) with the quicksort.
+// Lists of keys that repeat are sorted so too, their ranks found by grouping
+// equal keys (RankByKeyGroups).
 void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks);
 
 }  // namespace ruduv

@@ -15,6 +15,7 @@
 
 #include "store/record_data.h"
 #include "store/record_sort.h"
+#include "support/literal_sort.h"
 #include "support/test_support.h"
 #include "table_streams.h"
 #include "test_table.h"
@@ -45,7 +46,9 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
   void SetUp() override {
     rng_.seed(static_cast<unsigned>(GetParam()));
     std::vector<std::vector<Variant>> values;
-    const int count = Random(0, 3) == 0 ? Random(0, 4) : Random(20, 200);
+    // Some tables are long enough for equal keys to be ranked by their groups.
+    const int count = Random(0, 3) == 0 ? Random(0, 4) : Random(0, 3) == 0 ? Random(256, 600)
+                                                                          : Random(20, 200);
     for (int id = 1; id <= count; ++id)
       values.push_back({id, Random(0, 3), Variant(kLongTexts[Random(0, 5)]),
                         Variant(kShortTexts[Random(0, 5)]), kDoubles[Random(0, 4)]});
@@ -82,7 +85,7 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
     table_->RebuildVisibleList(true);
   }
 
-  // The live entries that pass, in store order, sorted by the plain sort.
+  // The live entries that pass, in store order, sorted by the scheme as written.
   std::vector<TRecordEntry*> Expected() {
     std::vector<TRecordEntry*> list;
     for (TRecordEntry* entry : table_->Store()->Entries()) {
@@ -94,7 +97,7 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
     context.fields = table_->Key(kkIndex).storeFields;
     context.caseInsensitive = table_->SortOptions().Contains(vsoCaseInsensitive);
     context.descending = table_->SortOptions().Contains(vsoDescendSort);
-    if (!context.fields.empty()) SortEntries(list, context);
+    if (!context.fields.empty()) LiteralSort(list, context);
     return list;
   }
 

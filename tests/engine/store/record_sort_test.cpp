@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <random>
 
 #include "store/record_data.h"
+#include "support/literal_sort.h"
 #include "support/store_test_util.h"
 #include "support/test_support.h"
 
@@ -15,27 +17,7 @@ namespace {
 
 using testing::Buffer;
 
-// The scheme exactly as it is written down, recursion and all.
-void LiteralSort(std::vector<TRecordEntry*>& list, int left, int right,
-                 const TSortContext& context) {
-  int i, j;
-  do {
-    i = left;
-    j = right;
-    TRecordEntry* pivot = list[(left + right) / 2];
-    do {
-      while (CompareEntries(list[i], pivot, context) < 0) ++i;
-      while (CompareEntries(list[j], pivot, context) > 0) --j;
-      if (i <= j) {
-        std::swap(list[i], list[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (left < j) LiteralSort(list, left, j, context);
-    left = i;
-  } while (i < right);
-}
+using testing::LiteralSort;
 
 class RecordSort : public ::testing::Test {
  protected:
@@ -73,9 +55,13 @@ class RecordSort : public ::testing::Test {
     for (int k = 0; k < count; ++k) {
       Buffer buffer(store_);
       auto values = buffer.values();
-      values.Text("S", kTexts[pick(13)]).Int("N", pick(7) - 3).Int("B", pick(2) ? -1 : 0);
+      // Any value but 0 is true, and -0.0 equals 0.0: keys equal in
+      // different bytes.
+      const int booleans[] = {0, -1, 1};
+      values.Text("S", kTexts[pick(13)]).Int("N", pick(7) - 3).Int("B", booleans[pick(3)]);
       values.Real("D", withNaN && pick(4) == 0 ? std::numeric_limits<double>::quiet_NaN()
-                                               : (pick(9) - 4) * 0.5);
+                       : pick(10) == 0        ? -0.0
+                                              : (pick(9) - 4) * 0.5);
       values.Text("R", kDigits[pick(6)]);
       if (pick(5) != 0) values.Text("T", kTexts[pick(kTextCount)]);
       if (pick(5) != 0) values.Text("M", kTexts[pick(kTextCount)]);
@@ -129,23 +115,23 @@ TEST_F(RecordSort, SameOrderAsTheLiteralScheme) {
       const TSortContext context = Context(c.names, c.caseInsensitive, c.descending);
       std::vector<TRecordEntry*> expected = store_.Entries();
       std::vector<TRecordEntry*> actual = store_.Entries();
-      if (!expected.empty())
-        LiteralSort(expected, 0, static_cast<int>(expected.size()) - 1, context);
+      LiteralSort(expected, context);
       SortEntries(actual, context);
       ASSERT_EQ(actual, expected);
     }
   }
 }
 
-// Lists this long are sorted on two threads, and by ranks as well.
+// Lists this long are sorted on two threads, and by ranks as well; keys that
+// many entries share are ranked by their groups, varied ones by sorting them.
 TEST_F(RecordSort, LongListsKeepTheOrderOfTheLiteralScheme) {
   Fill(70000, 99);
-  for (const char* names : {"S", "T;N", "N;S"}) {
+  for (const char* names : {"S", "T;N", "N;S", "B;D", "T;N;D;S;R"}) {
     for (bool descending : {false, true}) {
       SCOPED_TRACE(std::string(names) + (descending ? " desc" : ""));
       const TSortContext context = Context(names, false, descending);
       std::vector<TRecordEntry*> expected = store_.Entries();
-      LiteralSort(expected, 0, static_cast<int>(expected.size()) - 1, context);
+      LiteralSort(expected, context);
       std::vector<TRecordEntry*> sorted = store_.Entries();
       SortEntries(sorted, context);
       ASSERT_EQ(sorted, expected);
@@ -156,6 +142,42 @@ TEST_F(RecordSort, LongListsKeepTheOrderOfTheLiteralScheme) {
       std::vector<TRecordEntry*> byRank = store_.Entries();
       SortEntriesByRank(byRank, ranks);
       ASSERT_EQ(byRank, expected);
+    }
+  }
+}
+
+// The sort by ranks partitions long stretches a block at a time: every
+// pattern of ties, at lengths around the blocks and on two threads, must give
+// the scheme's order.
+TEST(SortByRank, SameOrderAsTheLiteralScheme) {
+  std::mt19937 random(7);
+  const auto draw = [&](uint32_t below) { return static_cast<uint32_t>(random() % below); };
+  const std::vector<std::function<uint32_t(size_t, size_t)>> patterns = {
+      [&](size_t, size_t) { return draw(3); },                   // a few ranks
+      [&](size_t, size_t size) { return draw(static_cast<uint32_t>(size / 50 + 1)); },
+      [&](size_t, size_t) { return draw(UINT32_MAX); },          // nearly all distinct
+      [](size_t, size_t) { return 5u; },                         // all equal
+      [](size_t k, size_t) { return static_cast<uint32_t>(k / 7); },            // ascending
+      [](size_t k, size_t size) { return static_cast<uint32_t>(size - k) / 3; },  // descending
+      [](size_t k, size_t size) { return static_cast<uint32_t>(std::min(k, size - k)); },
+  };
+  for (size_t size : {2, 255, 256, 257, 383, 384, 385, 1000, 4099, 70000}) {
+    std::vector<TRecordEntry> entries(size);
+    std::vector<TRecordEntry*> original(size);
+    for (size_t k = 0; k < size; ++k) original[k] = &entries[k];
+    for (size_t p = 0; p < patterns.size(); ++p) {
+      SCOPED_TRACE("size " + std::to_string(size) + ", pattern " + std::to_string(p));
+      std::vector<uint32_t> ranks(size);
+      for (size_t k = 0; k < size; ++k) ranks[k] = patterns[p](k, size);
+      const auto rankOf = [&](const TRecordEntry* entry) { return ranks[entry - entries.data()]; };
+      std::vector<TRecordEntry*> expected = original;
+      LiteralSort(expected, 0, static_cast<int>(size) - 1,
+                  [&](const TRecordEntry* a, const TRecordEntry* b) {
+                    return rankOf(a) < rankOf(b) ? -1 : (rankOf(a) > rankOf(b) ? 1 : 0);
+                  });
+      std::vector<TRecordEntry*> sorted = original;
+      SortEntriesByRank(sorted, ranks);
+      ASSERT_EQ(sorted, expected);
     }
   }
 }
