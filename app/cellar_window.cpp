@@ -131,13 +131,8 @@ void TCellarWindow::BuildLayout() {
   LotsLabel = Label("LotsLabel", "&Bottiglie in cantina", this);
   DBGrid2 = Grid("DBGrid2", CellarLot(), cellar_.DataSource2, cellar_.Table2, this);
   // Where each lot stands this year, in a column of its own after its window.
-  std::vector<TGridColumn> lotColumns = GridColumns(CellarLot());
-  const auto window = std::find_if(lotColumns.begin(), lotColumns.end(), [](const TGridColumn& c) {
-    return c.fieldName == "BERE_ENTRO";
-  });
-  lotColumns.insert(window == lotColumns.end() ? window : std::next(window),
-                    DrinkingColumn(cellar_.Table2, [this] { return cellar_.ThisYear(); }));
-  DBGrid2->setColumns(std::move(lotColumns));
+  DBGrid2->setColumns(WithDrinkingColumn(GridColumns(CellarLot()), cellar_.Table2,
+                                         [this] { return cellar_.ThisYear(); }));
   // A lot whose bottles are all opened stays, greyed, until it is deleted.
   DBGrid2->OnGetRowGreyed = [this](TSortDBGrid&, bool& greyed) {
     greyed = cellar_.Table2.FieldByName("QUANTITA").AsInteger() <= 0;

@@ -1,5 +1,6 @@
 #include "drinking_column.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace talvesco {
@@ -40,6 +41,17 @@ TGridColumn DrinkingColumn(const ruduv::TDataSet& lots, std::function<int()> thi
                           thisYear()));
       });
   return column;
+}
+
+std::vector<TGridColumn> WithDrinkingColumn(std::vector<TGridColumn> columns,
+                                            const ruduv::TDataSet& lots,
+                                            std::function<int()> thisYear) {
+  const auto window = std::find_if(columns.begin(), columns.end(), [](const TGridColumn& c) {
+    return c.fieldName == "BERE_ENTRO";
+  });
+  columns.insert(window == columns.end() ? window : std::next(window),
+                 DrinkingColumn(lots, std::move(thisYear)));
+  return columns;
 }
 
 }  // namespace talvesco

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "data/dataset.h"
 #include "drinking_window.h"
@@ -18,5 +19,10 @@ namespace talvesco {
 QString DrinkingStateMarked(TDrinkingState state);
 // The column over `lots`, in the year that `thisYear` gives at each paint.
 TGridColumn DrinkingColumn(const ruduv::TDataSet& lots, std::function<int()> thisYear);
+// `columns` with that column after BERE_ENTRO's, beside the window it reads
+// (last when BERE_ENTRO is not shown).
+std::vector<TGridColumn> WithDrinkingColumn(std::vector<TGridColumn> columns,
+                                            const ruduv::TDataSet& lots,
+                                            std::function<int()> thisYear);
 
 }  // namespace talvesco

@@ -8,7 +8,6 @@
 
 #include "base/errors.h"
 #include "grid_model.h"
-#include "text_convert.h"
 
 namespace talvesco {
 namespace {
@@ -143,9 +142,7 @@ const std::vector<TWrappedText>& TListPrint::Cells(int row) {
     throw ruduv::EGeneralError("Le schede sono cambiate durante la stampa: stampa interrotta.");
   std::vector<QString> texts(columns_.size());
   model_.ReadRow(row, [&] {
-    for (size_t i = 0; i < columns_.size(); ++i)
-      if (const ruduv::TField* field = model_.ColumnField(columns_[i].column))
-        texts[i] = ToQString(field->DisplayText());
+    for (size_t i = 0; i < columns_.size(); ++i) texts[i] = model_.ShownText(columns_[i].column);
   });
   cached_ = LayOut(texts, font_, false);
   cachedRow_ = row;

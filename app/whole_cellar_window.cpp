@@ -11,6 +11,7 @@
 #include "cellar.h"
 #include "cellar_tables.h"
 #include "dataset_link.h"
+#include "drinking_column.h"
 #include "drinking_window.h"
 #include "error_handler.h"
 #include "find_edit.h"
@@ -99,7 +100,7 @@ void TWholeCellarWindow::BuildLayout() {
 
   DBGrid4 = new TSortDBGrid(this);
   DBGrid4->setObjectName("DBGrid4");
-  DBGrid4->setColumns(GridColumns(described));
+  DBGrid4->setColumns(LotColumns());
   DBGrid4->setTitleButtons(true);
   DBGrid4->setDataSource(&cellar_.DataSource4);
   layout->addWidget(DBGrid4, 1);
@@ -123,7 +124,23 @@ void TWholeCellarWindow::BuildLayout() {
   foot->addWidget(ExportCsvButton);
   foot->addWidget(CloseButton);
   layout->addLayout(foot);
-  resize(900, 560);
+  resize(1100, 560);
+}
+
+std::vector<TGridColumn> TWholeCellarWindow::LotColumns() {
+  std::vector<TGridColumn> columns = WithDrinkingColumn(
+      GridColumns(AllLots()), cellar_.Table4, [this] { return cellar_.ThisYear(); });
+  // Beside the wine, whether the catalogue has its card.
+  TGridColumn card;
+  card.fieldName = "SCHEDA";
+  card.title = "Scheda";
+  card.width = 100;
+  card.computed = std::make_shared<TGridColumn::TComputedText>([this] {
+    return HasCard(cellar_.Table4.FieldByName("VINO").AsString()) ? QString()
+                                                                  : QString("senza scheda");
+  });
+  columns.insert(columns.begin() + 1, std::move(card));
+  return columns;
 }
 
 void TWholeCellarWindow::SetTabOrder() {

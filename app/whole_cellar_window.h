@@ -17,9 +17,11 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "card_names.h"
 #include "cellar_totals.h"
+#include "grid_column.h"
 
 class QCheckBox;
 class QComboBox;
@@ -68,6 +70,9 @@ class TWholeCellarWindow : public QDialog {
 
  private:
   void BuildLayout();
+  // The lots' fields with the card's column after the wine and the drinking
+  // window's after the window.
+  std::vector<TGridColumn> LotColumns();
   void SetTabOrder();
   void BindHandlers();
   // A card may have been added, renamed or deleted: the names are read again

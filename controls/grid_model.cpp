@@ -259,23 +259,27 @@ int TGridModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
+QString TGridModel::ShownText(int column) const {
+  if (const auto& computed = shown_[static_cast<size_t>(column)].computed) return (*computed)();
+  const ruduv::TField* field = ColumnField(column);
+  return field != nullptr ? ToQString(field->DisplayText()) : QString();
+}
+
 QVariant TGridModel::data(const QModelIndex& index, int role) const {
   const int column = index.column();
   ruduv::TField* field = ColumnField(column);
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-      if (const auto& computed = shown_[static_cast<size_t>(column)].computed) {
-        QString text;
-        const bool ok = paintErrors_.Guarded([&] { ReadRow(index.row(), [&] { text = (*computed)(); }); });
-        return ok ? QVariant(text) : QVariant();
-      }
-      if (field == nullptr) return {};
-      std::string text;
+      if (field == nullptr && !shown_[static_cast<size_t>(column)].computed) return {};
+      QString text;
       const bool ok = paintErrors_.Guarded([&] {
-        ReadRow(index.row(), [&] { text = role == Qt::EditRole ? field->Text() : field->DisplayText(); });
+        ReadRow(index.row(), [&] {
+          text = role == Qt::EditRole && field != nullptr ? ToQString(field->Text())
+                                                          : ShownText(column);
+        });
       });
-      return ok ? QVariant(ToQString(text)) : QVariant();
+      return ok ? QVariant(text) : QVariant();
     }
     case Qt::TextAlignmentRole: {
       const auto& alignment = shown_[static_cast<size_t>(column)].alignment;

@@ -49,6 +49,9 @@ class TGridModel : public QAbstractTableModel {
   void setColumns(std::vector<TGridColumn> columns);
   // The field a column shows (null for none or a name the dataset lacks).
   ruduv::TField* ColumnField(int column) const;
+  // What a column shows of the row being read (inside ReadRow): its computed
+  // text, or its field's display text; empty for no field.
+  QString ShownText(int column) const;
   // Whether the cells of a column can be edited now.
   bool ColumnEditable(int column) const;
 

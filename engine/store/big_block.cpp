@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -62,6 +63,15 @@ void TBigBlock::Shrink(size_t bytes) {
   if (mapped_ == 0) return;
   const size_t keep = RoundUpToPage(bytes == 0 ? 1 : bytes);  // a mapping never goes empty
   if (keep < mapped_ && munmap(data_ + keep, mapped_ - keep) == 0) mapped_ = keep;
+}
+
+void TBigBlock::Discard(size_t from, size_t to) {
+  // Giving back part of a huge page would split it.
+  constexpr size_t kHugePage = size_t{2} << 20;
+  if (mapped_ == 0) return;
+  from = (from + kHugePage - 1) / kHugePage * kHugePage;
+  to = std::min(to, mapped_) / kHugePage * kHugePage;
+  if (from < to) madvise(data_ + from, to - from, MADV_DONTNEED);
 }
 
 void TBigBlock::Release() {

@@ -29,6 +29,10 @@ class TBigBlock {
   // Gives back what lies beyond the first `bytes` where the system allows it;
   // the memory does not move.
   void Shrink(size_t bytes);
+  // Gives the system back the whole huge pages between `from` and `to`,
+  // whose bytes are lost: reading them again finds zeros. A heap block keeps
+  // its memory.
+  void Discard(size_t from, size_t to);
 
  private:
   void Release();

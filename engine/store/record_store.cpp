@@ -411,6 +411,10 @@ char* TRuduvCursor::AllocLoadedValue(size_t bytes) {
   return AllocValue(bytes);
 }
 
+void TRuduvCursor::DiscardReadBytes(const uint8_t* readUpTo) {
+  if (arena_ != nullptr) arena_->DiscardUnusedBefore(readUpTo);
+}
+
 TRecordEntry* TRuduvCursor::AppendLoadedRecord(const uint8_t* data) {
   Changed();
   MakeRoomForEntry();

@@ -171,6 +171,10 @@ class TRuduvCursor {
   // Memory for a value being loaded: from the arena, or from the heap once
   // the arena has no room.
   char* AllocLoadedValue(size_t bytes);
+  // A load in place has read the stream up to `readUpTo`: the bytes read
+  // that its values have not taken yet go back to the system, so a load
+  // holds little more than the file plus what its records add.
+  void DiscardReadBytes(const uint8_t* readUpTo);
   // Appends an entry with status esUnmodified whose data block takes over the
   // values of `data` (RecordSize() bytes; ownership of its texts and byte blocks
   // moves to the entry).

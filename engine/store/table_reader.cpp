@@ -328,10 +328,15 @@ void TableReader::ReadRecords(int32_t count, std::string& error) {
   size_t expected = 0;
   if (count > 0 && fieldCount > 0)
     expected = std::min(static_cast<size_t>(count), Remaining() / fieldCount);
-  if (block_ != nullptr)
+  const bool inPlace = block_ != nullptr;
+  if (inPlace)
     store_.BeginLoadInPlace(expected, std::move(*block_));
   else
     store_.BeginLoad(expected, Remaining());
+  // Loaded in place, the values take less room than the bytes they came
+  // from: what lies between them and the reading goes back as it grows.
+  constexpr size_t kDiscardStep = size_t{16} << 20;
+  size_t discardedAt = pos_;
   record_.assign(static_cast<size_t>(store_.RecordSize()), 0);
   lengths_.resize(fieldCount);
 
@@ -352,6 +357,10 @@ void TableReader::ReadRecords(int32_t count, std::string& error) {
       ++held;
     }
     progress.Report(held, count);
+    if (inPlace && pos_ - discardedAt >= kDiscardStep) {
+      store_.DiscardReadBytes(bytes_ + pos_);
+      discardedAt = pos_;
+    }
     if (outcome == Outcome::kCutShort) {
       cutShort = true;
       break;

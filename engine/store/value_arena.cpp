@@ -1,5 +1,6 @@
 #include "store/value_arena.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace ruduv {
@@ -18,6 +19,13 @@ bool TValueArena::Contains(const void* value) const {
   // std::less gives a total order over unrelated pointers.
   const std::less<const void*> before;
   return !before(value, begin) && before(value, begin + used_);
+}
+
+void TValueArena::DiscardUnusedBefore(const void* end) {
+  const uint8_t* begin = block_.Data();
+  if (begin == nullptr || !std::less_equal<const void*>()(begin, end)) return;
+  const auto offset = static_cast<size_t>(static_cast<const uint8_t*>(end) - begin);
+  block_.Discard(used_, std::min(offset, capacity_));
 }
 
 void TValueArena::Close() {

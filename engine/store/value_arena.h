@@ -24,6 +24,10 @@ class TValueArena {
   // `bytes` of the arena, or null once it is closed or has no room left.
   char* Allocate(size_t bytes);
   bool Contains(const void* value) const;
+  // Gives back the room between the last value handed out and `end`, a
+  // place in the block that nothing reads again: the part of a stream loaded
+  // in place that its values will not need for a while.
+  void DiscardUnusedBefore(const void* end);
   // Hands no more values out and gives back the room that was not used.
   void Close();
 

@@ -174,7 +174,7 @@ void WholeCellarTest::showsEveryLotWithItsTotals() {
 
   // A click on the title of the bottles sorts by them.
   TTitleButtonHeader& header = whole.DBGrid4->TitleHeader();
-  const int bottles = 3;  // VINO, ANNATA, FORMATO, QUANTITA
+  const int bottles = 4;  // VINO, Scheda, ANNATA, FORMATO, QUANTITA
   QCOMPARE(whole.DBGrid4->model()->headerData(bottles, Qt::Horizontal).toString(),
            QString("Bottiglie"));
   QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
@@ -223,6 +223,19 @@ void WholeCellarTest::aLotWithoutACardIsGivenOne() {
   QVERIFY(lots.Locate("VINO", ruduv::Variant(ToCp1252(Wine(1))), {}));
   QCOMPARE(whole.NoCardLabel->text(), QString());
   QVERIFY(!whole.CreateCardButton->isEnabled());
+  // The grid says which lots have no card, in the column after the wine.
+  const QAbstractItemModel& grid = *whole.DBGrid4->model();
+  QCOMPARE(grid.headerData(1, Qt::Horizontal).toString(), QString("Scheda"));
+  const auto cardColumn = [&grid] {
+    QStringList shown;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+      const QString wine = grid.index(row, 0).data().toString();
+      shown << wine + " | " + grid.index(row, 1).data().toString();
+    }
+    return shown;
+  };
+  const QString noCardRow = QString(kNoCard) + " | senza scheda";
+  QCOMPARE(cardColumn().filter(QRegularExpression("\\| .")), QStringList{noCardRow});
   QVERIFY(lots.Locate("VINO", ruduv::Variant(std::string(kNoCard)), {}));
   QCOMPARE(whole.NoCardLabel->text(), QString::fromUtf8("«%1»: senza scheda").arg(kNoCard));
   QVERIFY(whole.CreateCardButton->isEnabled());
@@ -236,6 +249,7 @@ void WholeCellarTest::aLotWithoutACardIsGivenOne() {
   QCOMPARE(window_->Table1.UpdateStatus(), ruduv::usInserted);
   QCOMPARE(whole.NoCardLabel->text(), QString());
   QVERIFY(!whole.CreateCardButton->isEnabled());
+  QCOMPARE(cardColumn().filter(QRegularExpression("\\| .")), QStringList());
   QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
   QCOMPARE(Cellar(*window_).Table2.RecordCount(), 1);
   QCOMPARE(Cellar(*window_).Table2.FieldByName("QUANTITA").AsInteger(), 2);
@@ -330,7 +344,11 @@ void WholeCellarTest::printsTheLotsShownWithTheirTotals() {
   const QString text = PdfText(pdf).simplified();
   QVERIFY2(text.contains("cantina.d"), qPrintable(text));
   QVERIFY(text.contains(Wine(1)));
-  QVERIFY(text.contains(kNoCard));
+  // The computed columns print as the grid shows them: the lot without a
+  // card says so, and each lot's drinking window.
+  QVERIFY2(text.contains("senza scheda 2016"), qPrintable(text));
+  QVERIFY(text.contains(QString::fromUtf8("● pronto")));
+  QVERIFY(text.contains(QString::fromUtf8("◐ ultimo anno")));
   QVERIFY(!text.contains(Wine(2)));
   QVERIFY2(text.endsWith(QString::fromUtf8("2 lotti, 8 bottiglie, valore d'acquisto 91,50 €")),
            qPrintable(text));

@@ -234,6 +234,36 @@ TEST(TableReader, AProtectedFileLoadsAsItsStream) {
   EXPECT_EQ(testing::Save(fromFile), plainBytes);
 }
 
+// A file of tens of megabytes: as the reading moves on, the bytes it left
+// that the values have not taken yet go back to the system, and each value
+// must still come out as it went in.
+TEST(TableReader, ALargeFileLoadedInPlaceKeepsEveryValue) {
+  constexpr int kRecords = 1'000'000;
+  std::vector<uint8_t> body;
+  for (int k = 0; k < kRecords; ++k) {
+    for (int v : {4, 4, 4}) body.push_back(static_cast<uint8_t>(v));
+    testing::PutInt32(body, k);
+    testing::PutInt32(body, -k);
+    const std::string name = "Vino " + std::to_string(int64_t{k} * 7919 % 1'000'003);
+    testing::PutInt32(body, static_cast<int32_t>(name.size()));
+    testing::PutText(body, name);
+  }
+  TRuduvCursor plain;
+  ASSERT_TRUE(
+      testing::Load(testing::PlainStream({"XXX.N i", "XXX.M i", "XXX.S s40"}, kRecords, body), plain)
+          .ok);
+  const std::vector<uint8_t> plainBytes = testing::Save(plain);
+  ASSERT_GT(plainBytes.size(), size_t{24} << 20);
+  for (const std::string password : {"", "CORVASINE"}) {
+    SCOPED_TRACE(password);
+    plain.password = password;
+    TRuduvCursor fromFile;
+    ASSERT_TRUE(testing::LoadFile(testing::Save(plain), fromFile, {"CORVASINE"}).ok);
+    fromFile.password.clear();
+    EXPECT_TRUE(testing::Save(fromFile) == plainBytes);
+  }
+}
+
 TEST(TableReader, PartialRecordsKeepTheFieldsBeforeTheCut) {
   std::vector<uint8_t> bytes = ThreeRecords();
   bytes.resize(85);
