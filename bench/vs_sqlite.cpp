@@ -171,11 +171,14 @@ void WriteProtectedCopy(const std::string& plain, const std::string& path) {
 }
 
 // The find box's keystroke: the records whose `field` contains `text` in any
-// case, rebuilt in the dataset's index order.
+// case, rebuilt in the dataset's index order. The box describes its test to
+// the dataset as it installs its handler.
 size_t FindBoxKeystroke(VEziviRavazez& table, const char* field, const char* text) {
-  TFindFilter find(text, true, true);
+  const TFindTest test{field, text, true, true, false};
+  TFindFilter find(test);
   const TField& searched = table.FieldByName(field);
   table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find.Matches(searched); };
+  table.HintFilterStep(std::string(field) + ":" + text, "", &test);
   table.setFiltered(true);
   const size_t count = table.VisibleList().size();
   return count;
@@ -193,10 +196,11 @@ size_t TypeInFindBox(VEziviRavazez& table, const std::string& word, size_t from,
   const int step = to >= from ? 1 : -1;
   for (size_t length = from + step; ; length += step) {
     const std::string text = word.substr(0, length);
-    TFindFilter find(text, true, true);
+    const TFindTest test{"VINO", text, true, true, false};
+    TFindFilter find(test);
     table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find.Matches(searched); };
     const bool narrows = !last.empty() && text.starts_with(last) && text.size() > last.size();
-    table.HintFilterStep(key(text), narrows ? key(last) : "");
+    table.HintFilterStep(key(text), narrows ? key(last) : "", &test);
     table.setFiltered(true);
     count = table.VisibleList().size();
     last = text;

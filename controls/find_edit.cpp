@@ -120,6 +120,11 @@ std::string TRuduvFindEdit::SearchKey(std::string_view text) const {
   return key;
 }
 
+ruduv::TFindTest TRuduvFindEdit::SearchTest() const {
+  return {std::string(link_.FieldName()), searchText_, findMode_ == vfmAnyPos, ignoreCase_,
+          ignoreAccents_};
+}
+
 void TRuduvFindEdit::HintSearch(ruduv::TDataSet& dataSet) {
   // A handler saved before the control's decides first, and the control
   // cannot tell what it accepts.
@@ -133,7 +138,8 @@ void TRuduvFindEdit::HintSearch(ruduv::TDataSet& dataSet) {
   const bool narrows = hintedText_ && !hintedText_->empty() &&
                        searchText_.size() > hintedText_->size() &&
                        searchText_.starts_with(*hintedText_);
-  dataSet.HintFilterStep(SearchKey(searchText_), narrows ? SearchKey(*hintedText_) : "");
+  const ruduv::TFindTest test = SearchTest();
+  dataSet.HintFilterStep(SearchKey(searchText_), narrows ? SearchKey(*hintedText_) : "", &test);
   hintedText_ = searchText_;
 }
 
@@ -182,7 +188,7 @@ void TRuduvFindEdit::FilterRecord(ruduv::TDataSet& dataSet, bool& accept) {
   const ruduv::TField* field = link_.Field();
   if (field == nullptr || field->DataSet() != &dataSet)
     field = &dataSet.FieldByName(link_.FieldName());
-  if (!finder_) finder_.emplace(searchText_, findMode_ == vfmAnyPos, ignoreCase_, ignoreAccents_);
+  if (!finder_) finder_.emplace(SearchTest());
   accept = finder_->Matches(*field);
 }
 

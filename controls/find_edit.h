@@ -89,6 +89,8 @@ class TRuduvFindEdit : public QLineEdit {
   void HintSearch(ruduv::TDataSet& dataSet);
   // Names the search for `text` with the field and options in force.
   std::string SearchKey(std::string_view text) const;
+  // What the handler tests for the search text with the options in force.
+  ruduv::TFindTest SearchTest() const;
   void InstallHook();
   bool IsMyHandler(const ruduv::TDataSet& dataSet) const;
   // Gives `dataSet` back the saved handler and Filtered flag, when it has the

@@ -35,6 +35,7 @@
 #include "data/dataset_types.h"
 #include "data/field.h"
 #include "data/field_defs.h"
+#include "data/find_test.h"
 #include "data/variant.h"
 #include "format/byte_stream.h"
 
@@ -143,8 +144,11 @@ class TDataSet : public TComponent {
   // what OnFilterRecord accepts: `key` names the new test whole (the same key,
   // the same test), and `narrows`, when not empty, names an earlier test that
   // accepted every record this one accepts. A dataset may reuse what it built
-  // for those tests while nothing else changed; ignoring the word is correct.
-  virtual void HintFilterStep(std::string_view /*key*/, std::string_view /*narrows*/) {}
+  // for those tests while nothing else changed. `test`, when not null, is what
+  // OnFilterRecord decides for every record, exactly: the dataset may run it
+  // itself instead of calling the handler. Ignoring the word is correct.
+  virtual void HintFilterStep(std::string_view /*key*/, std::string_view /*narrows*/,
+                              const TFindTest* /*test*/) {}
   // Unsupported here: false and Null.
   virtual bool Locate(std::string_view keyFields, const Variant& keyValues, TLocateOptions options);
   virtual Variant Lookup(std::string_view keyFields, const Variant& keyValues,

@@ -12,6 +12,7 @@
 
 #include "data/dataset.h"
 #include "data/field.h"
+#include "data/find_test.h"
 #include "locale/accent_fold.h"
 #include "locale/text_search.h"
 
@@ -27,6 +28,8 @@ class TFindFilter {
         finder_(needle_, ignoreCase),
         anywhere_(anywhere),
         ignoreAccents_(ignoreAccents) {}
+  explicit TFindFilter(const TFindTest& test)
+      : TFindFilter(test.text, test.anywhere, test.ignoreCase, test.ignoreAccents) {}
 
   // Whether the field's value in the record its dataset shows (the record
   // under test during a filter pass) matches.

@@ -170,6 +170,8 @@ void VEziviRavazez::InternalClose() {
   // The memory kept from rebuild to rebuild goes with the view.
   list_.Release();
   steps_.Forget();
+  findColumn_.Release();
+  found_ = {};
   rangeIndex_.Release();
   opened_ = false;
   // A clone lets go of the store it shared; a table keeps its own until the

@@ -26,6 +26,9 @@
 //   TFilterPass    the filter expression and its pass (filter_pass.h)
 //   TFilterSteps   the lists built for the find box's latest texts
 //                  (filter_steps.h)
+//   TFindColumn    the find box's field packed and folded, which the find
+//                  box's test scans instead of calling its handler
+//                  (find_column.h)
 // The dataset itself keeps the framework's side: buffers, states, the cursor,
 // key descriptors, ranges, events and notifications.
 #pragma once
@@ -46,6 +49,7 @@
 #include "dataset/filter_options.h"
 #include "dataset/filter_pass.h"
 #include "dataset/filter_steps.h"
+#include "dataset/find_column.h"
 #include "dataset/range_index.h"
 #include "dataset/key_descriptor.h"
 #include "dataset/master_link.h"
@@ -144,9 +148,11 @@ class VEziviRavazez : public TDataSet {
     filter_.setOptions(value);
     steps_.Forget();
   }
-  void HintFilterStep(std::string_view key, std::string_view narrows) override {
-    steps_.Hint(key, narrows);
-  }
+  // With a test, the next rebuild runs it over the find column instead of
+  // calling OnFilterRecord, when Filtered is on and the field is a stored
+  // text; the filter expression and the range still apply.
+  void HintFilterStep(std::string_view key, std::string_view narrows,
+                      const TFindTest* test) override;
 
   // --- The store and the view ----------------------------------------------------
   TRuduvCursor* Store() const { return sharing_.Store(); }
@@ -163,6 +169,9 @@ class VEziviRavazez : public TDataSet {
   bool GetFieldData(const TField& field, void* buffer) override;
   // The stored text of a String or SmallStr field.
   bool ReadStoredText(const TField& field, std::string_view& text) override;
+  // The descriptor of a String field stored as a text, with the bytes its
+  // values are cut to; null for any other field.
+  const TRuduvField* StoredTextDescriptor(const TField& field, size_t& limit) const;
   void SetFieldData(TField& field, const void* buffer) override;
   // The status of the current record: 1 modified, 2 inserted, 3 deleted, else 0.
   TUpdateStatus UpdateStatus() const override;
@@ -343,6 +352,11 @@ class VEziviRavazez : public TDataSet {
   // when the pass ends, however it ends.
   void PrepareFilterConditions();
   bool EntryPassesFilter(TRecordEntry& entry);
+  // The rebuild's pass when the find box described its test: the entries
+  // whose text holds the test's text, by the find column, among those of
+  // the list the rebuild narrows (fsNarrow) or among all; then the range and
+  // the expression. False, with nothing done, when the test cannot run so.
+  bool CollectFound(const TFindTest& test, TFilterSteps::TStart start);
   void ReleaseFilterConditions() noexcept { filter_.Release(); }
 
   // --- Changes --------------------------------------------------------------------
@@ -515,6 +529,11 @@ class VEziviRavazez : public TDataSet {
   TChangeLog changes_;
   TFilterPass filter_;
   TFilterSteps steps_;
+  TFindColumn findColumn_;
+  // The test the find box described for the next rebuild, and the store
+  // positions its pass found (kept for their memory).
+  std::optional<TFindTest> findTest_;
+  std::vector<uint32_t> found_;
   TRangeIndex rangeIndex_;
   // The range index's answer, kept for its memory.
   std::vector<uint32_t> candidates_;

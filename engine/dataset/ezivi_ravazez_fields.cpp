@@ -100,22 +100,29 @@ bool VEziviRavazez::GetFieldData(const TField& field, void* buffer) {
   return true;
 }
 
-bool VEziviRavazez::ReadStoredText(const TField& field, std::string_view& text) {
-  text = {};
+const TRuduvField* VEziviRavazez::StoredTextDescriptor(const TField& field, size_t& limit) const {
   const TRuduvCursor* store = Store();
   if (store == nullptr || field.FieldNo() <= 0 || field.DataType() != TDataType::String)
-    return false;
+    return nullptr;
   const TRuduvField* descriptor = store->FieldAt(field.FieldNo() - 1);
   if (descriptor == nullptr ||
       (descriptor->type != TFieldType::String && descriptor->type != TFieldType::SmallStr))
-    return false;
+    return nullptr;
+  // Cut as GetFieldData cuts it.
+  limit = std::min<size_t>(static_cast<size_t>(descriptor->declaredSize),
+                           static_cast<size_t>(field.DataSize() - 1));
+  return descriptor;
+}
+
+bool VEziviRavazez::ReadStoredText(const TField& field, std::string_view& text) {
+  text = {};
+  size_t limit = 0;
+  const TRuduvField* descriptor = StoredTextDescriptor(field, limit);
+  if (descriptor == nullptr) return false;
   const TStateRecord record = StateBuffer();
   if (record.data == nullptr) return true;
   if (list_.Empty() && State() != dsInsert && State() != dsFilter) return true;
   if (State() == dsFilter) filter_.NoteRead(*descriptor);
-  // Cut as GetFieldData cuts it.
-  const auto limit = std::min<size_t>(static_cast<size_t>(descriptor->declaredSize),
-                                      static_cast<size_t>(field.DataSize() - 1));
   const char* chars = StoredChars(*descriptor, record.data);
   if (chars != nullptr) text = std::string_view(chars, strnlen(chars, limit));
   return true;

@@ -62,4 +62,35 @@ bool VEziviRavazez::FilterAccepts(TRecordEntry& entry) {
   return !filtered_ || EntryPassesFilter(entry);
 }
 
+void VEziviRavazez::HintFilterStep(std::string_view key, std::string_view narrows,
+                                   const TFindTest* test) {
+  steps_.Hint(key, narrows);
+  findTest_.reset();
+  if (test != nullptr) findTest_ = *test;
+}
+
+bool VEziviRavazez::CollectFound(const TFindTest& test, TFilterSteps::TStart start) {
+  // The test stands for OnFilterRecord, which decides only while filtered.
+  if (!filtered_ || !OnFilterRecord || test.text.empty()) return false;
+  const TField* field = FindField(test.fieldName);
+  size_t limit = 0;
+  const TRuduvField* descriptor = field != nullptr ? StoredTextDescriptor(*field, limit) : nullptr;
+  if (descriptor == nullptr ||
+      !findColumn_.Prepare(*Store(), *descriptor, limit, test.ignoreCase, test.ignoreAccents))
+    return false;
+  if (start == TFilterSteps::fsNarrow)
+    findColumn_.FindAmong(test.text, test.anywhere, steps_.From().positions, found_);
+  else
+    findColumn_.FindAll(test.text, test.anywhere, found_);
+  if (!rangeActive_ && filter_.Text().empty()) {
+    list_.TakeLive(*Store(), found_, findColumn_.LiveCount());
+    return true;
+  }
+  list_.CollectAmongLive(
+      *Store(), found_, findColumn_.LiveCount(),
+      [this](const TRecordEntry& entry) { filter_.Prefetch(entry); },
+      [this](TRecordEntry& entry) { return InRange(entry) && filter_.ExpressionAccepts(entry); });
+  return true;
+}
+
 }  // namespace ruduv

@@ -1,6 +1,8 @@
 // VEziviRavazez: key descriptors, the index order and the rebuild of the
 // visible list.
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "base/errors.h"
 #include "base/messages.h"
@@ -47,6 +49,8 @@ void VEziviRavazez::setSortOptions(TRuduvSortOptions value) {
 }
 
 void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
+  // The find box's description holds for this rebuild only, however it ends.
+  const std::optional<TFindTest> test = std::exchange(findTest_, std::nullopt);
   // Only an open dataset (or one opening) has key descriptors and a view.
   if (keys_[kkIndex] == nullptr) return;
   PrepareFilter();
@@ -76,7 +80,9 @@ void VEziviRavazez::RebuildVisibleList(bool keepCurrent) {
       return FilterAccepts(entry);
     };
     try {
-      if (start == TFilterSteps::fsNarrow)
+      if (test && CollectFound(*test, start)) {
+        // The find column ran the find box's test.
+      } else if (start == TFilterSteps::fsNarrow)
         list_.CollectAmong(*Store(), steps_.From(), ahead, keep);
       else if (RangeCandidates(candidates_))
         list_.CollectAmongPositions(*Store(), candidates_, ahead, keep);

@@ -67,6 +67,17 @@ void TVisibleList::RestoreBuilt(const TBuilt& from) {
   sorted_ = from.sorted;
 }
 
+void TVisibleList::TakeLive(const TRuduvCursor& store, const std::vector<uint32_t>& positions,
+                            size_t liveCount) {
+  const std::vector<TRecordEntry*>& entries = store.Entries();
+  entries_.swap(spare_);
+  entries_.resize(positions.size());
+  for (size_t k = 0; k < positions.size(); ++k) entries_[k] = entries[positions[k]];
+  positions_.swap(sparePositions_);
+  positions_.assign(positions.begin(), positions.end());
+  liveCount_ = liveCount;
+}
+
 void TVisibleList::ForgetRanks() {
   ranks_.clear();
   rankedOrder_.clear();

@@ -66,6 +66,15 @@ class TVisibleList {
   template <class Ahead, class Keep>
   void CollectAmongPositions(const TRuduvCursor& store, const std::vector<uint32_t>& positions,
                              Ahead&& ahead, Keep&& keep);
+  // The same when the caller knows that the store has `liveCount` live
+  // entries and that those at `positions` are live.
+  template <class Ahead, class Keep>
+  void CollectAmongLive(const TRuduvCursor& store, const std::vector<uint32_t>& positions,
+                        size_t liveCount, Ahead&& ahead, Keep&& keep);
+  // The list becomes the entries at `positions` (ascending store positions of
+  // live entries, every one kept), of a store with `liveCount` live entries.
+  void TakeLive(const TRuduvCursor& store, const std::vector<uint32_t>& positions,
+                size_t liveCount);
   void SaveBuilt(TBuilt& into) const;
   // Takes back a list saved from a rebuild of the same store with the same
   // live entries, order, range and filter: the list that rebuild would make.
@@ -160,6 +169,15 @@ void TVisibleList::CollectAmongPositions(const TRuduvCursor& store,
   CollectAt(
       store, positions.size(), [&positions](size_t k) { return positions[k]; }, ahead, keep);
   liveCount_ = kUnknownLiveCount;
+}
+
+template <class Ahead, class Keep>
+void TVisibleList::CollectAmongLive(const TRuduvCursor& store,
+                                    const std::vector<uint32_t>& positions, size_t liveCount,
+                                    Ahead&& ahead, Keep&& keep) {
+  CollectAt(
+      store, positions.size(), [&positions](size_t k) { return positions[k]; }, ahead, keep);
+  liveCount_ = liveCount;
 }
 
 template <class Position, class Ahead, class Keep>

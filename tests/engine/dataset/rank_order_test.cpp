@@ -3,16 +3,24 @@
 // changes taken back between rebuilds, every rebuilt visible list must be the one the plain sort
 // of the same entries gives, ties included. Among the rebuilds, a text is
 // typed and deleted letter by letter as the find box announces it
-// (HintFilterStep), so that rebuilds narrow or take back earlier lists.
+// (HintFilterStep), so that rebuilds narrow or take back earlier lists: some
+// words through a test of the fixture's own, others through the find box's
+// handler with its test described, which the dataset runs over its packed
+// copy of the field (at the start or anywhere, regarding case and accents or
+// not, with a filter expression beside it or not).
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "data/find_filter.h"
+#include "locale/accent_fold.h"
 #include "store/record_data.h"
 #include "store/record_sort.h"
 #include "support/literal_sort.h"
@@ -30,14 +38,18 @@ const std::vector<TFieldDef> kFields = {{"ID", TDataType::Integer},
                                         {"D", TDataType::Float}};
 
 // Long texts share their first sixteen bytes, so ties are settled by the
-// texts; short ones differ in case only.
+// texts; short ones differ in case only. Some carry accents and letters that
+// fold into two (Windows-1252: \xE0 a grave, \xC0 A grave, \xDF sharp s,
+// \x8C OE).
 const char* const kLongTexts[] = {"",
                                   "Barolo Riserva di Serralunga",
                                   "Barolo Riserva di Serralunga d'Alba",
                                   "Barolo Riserva di Monforte",
                                   "barolo riserva di monforte",
-                                  "Gavi"};
-const char* const kShortTexts[] = {"", "a", "A", "b", "ab", "Ab"};
+                                  "Gavi",
+                                  "Ros\xE0 d'\xC0sti Stra\xDF" "e",
+                                  "ROSA D'ASTI \x8Cil"};
+const char* const kShortTexts[] = {"", "a", "A", "b", "ab", "Ab", "\xE0" "b", "\xC0"};
 const double kDoubles[] = {-1.5, 0, 2, 2, 0.25};
 const char* const kOrders[] = {"T", "G;T", "S;G", "D;T", "T;S;D", "G", "S"};
 
@@ -50,8 +62,8 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
     const int count = Random(0, 3) == 0 ? Random(0, 4) : Random(0, 3) == 0 ? Random(256, 600)
                                                                           : Random(20, 200);
     for (int id = 1; id <= count; ++id)
-      values.push_back({id, Random(0, 3), Variant(kLongTexts[Random(0, 5)]),
-                        Variant(kShortTexts[Random(0, 5)]), kDoubles[Random(0, 4)]});
+      values.push_back({id, Random(0, 3), Variant(kLongTexts[Random(0, 7)]),
+                        Variant(kShortTexts[Random(0, 7)]), kDoubles[Random(0, 4)]});
     nextId_ = count + 1;
     table_ = std::make_unique<TestTable>("Table1", TableStream(kFields, values));
     table_->setIndexFieldNames(kOrders[Random(0, 6)]);
@@ -68,9 +80,19 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
     };
   }
 
+  // A word's letters go either through the fixture's own test or through the
+  // find box's, chosen when a word starts.
+  void Type(const std::string& text) {
+    if (typed_.empty()) byFindBox_ = Random(0, 1) == 1;
+    if (byFindBox_)
+      TypeInFindBox(text);
+    else
+      TypeOwnTest(text);
+  }
+
   // Entries pass when T holds the text typed, in any case; the rebuild is
   // announced as the find box does: a text typed on narrows the last one.
-  void Type(const std::string& text) {
+  void TypeOwnTest(const std::string& text) {
     const std::string last = typed_;
     typed_ = text;
     const bool narrows = !last.empty() && text.size() > last.size() && text.starts_with(last);
@@ -81,16 +103,75 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
                      [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       return lower.find(text) != std::string::npos;
     };
-    table_->HintFilterStep("T:" + text, narrows ? "T:" + last : "");
+    table_->HintFilterStep("T:" + text, narrows ? "T:" + last : "", nullptr);
     table_->RebuildVisibleList(true);
   }
 
+  // As the find box does it: its handler installed, the rebuild announced
+  // with the handler's test described, the dataset filtered.
+  void TypeInFindBox(const std::string& text) {
+    const std::string last = typed_;
+    typed_ = text;
+    findTest_.text = text;
+    const bool narrows = !last.empty() && text.size() > last.size() && text.starts_with(last);
+    const auto key = [this](const std::string& typed) {
+      return findTest_.fieldName + (findTest_.anywhere ? "A" : "F") +
+             (findTest_.ignoreCase ? "C" : "c") + (findTest_.ignoreAccents ? "E" : "e") + typed;
+    };
+    table_->filter = nullptr;
+    installed_ = findTest_;
+    table_->OnFilterRecord = [finder = std::make_shared<TFindFilter>(findTest_),
+                              field = findTest_.fieldName](TDataSet& dataSet, bool& accept) {
+      accept = finder->Matches(dataSet.FieldByName(field));
+    };
+    table_->HintFilterStep(key(text), narrows ? key(last) : "", &findTest_);
+    table_->setFiltered(true);
+  }
+
+  // The find box's test worked out plainly: both texts folded whole, then
+  // searched.
+  static bool Finds(const TFindTest& test, const TRuduvField& field, const TRecordEntry& entry) {
+    const char* chars = StoredChars(field, entry.data);
+    const auto fold = [&test](std::string text) {
+      std::string accentFree;
+      if (test.ignoreAccents) text = std::string(FoldAccents(text, accentFree));
+      return test.ignoreCase ? CurrentLocale().UpperText(text) : text;
+    };
+    const std::string text = fold(chars != nullptr ? chars : "");
+    const std::string needle = fold(test.text);
+    return test.anywhere ? text.find(needle) != std::string::npos : text.starts_with(needle);
+  }
+
+  // New options for the find box, as a user sets them between keystrokes.
+  void ChooseFindOptions() {
+    findTest_.fieldName = Random(0, 2) == 0 ? "S" : "T";
+    findTest_.anywhere = Random(0, 3) != 0;
+    findTest_.ignoreCase = Random(0, 2) != 0;
+    findTest_.ignoreAccents = Random(0, 1) == 1;
+  }
+
+  // What the dataset's own filter keeps while filtered: the expression, then
+  // the handler last installed.
+  bool DatasetFilterKeeps(const TRecordEntry& entry) const {
+    const TRuduvCursor& store = *table_->Store();
+    if (withExpression_ &&
+        LoadSlot<int32_t>(entry.data + store.DescriptorByName("G")->offset) <= 1)
+      return false;
+    return !installed_ || Finds(*installed_, *store.DescriptorByName(installed_->fieldName), entry);
+  }
+
+  void SetExpression(bool on) {
+    withExpression_ = on;
+    table_->setFilter(on ? "G > 1" : "");
+  }
   // The live entries that pass, in store order, sorted by the scheme as written.
   std::vector<TRecordEntry*> Expected() {
     std::vector<TRecordEntry*> list;
     for (TRecordEntry* entry : table_->Store()->Entries()) {
       if (entry->status == esDeleted || entry->status == esPurged) continue;
-      if (table_->filter && !table_->filter(*entry)) continue;
+      if (table_->filter ? !table_->filter(*entry)
+                         : table_->Filtered() && !DatasetFilterKeeps(*entry))
+        continue;
       list.push_back(entry);
     }
     TSortContext context;
@@ -103,8 +184,8 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
 
   void SetValues() {
     table_->FieldByName("G").setAsInteger(Random(0, 3));
-    table_->FieldByName("T").setAsString(kLongTexts[Random(0, 5)]);
-    if (Random(0, 1) == 1) table_->FieldByName("S").setAsString(kShortTexts[Random(0, 5)]);
+    table_->FieldByName("T").setAsString(kLongTexts[Random(0, 7)]);
+    if (Random(0, 1) == 1) table_->FieldByName("S").setAsString(kShortTexts[Random(0, 7)]);
     if (Random(0, 1) == 1) table_->FieldByName("D").setAsFloat(kDoubles[Random(0, 4)]);
   }
 
@@ -114,7 +195,7 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
   // change places its record without sorting the rest again, so the list is
   // checked at the next rebuild.
   void RandomStep() {
-    switch (Random(0, 13)) {
+    switch (Random(0, 15)) {
       case 0: {
         const std::string order = kOrders[Random(0, 6)];
         // The same text rebuilds nothing.
@@ -129,6 +210,9 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
         break;
       case 2:
         table_->filter = nullptr;
+        table_->OnFilterRecord = nullptr;
+        installed_.reset();
+        if (Random(0, 1) == 1) table_->setFiltered(false);
         table_->RebuildVisibleList(true);
         break;
       case 3:
@@ -169,11 +253,19 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
       case 10:
       case 11:
       case 12:
-        Type(typed_ + "abdilorsu' "[Random(0, 10)]);
+        Type(typed_ + "abdilorsu' \xE0\xC0\xDF"[Random(0, 13)]);
         break;
       case 13:
         if (typed_.empty()) return;
         Type(typed_.substr(0, typed_.size() - 1));
+        break;
+      case 14:
+        ChooseFindOptions();
+        if (!byFindBox_ || typed_.empty()) return;
+        TypeInFindBox(typed_);
+        break;
+      case 15:
+        SetExpression(!withExpression_);
         break;
     }
     ASSERT_EQ(table_->VisibleList(), Expected())
@@ -186,6 +278,11 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
   int nextId_ = 1;
   int step_ = 0;
   std::string typed_;
+  bool byFindBox_ = false;
+  TFindTest findTest_{"T", "", true, true, false};
+  // The test of the handler the dataset has, if any.
+  std::optional<TFindTest> installed_;
+  bool withExpression_ = false;
 };
 
 TEST_P(RankOrderTest, FilteredListsSortAsThePlainSort) {

@@ -1,0 +1,180 @@
+#include "dataset/find_column.h"
+
+#include <cstring>
+#include <limits>
+
+#include "expr/evaluation.h"
+#include "locale/accent_fold.h"
+#include "store/record_data.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ruduv {
+namespace {
+
+// How many entries ahead of the one packed the memory of an entry, and of its
+// text, is asked for.
+constexpr size_t kPrefetchDistance = 8;
+// A search among this share of the entries or more (1 in kWholeScan) scans
+// the whole column and keeps the hits among them: one pass over contiguous
+// bytes costs less than a search per text.
+constexpr size_t kWholeScan = 8;
+
+// The first place in [from, to) where `needle` (not empty) stands whole before
+// `to`, or null. Reads up to fifteen bytes past `to`.
+const uint8_t* FindIn(const uint8_t* from, const uint8_t* to, std::string_view needle) {
+  const size_t size = needle.size();
+  if (static_cast<size_t>(to - from) < size) return nullptr;
+  const uint8_t* const last = to - size;
+#if defined(__SSE2__)
+  // Sixteen places at a time where the needle's first and last bytes stand;
+  // only there is the whole needle compared.
+  const __m128i first = _mm_set1_epi8(needle.front());
+  const __m128i end = _mm_set1_epi8(needle.back());
+  for (const uint8_t* at = from; at <= last; at += 16) {
+    const __m128i firsts =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), first);
+    const __m128i ends =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + size - 1)), end);
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, ends)));
+    const auto places = static_cast<size_t>(last - at) + 1;
+    if (places < 16) mask &= (1u << places) - 1;
+    for (; mask != 0; mask &= mask - 1) {
+      const uint8_t* place = at + __builtin_ctz(mask);
+      if (std::memcmp(place, needle.data(), size) == 0) return place;
+    }
+  }
+  return nullptr;
+#else
+  const std::string_view text(reinterpret_cast<const char*>(from), static_cast<size_t>(to - from));
+  const size_t place = text.find(needle);
+  return place == std::string_view::npos ? nullptr : from + place;
+#endif
+}
+
+bool IsLive(const TRecordEntry& entry) {
+  return entry.status != esDeleted && entry.status != esPurged;
+}
+
+}  // namespace
+
+bool TFindColumn::Prepare(const TRuduvCursor& store, const TRuduvField& field, size_t limit,
+                          bool ignoreCase, bool ignoreAccents, const TLocale& locale) {
+  TBasis now{store.ChangeStamp(), store.RemovalCount(), &field, limit, ignoreAccents, {}};
+  for (int c = 0; c < 256; ++c)
+    now.fold[static_cast<size_t>(c)] =
+        ignoreCase ? locale.UpperChar(static_cast<uint8_t>(c)) : static_cast<uint8_t>(c);
+  if (packed_ && now == basis_) return true;
+  packed_ = false;
+  basis_ = now;
+  const std::vector<TRecordEntry*>& entries = store.Entries();
+  ends_.resize(entries.size());
+  bytes_.clear();
+  liveCount_ = 0;
+  std::string accentFree;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (k + 2 * kPrefetchDistance < entries.size())
+      __builtin_prefetch(entries[k + 2 * kPrefetchDistance]);
+    if (k + kPrefetchDistance < entries.size() && entries[k + kPrefetchDistance]->data != nullptr)
+      PrefetchValue(&field, entries[k + kPrefetchDistance]->data);
+    const TRecordEntry& entry = *entries[k];
+    if (IsLive(entry)) {
+      ++liveCount_;
+      const char* chars = StoredChars(field, entry.data);
+      std::string_view text;
+      if (chars != nullptr) text = std::string_view(chars, strnlen(chars, limit));
+      if (ignoreAccents) text = FoldAccents(text, accentFree);
+      const size_t at = bytes_.size();
+      if (at + text.size() > std::numeric_limits<uint32_t>::max()) {
+        Release();
+        return false;
+      }
+      bytes_.insert(bytes_.end(), text.begin(), text.end());
+      if (ignoreCase)
+        for (size_t i = at; i < bytes_.size(); ++i) bytes_[i] = basis_.fold[bytes_[i]];
+    }
+    ends_[k] = static_cast<uint32_t>(bytes_.size());
+  }
+  bytes_.insert(bytes_.end(), kPadding, 0);
+  packed_ = true;
+  return true;
+}
+
+std::string TFindColumn::Folded(std::string_view text) const {
+  std::string accentFree;
+  std::string folded(basis_.ignoreAccents ? FoldAccents(text, accentFree) : text);
+  for (char& c : folded) c = static_cast<char>(basis_.fold[static_cast<uint8_t>(c)]);
+  return folded;
+}
+
+template <class Take>
+void TFindColumn::ScanAll(std::string_view needle, Take&& take) const {
+  const uint8_t* const base = bytes_.data();
+  const size_t count = ends_.size();
+  if (count == 0) return;
+  const uint8_t* const end = base + ends_.back();
+  size_t position = 0;
+  const uint8_t* from = base;
+  while (position < count) {
+    const uint8_t* hit = FindIn(from, end, needle);
+    if (hit == nullptr) return;
+    const auto offset = static_cast<size_t>(hit - base);
+    while (ends_[position] <= offset) ++position;
+    // A hit that runs into the next text: no later place of this one holds it.
+    if (offset + needle.size() <= ends_[position]) take(static_cast<uint32_t>(position));
+    from = base + ends_[position];
+    ++position;
+  }
+}
+
+void TFindColumn::FindAll(std::string_view text, bool anywhere,
+                          std::vector<uint32_t>& found) const {
+  found.clear();
+  const std::string needle = Folded(text);
+  if (anywhere) {
+    ScanAll(needle, [&found](uint32_t position) { found.push_back(position); });
+    return;
+  }
+  for (size_t position = 0; position < ends_.size(); ++position) {
+    const size_t start = Start(position);
+    if (ends_[position] - start >= needle.size() &&
+        std::memcmp(bytes_.data() + start, needle.data(), needle.size()) == 0)
+      found.push_back(static_cast<uint32_t>(position));
+  }
+}
+
+void TFindColumn::FindAmong(std::string_view text, bool anywhere,
+                            const std::vector<uint32_t>& among,
+                            std::vector<uint32_t>& found) const {
+  found.clear();
+  const std::string needle = Folded(text);
+  if (anywhere && among.size() * kWholeScan >= ends_.size()) {
+    size_t next = 0;
+    ScanAll(needle, [&](uint32_t position) {
+      while (next < among.size() && among[next] < position) ++next;
+      if (next < among.size() && among[next] == position) found.push_back(position);
+    });
+    return;
+  }
+  const uint8_t* const base = bytes_.data();
+  for (const uint32_t position : among) {
+    const size_t start = Start(position);
+    const size_t end = ends_[position];
+    const bool holds =
+        anywhere ? FindIn(base + start, base + end, needle) != nullptr
+                 : end - start >= needle.size() &&
+                       std::memcmp(base + start, needle.data(), needle.size()) == 0;
+    if (holds) found.push_back(position);
+  }
+}
+
+void TFindColumn::Release() {
+  packed_ = false;
+  bytes_ = {};
+  ends_ = {};
+  liveCount_ = 0;
+}
+
+}  // namespace ruduv

@@ -1,0 +1,78 @@
+// TFindColumn: one text field of every entry of a store, folded as the find
+// box's test folds it (accents by FoldAccents, then case by the locale's
+// upper-casing) and packed end to end, so that a keystroke's test is a scan
+// over contiguous bytes rather than a call for each record that reads its
+// entry, its record and its text. The folded search text occurs in a packed
+// text exactly when TFindFilter finds the search text in the stored one.
+//
+// The column holds while the store's values and live entries are the ones it
+// was packed from (ChangeStamp, RemovalCount) and the field, its cut, the
+// folding and the locale's upper-casing are the same; Prepare packs it again
+// otherwise. An entry that is not live packs as an empty text, which no
+// search text occurs in, so the positions found are of live entries only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "locale/locale.h"
+#include "store/record_store.h"
+
+namespace ruduv {
+
+class TFindColumn {
+ public:
+  // Makes the column hold `field` (a String or SmallStr field) of `store`,
+  // each text cut to `limit` bytes, folded as asked. False, with nothing
+  // held, for a store whose texts are too many bytes to be indexed.
+  bool Prepare(const TRuduvCursor& store, const TRuduvField& field, size_t limit, bool ignoreCase,
+               bool ignoreAccents, const TLocale& locale = CurrentLocale());
+  // How many live entries the store had when packed.
+  size_t LiveCount() const { return liveCount_; }
+
+  // The store positions, ascending, of the entries whose text holds `text`
+  // (not empty), anywhere or at its start: of every entry, or of those at
+  // `among` (ascending positions).
+  void FindAll(std::string_view text, bool anywhere, std::vector<uint32_t>& found) const;
+  void FindAmong(std::string_view text, bool anywhere, const std::vector<uint32_t>& among,
+                 std::vector<uint32_t>& found) const;
+
+  // Lets go of the bytes (a closing dataset).
+  void Release();
+
+ private:
+  // What the packed texts were made from.
+  struct TBasis {
+    uint64_t changeStamp = 0;
+    uint64_t removals = 0;
+    const TRuduvField* field = nullptr;
+    size_t limit = 0;
+    bool ignoreAccents = false;
+    std::array<uint8_t, 256> fold{};  // each byte's form, after the accents' fold
+    bool operator==(const TBasis&) const = default;
+  };
+  // Zero bytes after the last text, so that a scan may read a block of
+  // sixteen bytes wherever a text ends.
+  static constexpr size_t kPadding = 32;
+
+  std::string Folded(std::string_view text) const;
+  size_t Start(size_t position) const { return position == 0 ? 0 : ends_[position - 1]; }
+  // Calls take(position) for each entry whose text holds `needle`, walking the
+  // whole packed bytes.
+  template <class Take>
+  void ScanAll(std::string_view needle, Take&& take) const;
+
+  bool packed_ = false;
+  TBasis basis_;
+  // The folded texts end to end, then kPadding zero bytes.
+  std::vector<uint8_t> bytes_;
+  // By store position: where the entry's text ends in bytes_.
+  std::vector<uint32_t> ends_;
+  size_t liveCount_ = 0;
+};
+
+}  // namespace ruduv
