@@ -48,6 +48,17 @@ int Current(const TDataSet& table) {
   return static_cast<int>(table.FieldByName("N").AsInteger());
 }
 
+// Filters `table` through the find box's handler for `test`, the test
+// described to the dataset or not, as the find box does it.
+void FilterByFindBox(TestTable& table, const TFindTest& test, bool described) {
+  auto find = std::make_shared<TFindFilter>(test);
+  table.OnFilterRecord = [find, field = test.fieldName](TDataSet& dataSet, bool& accept) {
+    accept = find->Matches(dataSet.FieldByName(field));
+  };
+  if (described) table.HintFilterStep(test.fieldName + ":" + test.text, "", &test);
+  table.setFiltered(true);
+}
+
 class FilterTest : public ::testing::Test {
  protected:
   FilterTest() : table_("Table1", TableStream(kFields, kRows)) {}
@@ -397,7 +408,8 @@ TEST_F(FilterTest, AHandlerMayFilterAnotherDataset) {
 
 // The find box's test reads the stored text in place, as the field reads it
 // (a persistent field may cut it), and finds the typed text at its start or
-// anywhere, with or without regard to case.
+// anywhere, with or without regard to case. Described to the dataset, which
+// then runs it over its packed copy of the field, it keeps the same records.
 TEST_F(FilterTest, TheFindFilterSearchesTheFieldsTextAsTheFieldReadsIt) {
   struct Case {
     const char* text;
@@ -417,23 +429,24 @@ TEST_F(FilterTest, TheFindFilterSearchesTheFieldsTextAsTheFieldReadsIt) {
       {"o", true, true, 0, {1, 2, 3, 4, 5, 6, 8}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " size " + std::to_string(c.nameSize));
-    TestTable table("Table1", TableStream(kFields, kRows));
-    if (c.nameSize > 0)
-      for (const TFieldDef& def : kFields)
-        table.AddField(std::make_unique<TField>(def.Name, def.Type,
-                                                def.Name == "NOME" ? c.nameSize : def.Size));
-    table.Open();
-    TFindFilter find(c.text, c.anywhere, c.ignoreCase);
-    const TField& name = table.FieldByName("NOME");
-    table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find.Matches(name); };
-    table.setFiltered(true);
-    EXPECT_EQ(Visible(table), c.visible);
+    for (const bool described : {false, true}) {
+      SCOPED_TRACE(std::string(c.text) + " size " + std::to_string(c.nameSize) +
+                   (described ? ", described" : ""));
+      TestTable table("Table1", TableStream(kFields, kRows));
+      if (c.nameSize > 0)
+        for (const TFieldDef& def : kFields)
+          table.AddField(std::make_unique<TField>(def.Name, def.Type,
+                                                  def.Name == "NOME" ? c.nameSize : def.Size));
+      table.Open();
+      const TFindTest test{"NOME", c.text, c.anywhere, c.ignoreCase};
+      FilterByFindBox(table, test, described);
+      EXPECT_EQ(Visible(table), c.visible);
+    }
   }
 }
 
 // Ignoring accents folds both texts (FoldAccents) before the search, with or
-// without regard to case.
+// without regard to case; the same described to the dataset.
 TEST(FindFilterTest, IgnoringAccentsFindsTheTextWithOrWithoutThem) {
   ScopedLocale locale("it_IT");
   const std::vector<TFieldDef> fields = {{"N", TDataType::Integer},
@@ -468,16 +481,62 @@ TEST(FindFilterTest, IgnoringAccentsFindsTheTextWithOrWithoutThem) {
       {"zilavka", false, true, true, {8}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + (c.anywhere ? " anywhere" : " at the start") +
-                 (c.ignoreCase ? ", any case" : "") + (c.ignoreAccents ? ", any accent" : ""));
-    TestTable table("Table1", TableStream(fields, rows));
+    for (const bool described : {false, true}) {
+      SCOPED_TRACE(std::string(c.text) + (c.anywhere ? " anywhere" : " at the start") +
+                   (c.ignoreCase ? ", any case" : "") + (c.ignoreAccents ? ", any accent" : "") +
+                   (described ? ", described" : ""));
+      TestTable table("Table1", TableStream(fields, rows));
+      table.Open();
+      FilterByFindBox(table, {"NOME", c.text, c.anywhere, c.ignoreCase, c.ignoreAccents},
+                      described);
+      EXPECT_EQ(Visible(table), c.visible);
+    }
+  }
+}
+
+// A described test stands for the handler only: the expression and the range
+// still apply, a field the packed copy cannot hold (a number, read as its
+// text) is searched through the handler, and so is every record while the
+// dataset is not filtered.
+TEST_F(FilterTest, ADescribedFindTestKeepsWhatTheHandlerKeeps) {
+  struct Case {
+    TFindTest test;
+    const char* expression;
+    const char* range;  // from and to over N; none when empty
+    Ids visible;
+  };
+  const Case cases[] = {
+      {{"NOME", "ross", true, true}, "", "", {1, 3, 5}},
+      {{"nome", "ross", true, true}, "QTY > 4", "", {3, 5}},
+      {{"NOME", "ros", false, true}, "", "2\t4\t", {3, 4}},
+      {{"NOME", "o", true, false}, "PREZZO < 6", "3\t8\t", {4, 5}},
+      {{"N", "1", true, true}, "", "", {1}},
+      {{"QTY", "1", true, true}, "", "", {4, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.test.fieldName + " '" + c.test.text + "' " + c.expression + " " + c.range);
+    TestTable table("Table1", TableStream(kFields, kRows));
     table.Open();
-    TFindFilter find(c.text, c.anywhere, c.ignoreCase, c.ignoreAccents);
-    const TField& name = table.FieldByName("NOME");
-    table.OnFilterRecord = [&](TDataSet&, bool& accept) { accept = find.Matches(name); };
-    table.setFiltered(true);
+    if (*c.range != '\0') {
+      table.setRangeFieldNames("N");
+      const std::string range = c.range;
+      const size_t to = range.find('\t') + 1;
+      table.SetRangeBounds(range.substr(0, to), range.substr(to));
+    }
+    table.setFilter(c.expression);
+    FilterByFindBox(table, c.test, true);
     EXPECT_EQ(Visible(table), c.visible);
   }
+  TestTable table("Table1", TableStream(kFields, kRows));
+  table.Open();
+  const TFindTest test{"NOME", "ross", true, true};
+  TFindFilter find(test);
+  table.OnFilterRecord = [&](TDataSet& dataSet, bool& accept) {
+    accept = find.Matches(dataSet.FieldByName("NOME"));
+  };
+  table.HintFilterStep("ross", "", &test);
+  table.RebuildVisibleList(true);
+  EXPECT_EQ(Visible(table), (Ids{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 // not, with a filter expression beside it or not).
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,7 +19,7 @@
 #include <vector>
 
 #include "data/find_filter.h"
-#include "locale/accent_fold.h"
+#include "find_reference.h"
 #include "store/record_data.h"
 #include "store/record_sort.h"
 #include "support/literal_sort.h"
@@ -128,20 +127,6 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
     table_->setFiltered(true);
   }
 
-  // The find box's test worked out plainly: both texts folded whole, then
-  // searched.
-  static bool Finds(const TFindTest& test, const TRuduvField& field, const TRecordEntry& entry) {
-    const char* chars = StoredChars(field, entry.data);
-    const auto fold = [&test](std::string text) {
-      std::string accentFree;
-      if (test.ignoreAccents) text = std::string(FoldAccents(text, accentFree));
-      return test.ignoreCase ? CurrentLocale().UpperText(text) : text;
-    };
-    const std::string text = fold(chars != nullptr ? chars : "");
-    const std::string needle = fold(test.text);
-    return test.anywhere ? text.find(needle) != std::string::npos : text.starts_with(needle);
-  }
-
   // New options for the find box, as a user sets them between keystrokes.
   void ChooseFindOptions() {
     findTest_.fieldName = Random(0, 2) == 0 ? "S" : "T";
@@ -157,7 +142,9 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
     if (withExpression_ &&
         LoadSlot<int32_t>(entry.data + store.DescriptorByName("G")->offset) <= 1)
       return false;
-    return !installed_ || Finds(*installed_, *store.DescriptorByName(installed_->fieldName), entry);
+    if (!installed_) return true;
+    const char* chars = StoredChars(*store.DescriptorByName(installed_->fieldName), entry.data);
+    return PlainFinds(*installed_, chars != nullptr ? chars : "");
   }
 
   void SetExpression(bool on) {
