@@ -49,11 +49,17 @@ class TFilterSteps {
  private:
   // How many texts back a deletion finds its list.
   static constexpr size_t kMaxLevels = 32;
+  // How many dropped lists keep their memory for the lists to come: a
+  // million-entry list in fresh memory costs more in page faults than in
+  // copying.
+  static constexpr size_t kMaxSpares = 2;
 
   struct TLevel {
     std::string key;
     TVisibleList::TBuilt built;
   };
+  // Drops the levels from `first` on, keeping their memory.
+  void Drop(std::vector<TLevel>::iterator first);
   // What the lists kept were built from.
   struct TBasis {
     uint64_t changeStamp = 0;
@@ -73,6 +79,7 @@ class TFilterSteps {
   TBasis basis_;
   // Each level's test narrows the one below it; the last is the list shown.
   std::vector<TLevel> levels_;
+  std::vector<TVisibleList::TBuilt> spares_;
 };
 
 }  // namespace ruduv

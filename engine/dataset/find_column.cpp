@@ -43,7 +43,9 @@ const uint8_t* FindIn(const uint8_t* from, const uint8_t* to, std::string_view n
     if (places < 16) mask &= (1u << places) - 1;
     for (; mask != 0; mask &= mask - 1) {
       const uint8_t* place = at + __builtin_ctz(mask);
-      if (std::memcmp(place, needle.data(), size) == 0) return place;
+      // The first and last bytes are those of the needle: only what lies
+      // between is left to compare.
+      if (size <= 2 || std::memcmp(place + 1, needle.data() + 1, size - 2) == 0) return place;
     }
   }
   return nullptr;
