@@ -169,9 +169,9 @@ class VEziviRavazez : public TDataSet {
   bool GetFieldData(const TField& field, void* buffer) override;
   // The stored text of a String or SmallStr field.
   bool ReadStoredText(const TField& field, std::string_view& text) override;
-  // The descriptor of a String field stored as a text, with the bytes its
-  // values are cut to; null for any other field.
-  const TRuduvField* StoredTextDescriptor(const TField& field, size_t& limit) const;
+  // The descriptor of a String field stored as a text; null for any other
+  // field.
+  const TRuduvField* StoredTextDescriptor(const TField& field) const;
   void SetFieldData(TField& field, const void* buffer) override;
   // The status of the current record: 1 modified, 2 inserted, 3 deleted, else 0.
   TUpdateStatus UpdateStatus() const override;

@@ -73,10 +73,10 @@ bool VEziviRavazez::CollectFound(const TFindTest& test, TFilterSteps::TStart sta
   // The test stands for OnFilterRecord, which decides only while filtered.
   if (!filtered_ || !OnFilterRecord || test.text.empty()) return false;
   const TField* field = FindField(test.fieldName);
-  size_t limit = 0;
-  const TRuduvField* descriptor = field != nullptr ? StoredTextDescriptor(*field, limit) : nullptr;
+  const TRuduvField* descriptor = field != nullptr ? StoredTextDescriptor(*field) : nullptr;
   if (descriptor == nullptr ||
-      !findColumn_.Prepare(*Store(), *descriptor, limit, test.ignoreCase, test.ignoreAccents))
+      !findColumn_.Prepare(*Store(), *descriptor, static_cast<size_t>(field->DataSize()),
+                           test.ignoreCase, test.ignoreAccents))
     return false;
   if (start == TFilterSteps::fsNarrow)
     findColumn_.FindAmong(test.text, test.anywhere, steps_.From().positions, found_);

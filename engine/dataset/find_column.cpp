@@ -5,7 +5,7 @@
 
 #include "expr/evaluation.h"
 #include "locale/accent_fold.h"
-#include "store/record_data.h"
+#include "dataset/stored_value.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -62,9 +62,9 @@ bool IsLive(const TRecordEntry& entry) {
 
 }  // namespace
 
-bool TFindColumn::Prepare(const TRuduvCursor& store, const TRuduvField& field, size_t limit,
+bool TFindColumn::Prepare(const TRuduvCursor& store, const TRuduvField& field, size_t dataSize,
                           bool ignoreCase, bool ignoreAccents, const TLocale& locale) {
-  TBasis now{store.ChangeStamp(), store.RemovalCount(), &field, limit, ignoreAccents, {}};
+  TBasis now{store.ChangeStamp(), store.RemovalCount(), &field, dataSize, ignoreAccents, {}};
   for (int c = 0; c < 256; ++c)
     now.fold[static_cast<size_t>(c)] =
         ignoreCase ? locale.UpperChar(static_cast<uint8_t>(c)) : static_cast<uint8_t>(c);
@@ -84,9 +84,7 @@ bool TFindColumn::Prepare(const TRuduvCursor& store, const TRuduvField& field, s
     const TRecordEntry& entry = *entries[k];
     if (IsLive(entry)) {
       ++liveCount_;
-      const char* chars = StoredChars(field, entry.data);
-      std::string_view text;
-      if (chars != nullptr) text = std::string_view(chars, strnlen(chars, limit));
+      std::string_view text = StoredTextValue(field, dataSize, entry.data);
       if (ignoreAccents) text = FoldAccents(text, accentFree);
       const size_t at = bytes_.size();
       if (at + text.size() > std::numeric_limits<uint32_t>::max()) {

@@ -27,10 +27,11 @@ namespace ruduv {
 class TFindColumn {
  public:
   // Makes the column hold `field` (a String or SmallStr field) of `store`,
-  // each text cut to `limit` bytes, folded as asked. False, with nothing
-  // held, for a store whose texts are too many bytes to be indexed.
-  bool Prepare(const TRuduvCursor& store, const TRuduvField& field, size_t limit, bool ignoreCase,
-               bool ignoreAccents, const TLocale& locale = CurrentLocale());
+  // each text as a dataset field of `dataSize` bytes reads it
+  // (StoredTextValue), folded as asked. False, with nothing held, for a store
+  // whose texts are too many bytes to be indexed.
+  bool Prepare(const TRuduvCursor& store, const TRuduvField& field, size_t dataSize,
+               bool ignoreCase, bool ignoreAccents, const TLocale& locale = CurrentLocale());
   // How many live entries the store had when packed.
   size_t LiveCount() const { return liveCount_; }
 
@@ -50,7 +51,7 @@ class TFindColumn {
     uint64_t changeStamp = 0;
     uint64_t removals = 0;
     const TRuduvField* field = nullptr;
-    size_t limit = 0;
+    size_t dataSize = 0;
     bool ignoreAccents = false;
     std::array<uint8_t, 256> fold{};  // each byte's form, after the accents' fold
     bool operator==(const TBasis&) const = default;

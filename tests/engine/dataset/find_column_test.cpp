@@ -59,8 +59,9 @@ class FindColumnTest : public ::testing::Test {
   }
 
   void Prepare(const TFindTest& test) {
-    ASSERT_TRUE(column_.Prepare(*table_->Store(), Field(), 40, test.ignoreCase,
-                                test.ignoreAccents));
+    ASSERT_TRUE(column_.Prepare(*table_->Store(), Field(),
+                                static_cast<size_t>(table_->FieldByName("T").DataSize()),
+                                test.ignoreCase, test.ignoreAccents));
   }
 
   ScopedLocale locale_{"it_IT"};
