@@ -1,19 +1,22 @@
 // The engine's dataset over a million generated wine cards: walking the whole
 // visible list with Next, jumping by record number, paging through a data
 // link of many rows at the top and deep in the list, rebuilding the visible
-// list in index order, a find-box keystroke in index order, and filtering it
-// by an expression or by a handler.
+// list in index order, a find-box keystroke in index order, the find box's
+// packed column made and scanned, and filtering it by an expression or by a
+// handler.
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "data/data_link.h"
 #include "data/data_source.h"
 #include "data/find_filter.h"
 #include "dataset/ezivi_ravazez.h"
+#include "dataset/find_column.h"
 #include "locale/locale.h"
 #include "wine_cards.h"
 
@@ -107,6 +110,35 @@ void BM_KeystrokeInIndexOrder(benchmark::State& state, const char* text) {
 }
 BENCHMARK_CAPTURE(BM_KeystrokeInIndexOrder, rosso, "rosso")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeystrokeInIndexOrder, a, "a")->Unit(benchmark::kMillisecond);
+
+// The find box's field packed and folded, as the first search after a change
+// of the records packs it: VINO of every card, ignoring case, regarding
+// accents (0) or ignoring them (1).
+void BM_FindColumnPack(benchmark::State& state) {
+  VEziviRavazez& table = WineTable();
+  const auto dataSize = static_cast<size_t>(table.FieldByName("VINO").DataSize());
+  const TRuduvField& vino = *table.Store()->DescriptorByName("VINO");
+  for (auto _ : state) {
+    TFindColumn column;
+    column.Prepare(*table.Store(), vino, dataSize, true, state.range(0) != 0);
+    benchmark::DoNotOptimize(column.LiveCount());
+  }
+}
+BENCHMARK(BM_FindColumnPack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A keystroke's scan of the packed column, without the list or its order:
+// "r" is in nearly every card, "rosso" in a tenth.
+void BM_FindColumnScan(benchmark::State& state, const char* text) {
+  VEziviRavazez& table = WineTable();
+  TFindColumn column;
+  column.Prepare(*table.Store(), *table.Store()->DescriptorByName("VINO"),
+                 static_cast<size_t>(table.FieldByName("VINO").DataSize()), true, false);
+  std::vector<uint32_t> found;
+  for (auto _ : state) column.FindAll(text, true, found);
+  state.counters["found"] = static_cast<double>(found.size());
+}
+BENCHMARK_CAPTURE(BM_FindColumnScan, r, "r")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindColumnScan, rosso, "rosso")->Unit(benchmark::kMillisecond);
 
 // Without an order the rebuild only collects the visible entries.
 void BM_RebuildInStoreOrder(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -131,43 +132,70 @@ BENCHMARK(BM_FindBoxSearchIgnoringAccents)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
 
+// The processor time of the whole process (the sort's second thread
+// included), in milliseconds.
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // A word typed letter by letter and deleted again, each keystroke from the
 // find box's timer to the first screen of matches painted: "rosso" from an
 // empty box, then back to "r". The counters give the first letter, the
 // slowest letter after it and the slowest deletion, in milliseconds, as
-// means over the iterations. Arguments: cards, accents ignored (0 or 1).
+// means over the iterations, in wall time and in the process's processor
+// time (the _cpu_ counters: what the keystroke costs on a machine that others
+// keep busy). Arguments: cards, accents ignored (0 or 1).
 void BM_FindBoxTyping(benchmark::State& state) {
   GridOnCards* on = &Grid(static_cast<size_t>(state.range(0)));
   on->find.setIgnoreAccents(state.range(1) != 0);
   const QString word = "rosso";
+  struct Times {
+    double wall = 0;
+    double cpu = 0;
+    void Max(const Times& other) {
+      wall = std::max(wall, other.wall);
+      cpu = std::max(cpu, other.cpu);
+    }
+    void Add(const Times& other) {
+      wall += other.wall;
+      cpu += other.cpu;
+    }
+  };
   const auto keystroke = [&](const QString& text) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuMs();
     on->find.setText(text);
     QApplication::processEvents();  // the search timer fires
     on->Paint();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return Times{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count(),
+                 ProcessCpuMs() - cpu};
   };
-  double first = 0, narrowing = 0, widening = 0;
+  Times first, narrowing, widening;
   for (auto _ : state) {
-    first += keystroke(word.left(1));
-    double slowest = 0;
+    first.Add(keystroke(word.left(1)));
+    Times slowest;
     for (qsizetype length = 2; length <= word.size(); ++length)
-      slowest = std::max(slowest, keystroke(word.left(length)));
-    narrowing += slowest;
-    slowest = 0;
+      slowest.Max(keystroke(word.left(length)));
+    narrowing.Add(slowest);
+    slowest = {};
     for (qsizetype length = word.size() - 1; length >= 1; --length)
-      slowest = std::max(slowest, keystroke(word.left(length)));
-    widening += slowest;
+      slowest.Max(keystroke(word.left(length)));
+    widening.Add(slowest);
     state.PauseTiming();
     on->find.clear();
     QApplication::processEvents();
     state.ResumeTiming();
   }
   const double runs = static_cast<double>(state.iterations());
-  state.counters["first_ms"] = first / runs;
-  state.counters["narrow_max_ms"] = narrowing / runs;
-  state.counters["back_max_ms"] = widening / runs;
+  state.counters["first_ms"] = first.wall / runs;
+  state.counters["narrow_max_ms"] = narrowing.wall / runs;
+  state.counters["back_max_ms"] = widening.wall / runs;
+  state.counters["first_cpu_ms"] = first.cpu / runs;
+  state.counters["narrow_max_cpu_ms"] = narrowing.cpu / runs;
+  state.counters["back_max_cpu_ms"] = widening.cpu / runs;
   on->find.setIgnoreAccents(false);
 }
 BENCHMARK(BM_FindBoxTyping)
