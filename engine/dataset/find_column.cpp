@@ -1,7 +1,9 @@
 #include "dataset/find_column.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "expr/evaluation.h"
 #include "locale/accent_fold.h"
@@ -72,34 +74,48 @@ bool TFindColumn::Prepare(const TRuduvCursor& store, const TRuduvField& field, s
   packed_ = false;
   basis_ = now;
   const std::vector<TRecordEntry*>& entries = store.Entries();
-  ends_.resize(entries.size());
-  bytes_.clear();
+  count_ = entries.size();
+  if (ends_.Size() < count_ * sizeof(uint32_t)) ends_ = TBigBlock(count_ * sizeof(uint32_t));
+  auto* ends = reinterpret_cast<uint32_t*>(ends_.Data());
+  // A guess at the texts' bytes; mapped pages that are never written cost
+  // nothing.
+  MakeRoom(0, count_ * 32);
+  size_t used = 0;
   liveCount_ = 0;
   std::string accentFree;
-  for (size_t k = 0; k < entries.size(); ++k) {
-    if (k + 2 * kPrefetchDistance < entries.size())
-      __builtin_prefetch(entries[k + 2 * kPrefetchDistance]);
-    if (k + kPrefetchDistance < entries.size() && entries[k + kPrefetchDistance]->data != nullptr)
+  for (size_t k = 0; k < count_; ++k) {
+    if (k + 2 * kPrefetchDistance < count_) __builtin_prefetch(entries[k + 2 * kPrefetchDistance]);
+    if (k + kPrefetchDistance < count_ && entries[k + kPrefetchDistance]->data != nullptr)
       PrefetchValue(&field, entries[k + kPrefetchDistance]->data);
     const TRecordEntry& entry = *entries[k];
     if (IsLive(entry)) {
       ++liveCount_;
       std::string_view text = StoredTextValue(field, dataSize, entry.data);
       if (ignoreAccents) text = FoldAccents(text, accentFree);
-      const size_t at = bytes_.size();
-      if (at + text.size() > std::numeric_limits<uint32_t>::max()) {
+      if (used + text.size() > std::numeric_limits<uint32_t>::max()) {
         Release();
         return false;
       }
-      bytes_.insert(bytes_.end(), text.begin(), text.end());
+      MakeRoom(used, text.size());
+      uint8_t* at = bytes_.Data() + used;
       if (ignoreCase)
-        for (size_t i = at; i < bytes_.size(); ++i) bytes_[i] = basis_.fold[bytes_[i]];
+        for (const char c : text) *at++ = basis_.fold[static_cast<uint8_t>(c)];
+      else
+        std::memcpy(at, text.data(), text.size());
+      used += text.size();
     }
-    ends_[k] = static_cast<uint32_t>(bytes_.size());
+    ends[k] = static_cast<uint32_t>(used);
   }
-  bytes_.insert(bytes_.end(), kPadding, 0);
+  std::memset(bytes_.Data() + used, 0, kPadding);
   packed_ = true;
   return true;
+}
+
+void TFindColumn::MakeRoom(size_t used, size_t bytes) {
+  if (used + bytes + kPadding <= bytes_.Size()) return;
+  TBigBlock larger(std::max(2 * bytes_.Size(), used + bytes + kPadding));
+  if (used > 0) std::memcpy(larger.Data(), bytes_.Data(), used);
+  bytes_ = std::move(larger);
 }
 
 std::string TFindColumn::Folded(std::string_view text) const {
@@ -111,20 +127,21 @@ std::string TFindColumn::Folded(std::string_view text) const {
 
 template <class Take>
 void TFindColumn::ScanAll(std::string_view needle, Take&& take) const {
-  const uint8_t* const base = bytes_.data();
-  const size_t count = ends_.size();
+  const uint8_t* const base = bytes_.Data();
+  const size_t count = count_;
   if (count == 0) return;
-  const uint8_t* const end = base + ends_.back();
+  const uint32_t* const ends = Ends();
+  const uint8_t* const end = base + ends[count - 1];
   size_t position = 0;
   const uint8_t* from = base;
   while (position < count) {
     const uint8_t* hit = FindIn(from, end, needle);
     if (hit == nullptr) return;
     const auto offset = static_cast<size_t>(hit - base);
-    while (ends_[position] <= offset) ++position;
+    while (ends[position] <= offset) ++position;
     // A hit that runs into the next text: no later place of this one holds it.
-    if (offset + needle.size() <= ends_[position]) take(static_cast<uint32_t>(position));
-    from = base + ends_[position];
+    if (offset + needle.size() <= ends[position]) take(static_cast<uint32_t>(position));
+    from = base + ends[position];
     ++position;
   }
 }
@@ -137,10 +154,11 @@ void TFindColumn::FindAll(std::string_view text, bool anywhere,
     ScanAll(needle, [&found](uint32_t position) { found.push_back(position); });
     return;
   }
-  for (size_t position = 0; position < ends_.size(); ++position) {
+  const uint32_t* const ends = Ends();
+  for (size_t position = 0; position < count_; ++position) {
     const size_t start = Start(position);
-    if (ends_[position] - start >= needle.size() &&
-        std::memcmp(bytes_.data() + start, needle.data(), needle.size()) == 0)
+    if (ends[position] - start >= needle.size() &&
+        std::memcmp(bytes_.Data() + start, needle.data(), needle.size()) == 0)
       found.push_back(static_cast<uint32_t>(position));
   }
 }
@@ -150,7 +168,7 @@ void TFindColumn::FindAmong(std::string_view text, bool anywhere,
                             std::vector<uint32_t>& found) const {
   found.clear();
   const std::string needle = Folded(text);
-  if (anywhere && among.size() * kWholeScan >= ends_.size()) {
+  if (anywhere && among.size() * kWholeScan >= count_) {
     size_t next = 0;
     ScanAll(needle, [&](uint32_t position) {
       while (next < among.size() && among[next] < position) ++next;
@@ -158,10 +176,10 @@ void TFindColumn::FindAmong(std::string_view text, bool anywhere,
     });
     return;
   }
-  const uint8_t* const base = bytes_.data();
+  const uint8_t* const base = bytes_.Data();
   for (const uint32_t position : among) {
     const size_t start = Start(position);
-    const size_t end = ends_[position];
+    const size_t end = Ends()[position];
     const bool holds =
         anywhere ? FindIn(base + start, base + end, needle) != nullptr
                  : end - start >= needle.size() &&
@@ -174,6 +192,7 @@ void TFindColumn::Release() {
   packed_ = false;
   bytes_ = {};
   ends_ = {};
+  count_ = 0;
   liveCount_ = 0;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "locale/locale.h"
+#include "store/big_block.h"
 #include "store/record_store.h"
 
 namespace ruduv {
@@ -56,12 +57,15 @@ class TFindColumn {
     std::array<uint8_t, 256> fold{};  // each byte's form, after the accents' fold
     bool operator==(const TBasis&) const = default;
   };
-  // Zero bytes after the last text, so that a scan may read a block of
-  // sixteen bytes wherever a text ends.
+  // Bytes after the last text, so that a scan may read a block of sixteen
+  // bytes wherever a text ends.
   static constexpr size_t kPadding = 32;
 
+  // Room for `bytes` more bytes of texts after the first `used`.
+  void MakeRoom(size_t used, size_t bytes);
   std::string Folded(std::string_view text) const;
-  size_t Start(size_t position) const { return position == 0 ? 0 : ends_[position - 1]; }
+  const uint32_t* Ends() const { return reinterpret_cast<const uint32_t*>(ends_.Data()); }
+  size_t Start(size_t position) const { return position == 0 ? 0 : Ends()[position - 1]; }
   // Calls take(position) for each entry whose text holds `needle`, walking the
   // whole packed bytes.
   template <class Take>
@@ -69,10 +73,13 @@ class TFindColumn {
 
   bool packed_ = false;
   TBasis basis_;
-  // The folded texts end to end, then kPadding zero bytes.
-  std::vector<uint8_t> bytes_;
-  // By store position: where the entry's text ends in bytes_.
-  std::vector<uint32_t> ends_;
+  // The folded texts end to end, then kPadding zero bytes. Big blocks,
+  // kept from packing to packing: fresh memory costs more in page faults
+  // than the packing itself.
+  TBigBlock bytes_;
+  // By store position (count_ of them): where the entry's text ends in bytes_.
+  TBigBlock ends_;
+  size_t count_ = 0;
   size_t liveCount_ = 0;
 };
 
