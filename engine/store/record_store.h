@@ -8,9 +8,11 @@
 // Memory: entries live in chunks of a pool, each entry followed directly by
 // its data block. Values read from a file live in one arena sized to the
 // stream (a table's values never take more bytes than their stream), so a load
-// allocates a handful of blocks instead of one per text. Values made later
-// (edits, copies, saved copies, dataset buffers) come from the heap. Releasing
-// a value frees heap memory and leaves arena memory to the arena.
+// allocates a handful of blocks instead of one per text; the values of records
+// added later live in chunks of the store likewise (value_chunks.h). Values
+// made otherwise (edits, copies, saved copies, dataset buffers) come from the
+// heap. Releasing a value frees heap memory and leaves the arena's and the
+// chunks' memory to them.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "store/field_descriptor.h"
+#include "store/value_chunks.h"
 
 namespace ruduv {
 
@@ -210,8 +213,10 @@ class TRuduvCursor {
   void DropValues(TRecordEntry* entry);
   void CallDestroyHook(TRecordEntry* entry);
   // The heap value in `slot` (a copy of another block's reference) is replaced
-  // by a copy of its own; an empty one leaves no reference.
-  void DuplicateHeapValue(const TRuduvField& field, uint8_t* slot) const;
+  // by a copy of its own in the memory `allocate` gives; an empty one leaves
+  // no reference.
+  template <typename TAllocate>
+  static void DuplicateHeapValue(const TRuduvField& field, uint8_t* slot, TAllocate allocate);
   void ReleaseHeapValue(const TRuduvField& field, uint8_t* slot) const;
 
   std::vector<std::unique_ptr<TRuduvField>> fields_;
@@ -226,6 +231,7 @@ class TRuduvCursor {
   std::vector<TRecordEntry*> entries_;
   std::unique_ptr<TEntryPool> pool_;
   std::unique_ptr<TValueArena> arena_;
+  TValueChunks addedValues_;  // the values of the entries StoreRecord added
 };
 
 }  // namespace ruduv

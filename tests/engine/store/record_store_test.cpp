@@ -250,6 +250,39 @@ TEST(RecordStoreData, CopiesAreDeepAndEmptyBlobsStayEmpty) {
   EXPECT_EQ(copy.Text("T"), "Barolo");  // the copy owns its own text
 }
 
+// Records added by posts keep copies of their own, in the store's chunks:
+// texts and memos, one larger than a chunk among them, and no value of theirs
+// is freed as a heap value when they are edited, taken back or deleted
+// (which the sanitizer build would report), or when the store is cleared.
+TEST(RecordStoreData, AddedRecordsOwnTheirValuesThroughEditsAndDeletions) {
+  TRuduvCursor store;
+  testing::MakeFields(store, {"XXX.T s40", "XXX.M m"});
+  const std::string longMemo(3 << 20, 'n');
+  std::vector<TRecordEntry*> added;
+  for (const std::string& memo : {std::string("note"), longMemo, std::string("last")}) {
+    Buffer buffer(store);
+    buffer.values().Text("T", "Barolo").Text("M", memo);
+    std::string reason;
+    TRecordEntry* entry = nullptr;
+    ASSERT_TRUE(store.StoreRecord(buffer.data(), nullptr, reason, &entry)) << reason;
+    added.push_back(entry);
+  }  // each buffer frees its own values here
+  EXPECT_EQ(Values(store, added[0]->data).Text("M"), "note");
+  EXPECT_EQ(Values(store, added[1]->data).Text("M"), longMemo);
+  EXPECT_EQ(Values(store, added[2]->data).Text("T"), "Barolo");
+
+  std::string reason;
+  Buffer edit(store);
+  edit.values().Text("T", "Gavi");
+  ASSERT_TRUE(store.PrepareEdit(added[0]));
+  ASSERT_TRUE(store.StoreRecord(edit.data(), added[0], reason)) << reason;
+  EXPECT_EQ(Values(store, added[0]->data).Text("T"), "Gavi");
+  store.RestoreRecord(added[0]);
+  EXPECT_EQ(Values(store, added[0]->data).Text("M"), "note");
+  ASSERT_TRUE(store.MarkDeleted(added[1], reason)) << reason;
+  EXPECT_EQ(Values(store, added[2]->data).Text("M"), "last");
+}
+
 TEST(RecordStoreFields, LookupByNameAndNameLists) {
   testing::ScopedLocale locale("it_IT");
   TRuduvCursor store;
