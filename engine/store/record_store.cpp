@@ -109,6 +109,11 @@ bool TRuduvCursor::OwnsEntry(const TRecordEntry* entry) const {
   return entry != nullptr && pool_ != nullptr && pool_->Owns(entry);
 }
 
+size_t TRuduvCursor::EntryNumber(const TRecordEntry* entry) const {
+  static_assert(kNoEntry == TEntryPool::kNotOwned);
+  return entry != nullptr && pool_ != nullptr ? pool_->IndexOf(entry) : kNoEntry;
+}
+
 void TRuduvCursor::NumberEntries() {
   for (size_t k = 0; k < entries_.size(); ++k) entries_[k]->position = static_cast<uint32_t>(k);
 }

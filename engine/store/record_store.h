@@ -89,6 +89,11 @@ class TRuduvCursor {
   // True when `entry` is one of this store's entries (without reading it, so a
   // stale pointer is safe to ask about).
   bool OwnsEntry(const TRecordEntry* entry) const;
+  // A number of the entry's own among those the store ever held, from 0, that
+  // stays until the store is cleared (its place in the list changes with a
+  // sort); kNoEntry for an entry not of this store, which is never read.
+  static constexpr size_t kNoEntry = static_cast<size_t>(-1);
+  size_t EntryNumber(const TRecordEntry* entry) const;
   // Changes with every change of a record's values and of the entry list but
   // deletions (a deleted entry keeps its values and its place), and no two
   // stores of the process share one: what was worked out from the values and

@@ -192,6 +192,27 @@ TEST_F(RecordStore, PrepareEditRefusesDeletedAndPurgedRecords) {
   EXPECT_EQ(loaded_->savedCopy, nullptr);
 }
 
+// Entry numbers: one of its own for each entry, in the order the entries
+// were made, across the pool's chunks, kept through a sort and a deletion;
+// none for a pointer that is no entry of the store.
+TEST(RecordStoreEntries, EveryEntryKeepsANumberOfItsOwn) {
+  TRuduvCursor store, other;
+  testing::MakeFields(store, {"XXX.V A"});
+  testing::MakeFields(other, {"XXX.V A"});
+  std::vector<TRecordEntry*> made;
+  for (int k = 0; k < 300; ++k)
+    made.push_back(testing::Insert(store, "V", std::to_string(1299 - k)));
+  std::string reason;
+  ASSERT_TRUE(store.MarkDeleted(made[7], reason));
+  store.SortStore("V", false);
+  ASSERT_EQ(store.EntryAt(1), made.back());  // after the purged one, the sort reversed them
+  for (size_t k = 0; k < made.size(); ++k) EXPECT_EQ(store.EntryNumber(made[k]), k);
+  EXPECT_EQ(store.EntryNumber(testing::Insert(other, "V", "x")), TRuduvCursor::kNoEntry);
+  const auto* inside = reinterpret_cast<const TRecordEntry*>(made[5]->data);
+  EXPECT_EQ(store.EntryNumber(inside), TRuduvCursor::kNoEntry);
+  EXPECT_EQ(store.EntryNumber(nullptr), TRuduvCursor::kNoEntry);
+}
+
 TEST_F(RecordStore, ValuesAreDroppedInOrderBeforeTheDestroyHook) {
   std::vector<std::string> calls;
   TRecordEntry* watched = nullptr;
