@@ -64,8 +64,9 @@ int Import(const std::string& folder, bool journal) {
   const auto phase = [&](const char* name) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-18s VmHWM %9ld KiB  VmRSS %9ld KiB  %7.2f s\n", name, StatusKiB("VmHWM"),
-                StatusKiB("VmRSS"), wall);
+    std::printf("%-12s VmHWM %7ld KiB  VmRSS %7ld KiB (anonymous %7ld, files %5ld)  %6.2f s\n",
+                name, StatusKiB("VmHWM"), StatusKiB("VmRSS"), StatusKiB("RssAnon"),
+                StatusKiB("RssFile"), wall);
     std::fflush(stdout);
   };
   const std::string tablePath = folder + "/vini.d";
@@ -85,6 +86,7 @@ int Import(const std::string& folder, bool journal) {
   import.Append();
   phase("appended");
   table.SaveToDisk();
+  phase("written");
   table.MarkSaved();
   phase("saved");
 
