@@ -1,5 +1,7 @@
 #include "cellar_tally.h"
 
+#include <bit>
+
 #include "province_regions.h"
 
 namespace talvesco {
@@ -30,8 +32,8 @@ void TCellarTally::AddLot(TRegionSet regions, int vintage, int bottles, double p
   byState_[state] += bottles;
   const double value = bottles * price;
   const size_t other = value_.size() - 1;
-  for (size_t region = 0; region < other; ++region)
-    if ((regions & (TRegionSet{1} << region)) != 0) value_[region] += value;
+  for (TRegionSet left = regions & ~kOtherRegionBit; left != 0; left &= left - 1)
+    value_[static_cast<size_t>(std::countr_zero(left))] += value;
   if ((regions & kOtherRegionBit) != 0) value_[other] += value;
 }
 

@@ -1,113 +1,123 @@
 #include "shown_cards_tally.h"
 
-#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "dataset/ezivi_ravazez.h"
 #include "dataset/live_record_count.h"
+#include "dataset/visible_records.h"
 #include "locale/calendar.h"
 #include "locale/cp1252.h"
-#include "text_key_hash.h"
+#include "wine_name_table.h"
 
 namespace talvesco {
 
 namespace {
 
-// The field's stored text, without a copy where the dataset keeps one.
-std::string_view StoredText(const ruduv::TField& field, std::string& buffer) {
-  std::string_view text;
-  if (field.DataSet()->ReadStoredText(field, text)) return text;
-  field.ReadAsString(buffer);
-  return buffer;
-}
+using TColumn = ruduv::TVisibleRecords::TColumn;
 
-// The field's text in the record the row view shows, as UTF-8: the stored
-// text itself when it is plain ASCII, as most are; empty for a catalogue
-// without the field.
-std::string_view Utf8Text(const ruduv::TField* field, std::string& buffer) {
-  if (field == nullptr) return {};
-  const std::string_view stored = StoredText(*field, buffer);
+// A text as UTF-8: the stored text itself when it is plain ASCII, as most
+// are.
+std::string_view Utf8Text(std::string_view stored, std::string& buffer) {
   for (const char c : stored)
     if (static_cast<unsigned char>(c) >= 0x80) return buffer = ruduv::Cp1252ToUtf8(stored);
   return stored;
 }
 
-template <typename T>
-T Value(const ruduv::TField& field) {
-  T value{};
-  if (!field.GetData(&value)) return T{};
-  return value;
-}
-
-// The shown cards' wines by VINO as stored, with the regions their cards
-// named.
-using TShownWines = std::unordered_map<std::string, TRegionSet, TTextKeyHash, std::equal_to<>>;
-
-// The regions of the shown card named `name`, or nothing when none is.
-class TWineFinder {
+// The records of a pass read in batches, so that their wines are looked up
+// together (TWineNameTable::FindAll); each record's values wait beside its
+// wine's stored name until its batch is counted.
+template <typename TValues>
+class TBatchOfRecords {
  public:
-  explicit TWineFinder(const TShownWines& wines) : wines_(wines) {}
-  const TRegionSet* Find(std::string_view name) {
-    // Lots of one wine often follow each other.
-    if (last_ != wines_.end() && last_->first == name) return &last_->second;
-    const auto found = wines_.find(name);
-    if (found == wines_.end()) return nullptr;
-    last_ = found;
-    return &found->second;
+  bool Full() const { return count_ == TWineNameTable::kBatch; }
+  void Add(std::string_view wine, const TValues& values) {
+    names_[count_] = wine;
+    values_[count_] = values;
+    ++count_;
+  }
+  // Calls `count(values, regions)` for each record whose wine a shown card has.
+  template <typename TCount>
+  void Count(const TWineNameTable& wines, TCount&& count) {
+    const TRegionSet* found[TWineNameTable::kBatch];
+    wines.FindAll({names_, count_}, {found, count_});
+    for (size_t i = 0; i < count_; ++i)
+      if (found[i] != nullptr) count(values_[i], *found[i]);
+    count_ = 0;
   }
 
  private:
-  const TShownWines& wines_;
-  TShownWines::const_iterator last_ = wines_.end();
+  size_t count_ = 0;
+  std::string_view names_[TWineNameTable::kBatch];
+  TValues values_[TWineNameTable::kBatch];
+};
+
+struct TLotValues {
+  int16_t vintage, bottles, drinkFrom, drinkUntil;
+  double price;
 };
 
 // One range of records, [from, to], of the lots.
-void TallyLots(ruduv::VEziviRavazez& lots, const TShownWines& wines, int thisYear, int from,
+void TallyLots(ruduv::VEziviRavazez& lots, const TWineNameTable& wines, int thisYear, int from,
                int to, TCellarTally& tally) {
-  const ruduv::TField& vino = lots.FieldByName("VINO");
-  const ruduv::TField& annata = lots.FieldByName("ANNATA");
-  const ruduv::TField& quantita = lots.FieldByName("QUANTITA");
-  const ruduv::TField& prezzo = lots.FieldByName("PREZZO");
-  const ruduv::TField& bereDal = lots.FieldByName("BERE_DAL");
-  const ruduv::TField& bereEntro = lots.FieldByName("BERE_ENTRO");
-  TWineFinder finder(wines);
-  std::string buffer;
-  for (int recNo = from; recNo <= to; ++recNo) {
-    ruduv::TDataSet::TRowView lot(lots, recNo);
-    if (!lot.Valid()) continue;
-    const TRegionSet* regions = finder.Find(StoredText(vino, buffer));
-    if (regions == nullptr) continue;
-    tally.AddLot(*regions, Value<int16_t>(annata), Value<int16_t>(quantita),
-                 Value<double>(prezzo),
-                 DrinkingState(Value<int16_t>(bereDal), Value<int16_t>(bereEntro), thisYear));
+  ruduv::TVisibleRecords records(lots);
+  const TColumn vino = records.Column(lots.FindField("VINO"));
+  const TColumn annata = records.Column(lots.FindField("ANNATA"));
+  const TColumn quantita = records.Column(lots.FindField("QUANTITA"));
+  const TColumn prezzo = records.Column(lots.FindField("PREZZO"));
+  const TColumn bereDal = records.Column(lots.FindField("BERE_DAL"));
+  const TColumn bereEntro = records.Column(lots.FindField("BERE_ENTRO"));
+  records.ReadAhead(vino);
+  const auto count = [&tally, thisYear](const TLotValues& lot, TRegionSet regions) {
+    tally.AddLot(regions, lot.vintage, lot.bottles, lot.price,
+                 DrinkingState(lot.drinkFrom, lot.drinkUntil, thisYear));
+  };
+  TBatchOfRecords<TLotValues> batch;
+  for (int index = from - 1; index < to; ++index) {
+    records.Select(index);
+    batch.Add(records.Text(vino),
+              TLotValues{records.ValueOr<int16_t>(annata, 0), records.ValueOr<int16_t>(quantita, 0),
+                         records.ValueOr<int16_t>(bereDal, 0),
+                         records.ValueOr<int16_t>(bereEntro, 0),
+                         records.ValueOr<double>(prezzo, 0)});
+    if (batch.Full()) batch.Count(wines, count);
   }
+  batch.Count(wines, count);
 }
 
-void TallyTastings(ruduv::VEziviRavazez& tastings, const TShownWines& wines, int from, int to,
+void TallyTastings(ruduv::VEziviRavazez& tastings, const TWineNameTable& wines, int from, int to,
                    TCellarTally& tally) {
-  const ruduv::TField& vino = tastings.FieldByName("VINO");
-  const ruduv::TField& data = tastings.FieldByName("DATA");
-  const ruduv::TField& voto = tastings.FieldByName("VOTO");
-  TWineFinder finder(wines);
-  std::string buffer;
-  for (int recNo = from; recNo <= to; ++recNo) {
-    ruduv::TDataSet::TRowView tasting(tastings, recNo);
-    if (!tasting.Valid() || finder.Find(StoredText(vino, buffer)) == nullptr) continue;
-    int32_t day = 0;
+  ruduv::TVisibleRecords records(tastings);
+  const TColumn vino = records.Column(tastings.FindField("VINO"));
+  const TColumn data = records.Column(tastings.FindField("DATA"));
+  const TColumn voto = records.Column(tastings.FindField("VOTO"));
+  records.ReadAhead(vino);
+  struct TTastingValues {
+    int year;
+    std::optional<int> vote;
+  };
+  const auto count = [&tally](const TTastingValues& tasting, TRegionSet) {
+    tally.AddTasting(tasting.year, tasting.vote);
+  };
+  TBatchOfRecords<TTastingValues> batch;
+  for (int index = from - 1; index < to; ++index) {
+    records.Select(index);
+    const std::optional<int32_t> day = records.Value<int32_t>(data);
     ruduv::TCivilDate date;
-    if (!data.GetData(&day) || !ruduv::DecodeDayNumber(day, date)) continue;
-    int16_t vote = 0;
-    tally.AddTasting(date.year, voto.GetData(&vote) ? std::optional<int>(vote) : std::nullopt);
+    if (!day || !ruduv::DecodeDayNumber(*day, date)) continue;
+    const std::optional<int16_t> vote = records.Value<int16_t>(voto);
+    batch.Add(records.Text(vino),
+              TTastingValues{date.year, vote ? std::optional<int>(*vote) : std::nullopt});
+    if (batch.Full()) batch.Count(wines, count);
   }
+  batch.Count(wines, count);
 }
 
 }  // namespace
 
 struct TShownCardsCount::TWines {
-  TShownWines byName;
+  TWineNameTable byName;
 };
 
 TShownCardsCount::TShownCardsCount(ruduv::VEziviRavazez& cards, const TCellarRecords* cellar)
@@ -121,7 +131,7 @@ TShownCardsCount::TShownCardsCount(ruduv::VEziviRavazez& cards, const TCellarRec
                           cellar->Lots.Active() && cellar->Tastings.Active();
   if (counts_.CellarCounted) {
     cellar_.emplace(*cellar);
-    wines_->byName.reserve(static_cast<size_t>(cards.RecordCount()));
+    wines_->byName.Reserve(static_cast<size_t>(cards.RecordCount()));
   }
 }
 
@@ -152,25 +162,27 @@ bool TShownCardsCount::Step(int records) {
 }
 
 void TShownCardsCount::CountCards(int from, int to) {
-  const ruduv::TField* provincia = cards_.FindField("PROVINCIA");
-  const ruduv::TField* vitigno = cards_.FindField("VITIGNO");
-  const ruduv::TField* vino = cards_.FindField("VINO");
-  TShownWines& wines = wines_->byName;
+  ruduv::TVisibleRecords records(cards_);
+  const TColumn provincia = records.Column(cards_.FindField("PROVINCIA"));
+  const TColumn vitigno = records.Column(cards_.FindField("VITIGNO"));
+  const TColumn vino = records.Column(cards_.FindField("VINO"));
+  std::string_view names[TWineNameTable::kBatch];
+  TRegionSet regions[TWineNameTable::kBatch];
+  size_t batched = 0;
   std::string buffer;
-  for (int recNo = from; recNo <= to; ++recNo) {
-    ruduv::TDataSet::TRowView card(cards_, recNo);
-    if (!card.Valid()) continue;
+  for (int index = from - 1; index < to; ++index) {
+    records.Select(index);
     ++counts_.Shown;
-    const TRegionSet regions = counts_.Regions.Add(Utf8Text(provincia, buffer));
-    counts_.Grapes.Add(Utf8Text(vitigno, buffer));
+    const TRegionSet named = counts_.Regions.Add(Utf8Text(records.Text(provincia), buffer));
+    counts_.Grapes.Add(Utf8Text(records.Text(vitigno), buffer));
     if (!counts_.CellarCounted) continue;
-    const std::string_view name = StoredText(*vino, buffer);
-    const auto known = wines.find(name);
-    if (known != wines.end())
-      known->second |= regions;
-    else
-      wines.emplace(name, regions);
+    names[batched] = records.Text(vino);
+    regions[batched] = named;
+    if (++batched < TWineNameTable::kBatch) continue;
+    wines_->byName.AddAll({names, batched}, {regions, batched});
+    batched = 0;
   }
+  wines_->byName.AddAll({names, batched}, {regions, batched});
 }
 
 TShownCards TallyShownCards(ruduv::VEziviRavazez& cards, const TCellarRecords* cellar) {

@@ -36,7 +36,7 @@ struct TCellarRecords {
 // The count, made in steps so that a window counting a large catalogue can
 // answer between them: one pass over the cards' visible list, reading
 // PROVINCIA, VITIGNO and VINO as stored (an edit not yet posted is not
-// counted); with `cellar`, then one pass over its lots and one over its
+// counted; a field that holds no text counts as empty); with `cellar`, then one pass over its lots and one over its
 // tastings, counting those whose VINO a shown card has (a tasting without a
 // date is left out). Nothing when the cards' dataset is closed. The records
 // must not change between steps: a change calls for a new count.

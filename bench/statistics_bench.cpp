@@ -66,26 +66,40 @@ void BM_CardCharts(benchmark::State& state) {
 }
 BENCHMARK(BM_CardCharts)->Unit(benchmark::kMillisecond);
 
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 void BM_AllCharts(benchmark::State& state) {
   TBenchCellar& cellar = TheCellar();
   const talvesco::TCellarRecords records{cellar.lots, cellar.tastings, 2026};
+  // Each pass's share, in processor milliseconds: one step per table.
+  const int passes[] = {cellar.cards->RecordCount(), cellar.lots.RecordCount(),
+                        cellar.tastings.RecordCount()};
+  double passSeconds[3] = {};
   talvesco::TShownCards counts;
   for (auto _ : state) {
-    counts = talvesco::TallyShownCards(*cellar.cards, &records);
+    talvesco::TShownCardsCount count(*cellar.cards, &records);
+    for (int pass = 0; pass < 3; ++pass) {
+      const double start = ThreadSeconds();
+      count.Step(passes[pass]);
+      passSeconds[pass] += ThreadSeconds() - start;
+    }
+    counts = std::move(count.Counts());
     benchmark::DoNotOptimize(counts);
   }
   if (counts.Cellar.Lots() != static_cast<int64_t>(kLots) ||
       counts.Cellar.Tastings() != static_cast<int>(kTastings))
     state.SkipWithError("lots or tastings not all counted");
   state.counters["bottles"] = static_cast<double>(counts.Cellar.Bottles());
+  const char* names[] = {"cards_ms", "lots_ms", "tastings_ms"};
+  for (int pass = 0; pass < 3; ++pass)
+    state.counters[names[pass]] =
+        passSeconds[pass] * 1000 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AllCharts)->Unit(benchmark::kMillisecond);
-
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // The window's count in its steps; the counters give the longest step, in
 // processor milliseconds, and how many steps there were.

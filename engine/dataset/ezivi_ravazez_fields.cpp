@@ -11,22 +11,15 @@
 //   old-value                  the saved copy of the active buffer's entry, or
 //                              the active buffer when it has none
 //   others                     none
-#include <algorithm>
 #include <cstring>
 
 #include "base/errors.h"
 #include "base/messages.h"
 #include "dataset/ezivi_ravazez.h"
+#include "dataset/stored_value.h"
 #include "store/record_data.h"
 
 namespace ruduv {
-namespace {
-
-bool AllZero(const uint8_t* slot, size_t size) {
-  return std::all_of(slot, slot + size, [](uint8_t b) { return b == 0; });
-}
-
-}  // namespace
 
 VEziviRavazez::TStateRecord VEziviRavazez::StateBuffer() const {
   switch (State()) {
@@ -74,30 +67,7 @@ bool VEziviRavazez::GetFieldData(const TField& field, void* buffer) {
   const TRuduvField* descriptor = store->FieldAt(field.FieldNo() - 1);
   if (descriptor == nullptr) return false;
   if (State() == dsFilter) filter_.NoteRead(*descriptor);
-  const uint8_t* slot = record.data + descriptor->offset;
-  if (IsBlobType(descriptor->type)) return !LoadBlob(slot).Empty();
-  // Texts are cut to the declared size, and to the size of the field, which a
-  // persistent field may declare smaller.
-  const auto textLimit =
-      std::min<size_t>(static_cast<size_t>(descriptor->declaredSize), dataSize - 1);
-  if (descriptor->type == TFieldType::String) {
-    const char* text = LoadText(slot);
-    if (text == nullptr) return false;
-    if (out != nullptr) std::memcpy(out, text, strnlen(text, textLimit));
-    return true;
-  }
-  if (AllZero(slot, descriptor->slotSize)) {
-    const TFieldType type = descriptor->type;
-    if (type == TFieldType::SmallStr || type == TFieldType::Date || type == TFieldType::DateTime)
-      return false;
-  }
-  if (out != nullptr) {
-    if (descriptor->type == TFieldType::SmallStr)
-      std::memcpy(out, slot, strnlen(reinterpret_cast<const char*>(slot), textLimit));
-    else
-      std::memcpy(out, slot, std::min<size_t>(descriptor->slotSize, dataSize));
-  }
-  return true;
+  return CopyStoredValue(*descriptor, dataSize, record.data, out);
 }
 
 bool VEziviRavazez::ReadStoredText(const TField& field, std::string_view& text) {
@@ -113,11 +83,7 @@ bool VEziviRavazez::ReadStoredText(const TField& field, std::string_view& text) 
   if (record.data == nullptr) return true;
   if (list_.Empty() && State() != dsInsert && State() != dsFilter) return true;
   if (State() == dsFilter) filter_.NoteRead(*descriptor);
-  // Cut as GetFieldData cuts it.
-  const auto limit = std::min<size_t>(static_cast<size_t>(descriptor->declaredSize),
-                                      static_cast<size_t>(field.DataSize() - 1));
-  const char* chars = StoredChars(*descriptor, record.data);
-  if (chars != nullptr) text = std::string_view(chars, strnlen(chars, limit));
+  text = StoredTextValue(*descriptor, static_cast<size_t>(field.DataSize()), record.data);
   return true;
 }
 
