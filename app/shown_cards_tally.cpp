@@ -166,6 +166,7 @@ void TShownCardsCount::CountCards(int from, int to) {
   const TColumn provincia = records.Column(cards_.FindField("PROVINCIA"));
   const TColumn vitigno = records.Column(cards_.FindField("VITIGNO"));
   const TColumn vino = records.Column(cards_.FindField("VINO"));
+  for (const TColumn* column : {&provincia, &vitigno, &vino}) records.ReadAhead(*column);
   std::string_view names[TWineNameTable::kBatch];
   TRegionSet regions[TWineNameTable::kBatch];
   size_t batched = 0;
