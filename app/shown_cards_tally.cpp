@@ -1,5 +1,6 @@
 #include "shown_cards_tally.h"
 
+#include <future>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -114,6 +115,28 @@ void TallyTastings(ruduv::VEziviRavazez& tastings, const TWineNameTable& wines, 
   batch.Count(wines, count);
 }
 
+// Counts records [from, to] of the lots or the tastings, the second half on
+// a thread of its own into a tally of its own: the records do not change
+// while a step runs (the caller waits for both halves), the wines' table is
+// only read, and reading the records is most of the count. Short ranges are
+// not worth a thread.
+template <typename TCount>
+void OnTwoThreads(int from, int to, TCellarTally& tally, TCount&& count) {
+  constexpr int kLeastToShare = 50'000;
+  if (to - from + 1 < kLeastToShare) {
+    count(from, to, tally);
+    return;
+  }
+  const int middle = from + (to - from) / 2;
+  TCellarTally second;
+  // The future's end waits for the thread, whatever the first half throws.
+  std::future<void> helper =
+      std::async(std::launch::async, [&] { count(middle + 1, to, second); });
+  count(from, middle, tally);
+  helper.get();
+  tally.Merge(second);
+}
+
 }  // namespace
 
 struct TShownCardsCount::TWines {
@@ -147,9 +170,13 @@ bool TShownCardsCount::Step(int records) {
     if (pass_ == cpCards)
       CountCards(next_, to);
     else if (pass_ == cpLots)
-      TallyLots(read, wines_->byName, cellar_->ThisYear, next_, to, counts_.Cellar);
+      OnTwoThreads(next_, to, counts_.Cellar, [&](int from, int upTo, TCellarTally& tally) {
+        TallyLots(read, wines_->byName, cellar_->ThisYear, from, upTo, tally);
+      });
     else
-      TallyTastings(read, wines_->byName, next_, to, counts_.Cellar);
+      OnTwoThreads(next_, to, counts_.Cellar, [&](int from, int upTo, TCellarTally& tally) {
+        TallyTastings(read, wines_->byName, from, upTo, tally);
+      });
     records -= to - next_ + 1;
     next_ = to + 1;
     if (next_ <= last) continue;
@@ -166,6 +193,7 @@ void TShownCardsCount::CountCards(int from, int to) {
   const TColumn provincia = records.Column(cards_.FindField("PROVINCIA"));
   const TColumn vitigno = records.Column(cards_.FindField("VITIGNO"));
   const TColumn vino = records.Column(cards_.FindField("VINO"));
+  for (const TColumn* column : {&provincia, &vitigno, &vino}) records.ReadAhead(*column);
   std::string_view names[TWineNameTable::kBatch];
   TRegionSet regions[TWineNameTable::kBatch];
   size_t batched = 0;

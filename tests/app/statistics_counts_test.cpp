@@ -166,7 +166,8 @@ TEST(GrapeTally, TopFifteenThenTheRestAsAltri) {
   EXPECT_EQ(TGrapeTally().Top(15).size(), 0u);
 }
 
-TEST(CellarTally, CountsASmallCellar) {
+// Counted in one tally, and in two merged as the halves of a long pass are.
+TEST(CellarTally, CountsASmallCellarInOneTallyOrTwoMerged) {
   // The cards' regions as the count of cards gives them.
   TRegionTally cards;
   const std::map<std::string, TRegionSet> regions{
@@ -188,37 +189,46 @@ TEST(CellarTally, CountsASmallCellar) {
       {"Vino di casa", 2023, 12, 3.0, 0, 0},       // no window
       {"Garda", 2021, 0, 15.5, 0, 2030},           // pronto, none left
   };
-  TCellarTally tally;
-  for (const auto& lot : lots)
-    tally.AddLot(regions.at(lot.wine), lot.vintage, lot.bottles, lot.price,
-                 DrinkingState(lot.bereDal, lot.bereEntro, 2026));
-  EXPECT_EQ(tally.Lots(), 6);
-  EXPECT_EQ(tally.Bottles(), 30);
-  EXPECT_EQ(tally.BottlesByVintage(),
-            (std::map<int, int64_t>{{0, 4}, {2016, 6}, {2019, 6}, {2021, 2}, {2023, 12}}));
-  std::array<int64_t, kDrinkingStates> states{};
-  states[dwWait] = 6;
-  states[dwReady] = 6;
-  states[dwLastYear] = 4;
-  states[dwPast] = 2;
-  states[dwNoWindow] = 12;
-  EXPECT_EQ(tally.BottlesByState(), states);
-  // A card of two regions counts its lots' value in both.
-  std::map<std::string, double> value;
-  for (size_t r = 0; r < tally.ValueByRegion().size(); ++r)
-    if (tally.ValueByRegion()[r] != 0)
-      value[r < ItalianRegions().size() ? std::string(ItalianRegions()[r]) : "Altro"] =
-          tally.ValueByRegion()[r];
-  EXPECT_EQ(value, (std::map<std::string, double>{
-                       {"Piemonte", 600}, {"Lombardia", 31}, {"Veneto", 71}, {"Altro", 36}}));
+  const std::vector<std::pair<int, std::optional<int>>> tastings{
+      {2024, 90}, {2024, std::nullopt}, {2025, 80}, {2025, 85}, {2026, std::nullopt}};
+  for (const bool merged : {false, true}) {
+    SCOPED_TRACE(merged ? "two tallies merged" : "one tally");
+    TCellarTally tally, second;
+    // Merged: every other lot and tasting counted in the second tally.
+    const auto into = [&](size_t index) -> TCellarTally& {
+      return merged && index % 2 == 1 ? second : tally;
+    };
+    for (size_t i = 0; i < std::size(lots); ++i)
+      into(i).AddLot(regions.at(lots[i].wine), lots[i].vintage, lots[i].bottles, lots[i].price,
+                     DrinkingState(lots[i].bereDal, lots[i].bereEntro, 2026));
+    for (size_t i = 0; i < tastings.size(); ++i)
+      into(i).AddTasting(tastings[i].first, tastings[i].second);
+    if (merged) tally.Merge(second);
+    EXPECT_EQ(tally.Lots(), 6);
+    EXPECT_EQ(tally.Bottles(), 30);
+    EXPECT_EQ(tally.BottlesByVintage(),
+              (std::map<int, int64_t>{{0, 4}, {2016, 6}, {2019, 6}, {2021, 2}, {2023, 12}}));
+    std::array<int64_t, kDrinkingStates> states{};
+    states[dwWait] = 6;
+    states[dwReady] = 6;
+    states[dwLastYear] = 4;
+    states[dwPast] = 2;
+    states[dwNoWindow] = 12;
+    EXPECT_EQ(tally.BottlesByState(), states);
+    // A card of two regions counts its lots' value in both.
+    std::map<std::string, double> value;
+    for (size_t r = 0; r < tally.ValueByRegion().size(); ++r)
+      if (tally.ValueByRegion()[r] != 0)
+        value[r < ItalianRegions().size() ? std::string(ItalianRegions()[r]) : "Altro"] =
+            tally.ValueByRegion()[r];
+    EXPECT_EQ(value, (std::map<std::string, double>{
+                         {"Piemonte", 600}, {"Lombardia", 31}, {"Veneto", 71}, {"Altro", 36}}));
 
-  for (const auto& [year, vote] : std::vector<std::pair<int, std::optional<int>>>{
-           {2024, 90}, {2024, std::nullopt}, {2025, 80}, {2025, 85}, {2026, std::nullopt}})
-    tally.AddTasting(year, vote);
-  EXPECT_EQ(tally.Tastings(), 5);
-  std::map<int, std::pair<int, std::optional<double>>> years;
-  for (const auto& [year, tastings] : tally.TastingsByYear())
-    years[year] = {tastings.Tastings, tastings.MeanVote()};
-  EXPECT_EQ(years, (std::map<int, std::pair<int, std::optional<double>>>{
-                       {2024, {2, 90.0}}, {2025, {2, 82.5}}, {2026, {1, std::nullopt}}}));
+    EXPECT_EQ(tally.Tastings(), 5);
+    std::map<int, std::pair<int, std::optional<double>>> years;
+    for (const auto& [year, counted] : tally.TastingsByYear())
+      years[year] = {counted.Tastings, counted.MeanVote()};
+    EXPECT_EQ(years, (std::map<int, std::pair<int, std::optional<double>>>{
+                         {2024, {2, 90.0}}, {2025, {2, 82.5}}, {2026, {1, std::nullopt}}}));
+  }
 }
