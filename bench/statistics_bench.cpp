@@ -64,7 +64,7 @@ void BM_CardCharts(benchmark::State& state) {
   if (counts.Shown != static_cast<int>(kCards)) state.SkipWithError("cards not all counted");
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kCards));
 }
-BENCHMARK(BM_CardCharts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardCharts)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 double Seconds(clockid_t clock) {
   timespec now{};

@@ -22,7 +22,8 @@ TVisibleRecords::TVisibleRecords(const VEziviRavazez& dataSet)
 TVisibleRecords::TColumn TVisibleRecords::Column(const TField* field) const {
   TColumn column;
   const TRuduvCursor* store = dataSet_.Store();
-  if (field == nullptr || store == nullptr || field->DataSet() != &dataSet_ || field->FieldNo() <= 0)
+  if (field == nullptr || store == nullptr || field->DataSet() != &dataSet_ ||
+      field->FieldNo() <= 0)
     return column;
   const TRuduvField* descriptor = store->FieldAt(field->FieldNo() - 1);
   if (descriptor == nullptr) return column;

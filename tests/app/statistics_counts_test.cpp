@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cellar_tally.h"
@@ -164,6 +165,49 @@ TEST(GrapeTally, TopFifteenThenTheRestAsAltri) {
   EXPECT_EQ(top[15].Grape, "Altri");
   EXPECT_EQ(top[15].Cards, 4);
   EXPECT_EQ(TGrapeTally().Top(15).size(), 0u);
+}
+
+// A long pass counts its two halves apart and merges them: at whatever point
+// the cards are split, and with more cards counted after the merge, the
+// counts, the "Altro" texts in the order first met and the grapes' spellings
+// are those of one tally.
+TEST(Tallies, TwoHalvesMergedCountAsOne) {
+  const std::vector<std::pair<std::string, std::string>> cards{
+      {"Langhe", "nebbiolo (Chiavennasca)"}, {"Cuneo", "Nebbiolo 100%"},
+      {"Siena", "Sangiovese 100%"},          {"", "Barbera"},
+      {"Brescia, Verona", "Nebbiolo minimo 85%"}, {"Langhe", ""},
+      {"Roero", "Sangiovese minimo 80%, Canaiolo"}, {"Verona", "barbera"},
+      {"", "Corvina e Corvinone"}};
+  const auto regionsOf = [](const TRegionTally& tally) {
+    return std::make_tuple(tally.Regions(), tally.Other(), tally.OtherTexts());
+  };
+  const auto grapesOf = [](const TGrapeTally& tally) {
+    std::vector<std::pair<std::string, int>> top;
+    for (const TGrapeCount& grape : tally.Top(2)) top.emplace_back(grape.Grape, grape.Cards);
+    return top;
+  };
+  TRegionTally oneRegions;
+  TGrapeTally oneGrapes;
+  for (const auto& [provincia, vitigno] : cards) {
+    oneRegions.Add(provincia);
+    oneGrapes.Add(vitigno);
+  }
+  // The last card comes after the merge, as the next step's do.
+  for (size_t split = 0; split < cards.size(); ++split) {
+    SCOPED_TRACE("split before card " + std::to_string(split));
+    TRegionTally regions, secondRegions;
+    TGrapeTally grapes, secondGrapes;
+    for (size_t card = 0; card + 1 < cards.size(); ++card) {
+      (card < split ? regions : secondRegions).Add(cards[card].first);
+      (card < split ? grapes : secondGrapes).Add(cards[card].second);
+    }
+    regions.Merge(secondRegions);
+    grapes.Merge(secondGrapes);
+    regions.Add(cards.back().first);
+    grapes.Add(cards.back().second);
+    EXPECT_EQ(regionsOf(regions), regionsOf(oneRegions));
+    EXPECT_EQ(grapesOf(grapes), grapesOf(oneGrapes));
+  }
 }
 
 // Counted in one tally, and in two merged as the halves of a long pass are.
