@@ -46,4 +46,21 @@ void TCellarTally::AddTasting(int year, std::optional<int> vote) {
   counted.Votes += *vote;
 }
 
+void TCellarTally::Merge(const TCellarTally& other) {
+  lots_ += other.lots_;
+  bottles_ += other.bottles_;
+  tastings_ += other.tastings_;
+  for (size_t year = 0; year < byVintage_.size(); ++year)
+    byVintage_[year] += other.byVintage_[year];
+  for (const auto& [vintage, bottles] : other.otherVintages_) otherVintages_[vintage] += bottles;
+  for (size_t state = 0; state < byState_.size(); ++state) byState_[state] += other.byState_[state];
+  for (size_t region = 0; region < value_.size(); ++region) value_[region] += other.value_[region];
+  for (const auto& [year, counted] : other.byYear_) {
+    TTastingYear& here = byYear_[year];
+    here.Tastings += counted.Tastings;
+    here.Voted += counted.Voted;
+    here.Votes += counted.Votes;
+  }
+}
+
 }  // namespace talvesco

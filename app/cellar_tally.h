@@ -31,6 +31,8 @@ class TCellarTally {
   void AddLot(TRegionSet regions, int vintage, int bottles, double price, TDrinkingState state);
   // One tasting of a shown card's wine in `year`, with its vote if given.
   void AddTasting(int year, std::optional<int> vote);
+  // Adds what `other` counted, as if its lots and tastings had come here.
+  void Merge(const TCellarTally& other);
 
   int64_t Lots() const { return lots_; }
   int64_t Bottles() const { return bottles_; }

@@ -104,13 +104,14 @@ void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
   if (path.isEmpty()) return;
   RepaintAfterDialog();
   const ruduv::csv::TCsvProgress report = ReportingTo(progress);
-  // The text stays while the import reads it, from the check to the last row.
-  std::vector<uint8_t> bytes;
+  // The file stays open while the import reads it, from the check to the
+  // last row.
+  std::optional<ruduv::csv::TCsvFile> file;
   std::optional<ruduv::csv::TCsvImport> import;
   try {
     progress.Run(QString::fromUtf8("Lettura CSV"), [&] {
-      bytes = ruduv::csv::ReadCsvFile(path.toStdString());
-      import.emplace(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      file.emplace(path.toStdString());
+      import.emplace(*file);
       import->Check(table, report);
     });
   } catch (const ruduv::csv::ECsvProblem& e) {
@@ -132,18 +133,27 @@ void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
   if (import->RowCount() == 0) return;
   table.CheckBrowseMode();
   const int first = table.RecordCount() + 1;
+  // The cards appended before a failure stay, new and unsaved, as after any
+  // error of a post.
+  const auto stopped = [&](const QString& why) {
+    const int added = table.RecordCount() + 1 - first;
+    if (added > 0) table.setRecNo(first);
+    return Refusal(why + QString::fromUtf8(": le schede aggiunte finora restano, non salvate "
+                                           "(%1 su %2).")
+                             .arg(added)
+                             .arg(import->RowCount()));
+  };
   try {
     progress.Run(QString::fromUtf8("Importazione"), [&] { import->Append(report); });
   } catch (const std::bad_alloc&) {
-    // The cards appended until then stay, new and unsaved, as after any
-    // error of a post.
-    const int added = table.RecordCount() + 1 - first;
-    if (added > 0) table.setRecNo(first);
-    throw Refusal(QString::fromUtf8("Memoria insufficiente per importare tutto il file «%1»: "
-                                    "le schede aggiunte finora restano, non salvate (%2 su %3).")
-                      .arg(Shown(path))
-                      .arg(added)
-                      .arg(import->RowCount()));
+    throw stopped(QString::fromUtf8("Memoria insufficiente per importare tutto il file «%1»")
+                      .arg(Shown(path)));
+  } catch (const ruduv::csv::ECsvProblem& e) {
+    throw stopped(QString::fromUtf8("Il file «%1» non è stato importato tutto (%2)")
+                      .arg(Shown(path), CsvProblemText(e.Problem())));
+  } catch (const std::system_error& e) {
+    throw stopped(QString::fromUtf8("Il file «%1» non si può più leggere (%2)")
+                      .arg(Shown(path), QString::fromStdString(e.code().message())));
   }
   table.setRecNo(first);
 }

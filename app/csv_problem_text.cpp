@@ -67,6 +67,8 @@ QString CsvProblemText(const TCsvProblem& p) {
                  "il file è in UTF-16 (%1), non in UTF-8: salvarlo in UTF-8 e "
                  "importarlo di nuovo")
           .arg(p.bigEndian ? "big-endian" : "little-endian");
+    case TCsvFault::Changed:
+      return QString::fromUtf8("il file è cambiato mentre veniva letto");
     case TCsvFault::NoHeader:
       return QString::fromUtf8("il file è vuoto: manca la riga d'intestazione");
     case TCsvFault::UnknownColumn:

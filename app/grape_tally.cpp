@@ -28,6 +28,21 @@ void TGrapeTally::Add(std::string_view vitigno) {
   if (known->second != kNoGrape) ++grapes_[known->second].Cards;
 }
 
+void TGrapeTally::Merge(const TGrapeTally& other) {
+  // Where each of the other's grapes is here; a grape new here keeps the
+  // other's spelling, which it met first.
+  std::vector<size_t> place(other.grapes_.size());
+  for (size_t grape = 0; grape < other.grapes_.size(); ++grape) {
+    const TGrapeCount& counted = other.grapes_[grape];
+    const auto [named, first] = byKey_.try_emplace(counted.Key, grapes_.size());
+    if (first) grapes_.push_back({counted.Grape, 0, counted.Key});
+    grapes_[named->second].Cards += counted.Cards;
+    place[grape] = named->second;
+  }
+  for (const auto& [text, grape] : other.known_)
+    known_.try_emplace(text, grape == kNoGrape ? kNoGrape : place[grape]);
+}
+
 std::vector<TGrapeCount> TGrapeTally::Top(size_t top) const {
   std::vector<const TGrapeCount*> all;
   for (const auto& [key, grape] : byKey_) all.push_back(&grapes_[grape]);

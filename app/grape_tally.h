@@ -26,6 +26,8 @@ class TGrapeTally {
  public:
   // One card. A text that names no grape is not counted.
   void Add(std::string_view vitigno);
+  // Adds what `other` counted, as if its cards had come here after these.
+  void Merge(const TGrapeTally& other);
 
   // The `top` grapes with most cards, most first and alike counts by name,
   // then "Altri" with the cards of all the rest when there are any. Grapes

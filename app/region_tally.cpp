@@ -27,4 +27,13 @@ TRegionSet TRegionTally::Add(std::string_view provincia) {
   return named;
 }
 
+void TRegionTally::Merge(const TRegionTally& other) {
+  for (size_t region = 0; region < regions_.size(); ++region)
+    regions_[region] += other.regions_[region];
+  other_ += other.other_;
+  for (const std::string& text : other.otherTexts_)
+    if (!known_.contains(text)) otherTexts_.push_back(text);
+  for (const auto& [text, named] : other.known_) known_.try_emplace(text, named);
+}
+
 }  // namespace talvesco

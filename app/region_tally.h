@@ -22,6 +22,8 @@ class TRegionTally {
   // One card: once for each region its text names, or under "Altro" when it
   // names none. Gives the regions it counted the card for.
   TRegionSet Add(std::string_view provincia);
+  // Adds what `other` counted, as if its cards had come here after these.
+  void Merge(const TRegionTally& other);
 
   // Cards of each region, in the order of ItalianRegions().
   const std::vector<int>& Regions() const { return regions_; }

@@ -1,8 +1,11 @@
 #include "shown_cards_tally.h"
 
+#include <algorithm>
+#include <future>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dataset/ezivi_ravazez.h"
 #include "dataset/live_record_count.h"
@@ -76,11 +79,11 @@ void TallyLots(ruduv::VEziviRavazez& lots, const TWineNameTable& wines, int this
   TBatchOfRecords<TLotValues> batch;
   for (int index = from - 1; index < to; ++index) {
     records.Select(index);
-    batch.Add(records.Text(vino),
-              TLotValues{records.ValueOr<int16_t>(annata, 0), records.ValueOr<int16_t>(quantita, 0),
-                         records.ValueOr<int16_t>(bereDal, 0),
-                         records.ValueOr<int16_t>(bereEntro, 0),
-                         records.ValueOr<double>(prezzo, 0)});
+    batch.Add(
+        records.Text(vino),
+        TLotValues{records.ValueOr<int16_t>(annata, 0), records.ValueOr<int16_t>(quantita, 0),
+                   records.ValueOr<int16_t>(bereDal, 0), records.ValueOr<int16_t>(bereEntro, 0),
+                   records.ValueOr<double>(prezzo, 0)});
     if (batch.Full()) batch.Count(wines, count);
   }
   batch.Count(wines, count);
@@ -114,6 +117,66 @@ void TallyTastings(ruduv::VEziviRavazez& tastings, const TWineNameTable& wines, 
   batch.Count(wines, count);
 }
 
+// Counts records [from, to] into `part`, the second half on a thread of
+// its own into a part of its own, merged after: the records do not change
+// while a step runs (the caller waits for both halves), the wines' table is
+// only read, and reading the records is most of the count. Short ranges are
+// not worth a thread.
+template <typename TPart, typename TCount>
+void OnTwoThreads(int from, int to, TPart& part, TCount&& count) {
+  constexpr int kLeastToShare = 50'000;
+  if (to - from + 1 < kLeastToShare) {
+    count(from, to, part);
+    return;
+  }
+  const int middle = from + (to - from) / 2;
+  TPart second;
+  // The future's end waits for the thread, whatever the first half throws.
+  std::future<void> helper = std::async(std::launch::async, [&] { count(middle + 1, to, second); });
+  count(from, middle, part);
+  helper.get();
+  part.Merge(second);
+}
+
+// Cards counted by region and by grape, and, when the cellar is counted,
+// each one's wine as stored with the regions its card named, to be put in
+// the wines' table once the range is counted.
+struct TCardsCounted {
+  int shown = 0;
+  TRegionTally regions;
+  TGrapeTally grapes;
+  std::vector<std::string_view> wines;
+  std::vector<TRegionSet> wineRegions;
+
+  void Merge(const TCardsCounted& other) {
+    shown += other.shown;
+    regions.Merge(other.regions);
+    grapes.Merge(other.grapes);
+    wines.insert(wines.end(), other.wines.begin(), other.wines.end());
+    wineRegions.insert(wineRegions.end(), other.wineRegions.begin(), other.wineRegions.end());
+  }
+};
+
+// One range of records, [from, to], of the cards.
+void CountCardRange(ruduv::VEziviRavazez& cards, bool withWines, int from, int to,
+                    TCardsCounted& counted) {
+  ruduv::TVisibleRecords records(cards);
+  const TColumn provincia = records.Column(cards.FindField("PROVINCIA"));
+  const TColumn vitigno = records.Column(cards.FindField("VITIGNO"));
+  const TColumn vino = records.Column(cards.FindField("VINO"));
+  for (const TColumn* column : {&provincia, &vitigno, &vino}) records.ReadAhead(*column);
+  std::string buffer;
+  for (int index = from - 1; index < to; ++index) {
+    records.Select(index);
+    ++counted.shown;
+    const TRegionSet named = counted.regions.Add(Utf8Text(records.Text(provincia), buffer));
+    counted.grapes.Add(Utf8Text(records.Text(vitigno), buffer));
+    if (!withWines) continue;
+    counted.wines.push_back(records.Text(vino));
+    counted.wineRegions.push_back(named);
+  }
+}
+
 }  // namespace
 
 struct TShownCardsCount::TWines {
@@ -139,7 +202,7 @@ TShownCardsCount::~TShownCardsCount() = default;
 
 bool TShownCardsCount::Step(int records) {
   while (pass_ != cpDone && records > 0) {
-    ruduv::VEziviRavazez& read = pass_ == cpCards ? cards_
+    ruduv::VEziviRavazez& read = pass_ == cpCards  ? cards_
                                  : pass_ == cpLots ? cellar_->Lots
                                                    : cellar_->Tastings;
     const int last = read.RecordCount();
@@ -147,9 +210,13 @@ bool TShownCardsCount::Step(int records) {
     if (pass_ == cpCards)
       CountCards(next_, to);
     else if (pass_ == cpLots)
-      TallyLots(read, wines_->byName, cellar_->ThisYear, next_, to, counts_.Cellar);
+      OnTwoThreads(next_, to, counts_.Cellar, [&](int from, int upTo, TCellarTally& tally) {
+        TallyLots(read, wines_->byName, cellar_->ThisYear, from, upTo, tally);
+      });
     else
-      TallyTastings(read, wines_->byName, next_, to, counts_.Cellar);
+      OnTwoThreads(next_, to, counts_.Cellar, [&](int from, int upTo, TCellarTally& tally) {
+        TallyTastings(read, wines_->byName, from, upTo, tally);
+      });
     records -= to - next_ + 1;
     next_ = to + 1;
     if (next_ <= last) continue;
@@ -162,27 +229,19 @@ bool TShownCardsCount::Step(int records) {
 }
 
 void TShownCardsCount::CountCards(int from, int to) {
-  ruduv::TVisibleRecords records(cards_);
-  const TColumn provincia = records.Column(cards_.FindField("PROVINCIA"));
-  const TColumn vitigno = records.Column(cards_.FindField("VITIGNO"));
-  const TColumn vino = records.Column(cards_.FindField("VINO"));
-  std::string_view names[TWineNameTable::kBatch];
-  TRegionSet regions[TWineNameTable::kBatch];
-  size_t batched = 0;
-  std::string buffer;
-  for (int index = from - 1; index < to; ++index) {
-    records.Select(index);
-    ++counts_.Shown;
-    const TRegionSet named = counts_.Regions.Add(Utf8Text(records.Text(provincia), buffer));
-    counts_.Grapes.Add(Utf8Text(records.Text(vitigno), buffer));
-    if (!counts_.CellarCounted) continue;
-    names[batched] = records.Text(vino);
-    regions[batched] = named;
-    if (++batched < TWineNameTable::kBatch) continue;
-    wines_->byName.AddAll({names, batched}, {regions, batched});
-    batched = 0;
+  TCardsCounted counted{
+      counts_.Shown, std::move(counts_.Regions), std::move(counts_.Grapes), {}, {}};
+  OnTwoThreads(from, to, counted, [this](int first, int last, TCardsCounted& part) {
+    CountCardRange(cards_, counts_.CellarCounted, first, last, part);
+  });
+  counts_.Shown = counted.shown;
+  counts_.Regions = std::move(counted.regions);
+  counts_.Grapes = std::move(counted.grapes);
+  for (size_t at = 0; at < counted.wines.size(); at += TWineNameTable::kBatch) {
+    const size_t count = std::min(TWineNameTable::kBatch, counted.wines.size() - at);
+    wines_->byName.AddAll({counted.wines.data() + at, count},
+                          {counted.wineRegions.data() + at, count});
   }
-  wines_->byName.AddAll({names, batched}, {regions, batched});
 }
 
 TShownCards TallyShownCards(ruduv::VEziviRavazez& cards, const TCellarRecords* cellar) {

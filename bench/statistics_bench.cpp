@@ -64,28 +64,31 @@ void BM_CardCharts(benchmark::State& state) {
   if (counts.Shown != static_cast<int>(kCards)) state.SkipWithError("cards not all counted");
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kCards));
 }
-BENCHMARK(BM_CardCharts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardCharts)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
-double ThreadSeconds() {
+double Seconds(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 void BM_AllCharts(benchmark::State& state) {
   TBenchCellar& cellar = TheCellar();
   const talvesco::TCellarRecords records{cellar.lots, cellar.tastings, 2026};
-  // Each pass's share, in processor milliseconds: one step per table.
+  // Each pass's share, one step per table: its wall time, and the processor
+  // time of every thread (the lots and tastings are read on two).
   const int passes[] = {cellar.cards->RecordCount(), cellar.lots.RecordCount(),
                         cellar.tastings.RecordCount()};
-  double passSeconds[3] = {};
+  double wall[3] = {}, processor[3] = {};
   talvesco::TShownCards counts;
   for (auto _ : state) {
     talvesco::TShownCardsCount count(*cellar.cards, &records);
     for (int pass = 0; pass < 3; ++pass) {
-      const double start = ThreadSeconds();
+      const double wallStart = Seconds(CLOCK_MONOTONIC);
+      const double processorStart = Seconds(CLOCK_PROCESS_CPUTIME_ID);
       count.Step(passes[pass]);
-      passSeconds[pass] += ThreadSeconds() - start;
+      wall[pass] += Seconds(CLOCK_MONOTONIC) - wallStart;
+      processor[pass] += Seconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart;
     }
     counts = std::move(count.Counts());
     benchmark::DoNotOptimize(counts);
@@ -94,15 +97,20 @@ void BM_AllCharts(benchmark::State& state) {
       counts.Cellar.Tastings() != static_cast<int>(kTastings))
     state.SkipWithError("lots or tastings not all counted");
   state.counters["bottles"] = static_cast<double>(counts.Cellar.Bottles());
-  const char* names[] = {"cards_ms", "lots_ms", "tastings_ms"};
-  for (int pass = 0; pass < 3; ++pass)
-    state.counters[names[pass]] =
-        passSeconds[pass] * 1000 / static_cast<double>(state.iterations());
+  const char* names[] = {"cards", "lots", "tastings"};
+  const auto perRun = [&state](double seconds) {
+    return seconds * 1000 / static_cast<double>(state.iterations());
+  };
+  for (int pass = 0; pass < 3; ++pass) {
+    state.counters[std::string(names[pass]) + "_ms"] = perRun(wall[pass]);
+    state.counters[std::string(names[pass]) + "_cpu_ms"] = perRun(processor[pass]);
+  }
 }
-BENCHMARK(BM_AllCharts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllCharts)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The window's count in its steps; the counters give the longest step, in
-// processor milliseconds, and how many steps there were.
+// milliseconds of the clock (the window waits for both threads of a step),
+// and how many steps there were.
 void BM_WindowSteps(benchmark::State& state) {
   TBenchCellar& cellar = TheCellar();
   const talvesco::TCellarRecords records{cellar.lots, cellar.tastings, 2026};
@@ -112,16 +120,16 @@ void BM_WindowSteps(benchmark::State& state) {
     talvesco::TShownCardsCount count(*cellar.cards, &records);
     steps = 0;
     for (bool whole = false; !whole; ++steps) {
-      const double start = ThreadSeconds();
+      const double start = Seconds(CLOCK_MONOTONIC);
       whole = count.Step(talvesco::TStatisticsWindow::kRecordsPerStep);
-      longest = std::max(longest, ThreadSeconds() - start);
+      longest = std::max(longest, Seconds(CLOCK_MONOTONIC) - start);
     }
     benchmark::DoNotOptimize(count.Counts());
   }
   state.counters["longest_step_ms"] = longest * 1000;
   state.counters["steps"] = steps;
 }
-BENCHMARK(BM_WindowSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSteps)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ListsRebuilt(benchmark::State& state) {
   TBenchCellar& cellar = TheCellar();

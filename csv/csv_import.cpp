@@ -41,22 +41,32 @@ void SetValue(TField& field, TFieldType type, const ParsedValue& value) {
 
 }  // namespace
 
-std::vector<uint8_t> ReadCsvFile(const std::string& path) {
-  return ReadWholeFile(path);
+TCsvImport::TCsvImport(std::string_view text) : text_(text) {
+  CountRows();
 }
 
-TCsvImport::TCsvImport(std::string_view text) : text_(text) {
+TCsvImport::TCsvImport(TCsvSource& source) : source_(&source) {
+  CountRows();
+}
+
+TCsvReader TCsvImport::Reader() const {
+  if (source_ == nullptr) return TCsvReader(text_);
+  source_->Rewind();
+  return TCsvReader(*source_);
+}
+
+void TCsvImport::CountRows() {
+  TCsvReader reader = Reader();
   // Read as UTF-8, it would be a header of NUL bytes and broken characters.
-  if (const TUtf16 order = Utf16Order(text_); order != TUtf16::None)
+  if (const TUtf16 order = Utf16Order(reader.Beginning()); order != TUtf16::None)
     throw ECsvProblem({.fault = TCsvFault::Utf16, .bigEndian = order == TUtf16::BigEndian});
-  TCsvReader reader(text_);
   CsvRecord record;
   if (!reader.Next(record)) throw ECsvProblem({.fault = TCsvFault::NoHeader});
   while (reader.Next(record)) ++rows_;
 }
 
 void TCsvImport::ReadHeader(VEziviRavazez& dataset) {
-  TCsvReader reader(text_);
+  TCsvReader reader = Reader();
   CsvRecord header;
   reader.Next(header);
   columns_.clear();
@@ -82,31 +92,37 @@ void TCsvImport::ReadHeader(VEziviRavazez& dataset) {
   }
 }
 
+template <typename TUse>
+void TCsvImport::ParseRow(const CsvRecord& record, ParsedValue& value, TUse use) const {
+  TCsvProblem problem{.line = record.line};
+  if (record.fields.size() != columns_.size()) {
+    problem.fault = TCsvFault::ValueCount;
+    problem.values = record.fields.size();
+    problem.columns = columns_.size();
+    throw ECsvProblem(std::move(problem));
+  }
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    if (columns_[c].descriptor->type == TFieldType::AutoInc) continue;
+    if (!ParseValue(*columns_[c].descriptor, record.fields[c], value, problem)) {
+      problem.column = static_cast<int>(c) + 1;
+      problem.columnName = names_[c];
+      throw ECsvProblem(std::move(problem));
+    }
+    use(columns_[c], value);
+  }
+}
+
 void TCsvImport::Check(VEziviRavazez& dataset, const TProgress& progress) {
   dataset.CheckActive();
   dataset_ = nullptr;
   ReadHeader(dataset);
-  TCsvReader reader(text_);
+  TCsvReader reader = Reader();
   CsvRecord record;
   reader.Next(record);
   ParsedValue value;
   TProgressSteps steps(progress, reader.Size());
   while (reader.Next(record)) {
-    TCsvProblem problem{.line = record.line};
-    if (record.fields.size() != columns_.size()) {
-      problem.fault = TCsvFault::ValueCount;
-      problem.values = record.fields.size();
-      problem.columns = columns_.size();
-      throw ECsvProblem(std::move(problem));
-    }
-    for (size_t c = 0; c < columns_.size(); ++c) {
-      if (columns_[c].descriptor->type == TFieldType::AutoInc) continue;
-      if (!ParseValue(*columns_[c].descriptor, record.fields[c], value, problem)) {
-        problem.column = static_cast<int>(c) + 1;
-        problem.columnName = names_[c];
-        throw ECsvProblem(std::move(problem));
-      }
-    }
+    ParseRow(record, value, [](const Column&, const ParsedValue&) {});
     steps.Report(reader.Position());
   }
   dataset_ = &dataset;
@@ -114,11 +130,10 @@ void TCsvImport::Check(VEziviRavazez& dataset, const TProgress& progress) {
 
 void TCsvImport::Append(const TProgress& progress) {
   VEziviRavazez& dataset = *dataset_;
-  TCsvReader reader(text_);
+  TCsvReader reader = Reader();
   CsvRecord record;
   reader.Next(record);
   ParsedValue value;
-  TCsvProblem unused;
   TProgressSteps steps(progress, reader.Size());
   // The controls hear of the new records once, at the end, not at every post.
   dataset.DisableControls();
@@ -126,12 +141,9 @@ void TCsvImport::Append(const TProgress& progress) {
     while (reader.Next(record)) {
       dataset.Append();
       try {
-        for (size_t c = 0; c < columns_.size(); ++c) {
-          const TFieldType type = columns_[c].descriptor->type;
-          if (type == TFieldType::AutoInc) continue;
-          ParseValue(*columns_[c].descriptor, record.fields[c], value, unused);
-          SetValue(*columns_[c].field, type, value);
-        }
+        ParseRow(record, value, [](const Column& column, const ParsedValue& parsed) {
+          SetValue(*column.field, column.descriptor->type, parsed);
+        });
         dataset.Post();
       } catch (...) {
         if (dataset.State() == dsInsert) dataset.Cancel();

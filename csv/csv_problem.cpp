@@ -58,6 +58,8 @@ std::string DescribeInEnglish(const TCsvProblem& p) {
     case TCsvFault::Utf16:
       return std::string("the text is UTF-16 (") + (p.bigEndian ? "big" : "little") +
              "-endian), not UTF-8: save it as UTF-8 and import it again";
+    case TCsvFault::Changed:
+      return "the file changed while it was being read";
     case TCsvFault::NoHeader:
       return "no header line";
     case TCsvFault::UnknownColumn:

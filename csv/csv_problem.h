@@ -17,7 +17,8 @@ enum class TCsvFault {
   QuoteInField,    // a quote inside a field that is not quoted
   TextAfterQuote,  // a quoted field goes on after its closing quote
   // The text as a whole.
-  Utf16,  // the text is UTF-16 (in the byte order `bigEndian` says), not UTF-8
+  Utf16,    // the text is UTF-16 (in the byte order `bigEndian` says), not UTF-8
+  Changed,  // the file was written to while it was being read
   // The header.
   NoHeader,         // no header line
   UnknownColumn,    // the table has no field of the column's name

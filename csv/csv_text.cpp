@@ -1,5 +1,7 @@
 #include "csv_text.h"
 
+#include <cstring>
+
 namespace ruduv::csv {
 
 std::string CsvField(std::string_view text) {
@@ -32,8 +34,64 @@ TUtf16 Utf16Order(std::string_view text) {
   return TUtf16::None;
 }
 
-TCsvReader::TCsvReader(std::string_view text) : text_(text) {
-  if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+TCsvReader::TCsvReader(std::string_view text) : text_(text), size_(text.size()) {
+  if (text_.starts_with(kUtf8Mark)) i_ = kUtf8Mark.size();
+}
+
+TCsvReader::TCsvReader(TCsvSource& source, size_t piece)
+    : source_(&source), buffer_(std::max<size_t>(piece, 4)), whole_(false), size_(source.Size()) {
+  text_ = std::string_view(buffer_.data(), 0);
+  ReadMore();
+  if (text_.starts_with(kUtf8Mark)) i_ = kUtf8Mark.size();
+}
+
+void TCsvReader::ReadMore() {
+  const size_t kept = text_.size() - i_;
+  std::memmove(buffer_.data(), text_.data() + i_, kept);
+  // A line that fills the whole buffer: twice the room, and it goes on.
+  if (kept == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  before_ += i_;
+  i_ = 0;
+  size_t filled = kept;
+  while (filled < buffer_.size()) {
+    const size_t got = source_->Read(buffer_.data() + filled, buffer_.size() - filled);
+    if (got == 0) {
+      whole_ = true;
+      break;
+    }
+    filled += got;
+  }
+  text_ = std::string_view(buffer_.data(), filled);
+}
+
+// The line ends at the first LF outside quotes: the parsing below never looks
+// past it, and an unclosed quote reads on to the end of the text, where the
+// whole text would have taken it too.
+void TCsvReader::HoldLine() {
+  if (whole_) return;
+  size_t at = i_;
+  bool quoted = false;
+  for (;;) {
+    const char* data = text_.data();
+    const auto* lf = static_cast<const char*>(std::memchr(data + at, '\n', text_.size() - at));
+    const size_t end = lf != nullptr ? static_cast<size_t>(lf - data) : text_.size();
+    quoted ^= (std::count(data + at, data + end, '"') & 1) != 0;
+    if (lf != nullptr) {
+      if (!quoted) return;
+      at = end + 1;
+      continue;
+    }
+    if (whole_) return;
+    const size_t moved = i_;
+    ReadMore();
+    at = end - moved;
+  }
 }
 
 // At a line end or the end of the text.
@@ -51,8 +109,7 @@ void TCsvReader::Fail(TCsvFault fault) const {
 
 bool TCsvReader::Next(CsvRecord& record) {
   // An empty line is no record.
-  while (i_ < text_.size() && (text_[i_] == '\n' || (text_[i_] == '\r' && i_ + 1 < text_.size() &&
-                                                     text_[i_ + 1] == '\n'))) {
+  for (HoldLine(); i_ < text_.size() && AtRecordEnd(); HoldLine()) {
     i_ += text_[i_] == '\r' ? 2 : 1;
     ++line_;
   }

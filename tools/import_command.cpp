@@ -8,7 +8,6 @@
 // protects a plain one. A CSV too large for the memory there is is refused
 // with a message, the table left as it was.
 #include <new>
-#include <string_view>
 
 #include "csv_import.h"
 #include "dataset/ruduv_table.h"
@@ -25,9 +24,8 @@ int RunImport(const std::vector<std::string>& args, Streams io) {
   const std::string& csvPath = args[0];
   const std::string& tablePath = args[1];
   try {
-    const std::vector<uint8_t> bytes = ReadWholeFile(csvPath);
-    csv::TCsvImport import(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    csv::TCsvFile file(csvPath);
+    csv::TCsvImport import(file);
     CheckRegularFile(tablePath);  // the table would say only "Error opening file"
     OfferTablePassword();
     TRuduvTable table;

@@ -1,11 +1,30 @@
 #include "dataset/change_log.h"
 
+#include <utility>
+
 #include "base/messages.h"
 
 namespace ruduv {
 
-bool TChangeLog::CanTakeBack(const TRecordEntry& record) const {
-  return record.status == esModified || record.status == esInserted || Changed(&record);
+bool TChangeLog::Changed(const TRuduvCursor& store, const TRecordEntry* record) const {
+  const size_t number = store.EntryNumber(record);
+  return number < recordChanges_.size() && recordChanges_[number] != 0;
+}
+
+bool TChangeLog::CanTakeBack(const TRuduvCursor& store, const TRecordEntry& record) const {
+  return record.status == esModified || record.status == esInserted || Changed(store, &record);
+}
+
+void TChangeLog::CountOn(const TRuduvCursor& store, const TRecordEntry* record) {
+  const size_t number = store.EntryNumber(record);
+  if (number == TRuduvCursor::kNoEntry) return;
+  if (number >= recordChanges_.size()) recordChanges_.resize(number + 1);
+  ++recordChanges_[number];
+}
+
+int32_t* TChangeLog::CountOf(const TRuduvCursor& store, const TRecordEntry* record) {
+  const size_t number = store.EntryNumber(record);
+  return number < recordChanges_.size() ? &recordChanges_[number] : nullptr;
 }
 
 void TChangeLog::Tell(TChangeKind kind, const TRecordEntry* record) const {
@@ -21,7 +40,7 @@ void TChangeLog::Tell(TChangeKind kind, const TRecordEntry* record) const {
 
 bool TChangeLog::BeginEdit(TRuduvCursor& store, TRecordEntry* record) {
   if (!store.PrepareEdit(record)) return false;
-  CountOn(record);
+  CountOn(store, record);
   ++pendingChanges_;
   return true;
 }
@@ -37,7 +56,7 @@ TRecordEntry* TChangeLog::PostInsert(TRuduvCursor& store, const uint8_t* buffer,
                                      std::string& reason) {
   TRecordEntry* record = nullptr;
   if (!store.StoreRecord(buffer, nullptr, reason, &record)) return nullptr;
-  CountOn(record);
+  CountOn(store, record);
   Tell(ckInsert, record);
   return record;
 }
@@ -47,9 +66,7 @@ void TChangeLog::CancelEdit(TRuduvCursor& store, TRecordEntry* record) {
   // the copy it took. A modified or inserted one keeps the values of its last
   // post (an inserted record's copy is of its first edit, older than that).
   if (record->status == esUnmodified) store.RestoreRecord(record);
-  if (const auto found = recordChanges_.find(record);
-      found != recordChanges_.end() && --found->second == 0)
-    recordChanges_.erase(found);
+  if (int32_t* changes = CountOf(store, record); changes != nullptr && *changes > 0) --*changes;
   --pendingChanges_;
 }
 
@@ -57,7 +74,7 @@ void TChangeLog::CancelEdit(TRuduvCursor& store, TRecordEntry* record) {
 
 bool TChangeLog::Delete(TRuduvCursor& store, TRecordEntry* record, std::string& reason) {
   if (!store.MarkDeleted(record, reason)) return false;
-  CountOn(record);
+  CountOn(store, record);
   ++pendingChanges_;
   Tell(ckDelete, record);
   return true;
@@ -74,10 +91,7 @@ bool TChangeLog::TakeBack(TRuduvCursor& store, TRecordEntry* record, std::string
   } else {
     store.RestoreRecord(record);
   }
-  if (const auto found = recordChanges_.find(record); found != recordChanges_.end()) {
-    pendingChanges_ -= found->second;
-    recordChanges_.erase(found);
-  }
+  if (int32_t* changes = CountOf(store, record)) pendingChanges_ -= std::exchange(*changes, 0);
   Tell(status == esDeleted ? ckRestore : ckTakeBack, record);
   return true;
 }
@@ -85,7 +99,7 @@ bool TChangeLog::TakeBack(TRuduvCursor& store, TRecordEntry* record, std::string
 std::vector<TRecordEntry*> TChangeLog::DeletedRecords(const TRuduvCursor& store) const {
   std::vector<TRecordEntry*> deleted;
   for (TRecordEntry* entry : store.Entries())
-    if (entry->status == esDeleted && Changed(entry)) deleted.push_back(entry);
+    if (entry->status == esDeleted && Changed(store, entry)) deleted.push_back(entry);
   return deleted;
 }
 
@@ -94,14 +108,14 @@ std::vector<TRecordEntry*> TChangeLog::DeletedRecords(const TRuduvCursor& store)
 void TChangeLog::Discard(TRuduvCursor& store) {
   store.RevertAll();
   pendingChanges_ = 0;
-  recordChanges_.clear();
+  recordChanges_ = {};
   Tell(ckDiscard, nullptr);
 }
 
 void TChangeLog::Accept(TRuduvCursor& store) {
   store.AcceptAll();
   pendingChanges_ = 0;
-  recordChanges_.clear();
+  recordChanges_ = {};
   Tell(ckSave, nullptr);
 }
 

@@ -20,7 +20,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "dataset/change_observer.h"
@@ -31,12 +30,13 @@ namespace ruduv {
 class TChangeLog {
  public:
   int32_t PendingChanges() const { return pendingChanges_; }
-  // Whether `record` accounts for any of PendingChanges.
-  bool Changed(const TRecordEntry* record) const { return recordChanges_.contains(record); }
+  // Whether `record`, of `store`, accounts for any of PendingChanges (never
+  // one not of `store`, which is not read).
+  bool Changed(const TRuduvCursor& store, const TRecordEntry* record) const;
   // Whether TakeBack has anything to take back on `record`: changes of its
   // own, or a status that says it changed (a dataset sharing the store
   // changed it).
-  bool CanTakeBack(const TRecordEntry& record) const;
+  bool CanTakeBack(const TRuduvCursor& store, const TRecordEntry& record) const;
 
   TChangeObserver* Observer() const { return observer_; }
   void setObserver(TChangeObserver* observer) { observer_ = observer; }
@@ -87,14 +87,18 @@ class TChangeLog {
   // and nothing is told.
   void CountTableChange() { ++pendingChanges_; }
   // A new load: the records the changes were counted on are gone.
-  void ForgetRecords() { recordChanges_.clear(); }
+  void ForgetRecords() { recordChanges_ = {}; }
 
  private:
-  void CountOn(const TRecordEntry* record) { ++recordChanges_[record]; }
+  void CountOn(const TRuduvCursor& store, const TRecordEntry* record);
+  // The changes `record` accounts for, where it was ever counted on.
+  int32_t* CountOf(const TRuduvCursor& store, const TRecordEntry* record);
   void Tell(TChangeKind kind, const TRecordEntry* record) const;
 
   int32_t pendingChanges_ = 0;
-  std::unordered_map<const TRecordEntry*, int32_t> recordChanges_;
+  // By the store's entry number (TRuduvCursor::EntryNumber): 4 bytes a record
+  // where a map would take some 40, which a million imported cards felt.
+  std::vector<int32_t> recordChanges_;
   TChangeObserver* observer_ = nullptr;
 };
 

@@ -25,7 +25,7 @@ bool VEziviRavazez::CanRevertRecord() const {
   if (!Active()) return false;
   if (State() == dsEdit || State() == dsInsert) return true;
   const TRecordEntry* entry = CurrentEntry();
-  return entry != nullptr && changes_.CanTakeBack(*entry);
+  return entry != nullptr && changes_.CanTakeBack(*Store(), *entry);
 }
 
 bool VEziviRavazez::RevertRecord() {
@@ -41,7 +41,7 @@ bool VEziviRavazez::RevertRecord() {
   if (cancelled) Cancel();
   CheckBrowseMode();
   TRecordEntry* entry = CurrentEntry();
-  if (entry == nullptr || !changes_.CanTakeBack(*entry)) return cancelled;
+  if (entry == nullptr || !changes_.CanTakeBack(*Store(), *entry)) return cancelled;
   TakeBack(entry);
   return true;
 }
@@ -73,7 +73,7 @@ bool VEziviRavazez::RestoreDeletedRecord(TRecordEntry* entry) {
   if (Store() == nullptr) RaiseError(Name(), msg::kClosedDataset);
   CheckBrowseMode();
   // Only this store's entries are in the list: a foreign pointer is never read.
-  if (!changes_.Changed(entry) || !Store()->OwnsEntry(entry) || entry->status != esDeleted)
+  if (!changes_.Changed(*Store(), entry) || entry->status != esDeleted)
     return false;
   TakeBack(entry);
   return true;

@@ -22,7 +22,8 @@ TVisibleRecords::TVisibleRecords(const VEziviRavazez& dataSet)
 TVisibleRecords::TColumn TVisibleRecords::Column(const TField* field) const {
   TColumn column;
   const TRuduvCursor* store = dataSet_.Store();
-  if (field == nullptr || store == nullptr || field->DataSet() != &dataSet_ || field->FieldNo() <= 0)
+  if (field == nullptr || store == nullptr || field->DataSet() != &dataSet_ ||
+      field->FieldNo() <= 0)
     return column;
   const TRuduvField* descriptor = store->FieldAt(field->FieldNo() - 1);
   if (descriptor == nullptr) return column;
@@ -53,8 +54,15 @@ void TVisibleRecords::Select(int index) {
   constexpr size_t kAhead = 16;
   if (at + 3 * kAhead < entries_.size()) __builtin_prefetch(entries_[at + 3 * kAhead]);
   if (at + 2 * kAhead < entries_.size()) __builtin_prefetch(entries_[at + 2 * kAhead]->data);
-  if (readAhead_ != nullptr && at + kAhead < entries_.size())
-    __builtin_prefetch(StoredChars(*readAhead_, entries_[at + kAhead]->data));
+  if (readAheadCount_ == 0 || at + kAhead >= entries_.size()) return;
+  const uint8_t* ahead = entries_[at + kAhead]->data;
+  for (size_t i = 0; i < readAheadCount_; ++i)
+    __builtin_prefetch(StoredChars(*readAhead_[i], ahead));
+}
+
+void TVisibleRecords::ReadAhead(const TColumn& column) {
+  if (column.IsText() && readAheadCount_ < kMostReadAhead)
+    readAhead_[readAheadCount_++] = column.descriptor_;
 }
 
 bool TVisibleRecords::Read(const TColumn& column, void* buffer) const {

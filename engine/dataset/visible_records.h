@@ -50,9 +50,11 @@ class TVisibleRecords {
   TColumn Column(const TField* field) const;
   // Visible record `index` (0 the first) becomes the one read; the records
   // a few places on are asked of the memory meanwhile, and the text of
-  // `column` in them when ReadAhead named one.
+  // the text columns that ReadAhead named in them.
   void Select(int index);
-  void ReadAhead(const TColumn& column) { readAhead_ = column.IsText() ? column.descriptor_ : nullptr; }
+  // Adds a column to those whose texts Select asks for ahead (a few at most;
+  // those that are not text are left out).
+  void ReadAhead(const TColumn& column);
   // As GetData: `buffer` takes the field's DataSize bytes.
   bool Read(const TColumn& column, void* buffer) const;
   // The value of a field whose DataSize is sizeof(T); nothing for a null
@@ -82,7 +84,9 @@ class TVisibleRecords {
   const VEziviRavazez& dataSet_;
   const std::vector<TRecordEntry*>& entries_;
   const uint8_t* data_ = nullptr;
-  const TRuduvField* readAhead_ = nullptr;
+  static constexpr size_t kMostReadAhead = 4;
+  const TRuduvField* readAhead_[kMostReadAhead] = {};
+  size_t readAheadCount_ = 0;
 };
 
 }  // namespace ruduv

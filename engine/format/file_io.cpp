@@ -53,10 +53,29 @@ std::string KindText(ENotRegularFile::TKind kind) {
   return "something";
 }
 
-// The open file `path`, to read, when it is a regular file. It is looked at
-// before it is opened, so that a device is never opened, and opened without
-// waiting, so that a FIFO put at the name meanwhile does not wait for a writer
-// (and is refused in turn).
+// The target of the symbolic link `path`; false when `path` is no link (or
+// cannot be read as one).
+bool ReadLink(const std::string& path, std::string& target) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return false;
+    if (static_cast<size_t>(length) < buffer.size()) {
+      target.assign(buffer.data(), static_cast<size_t>(length));
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The most links a chain may have, as the kernel allows (MAXSYMLINKS).
+constexpr int kMaxLinks = 40;
+
+}  // namespace
+
+// Looked at before it is opened, so that a device is never opened, and opened
+// without waiting, so that a FIFO put at the name meanwhile does not wait for a
+// writer (and is refused in turn).
 int OpenRegularFile(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) Fail(path);
@@ -80,23 +99,6 @@ int OpenRegularFile(const std::string& path) {
   return fd;
 }
 
-// The target of the symbolic link `path`; false when `path` is no link (or
-// cannot be read as one).
-bool ReadLink(const std::string& path, std::string& target) {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-    if (length < 0) return false;
-    if (static_cast<size_t>(length) < buffer.size()) {
-      target.assign(buffer.data(), static_cast<size_t>(length));
-      return true;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-// Reads up to `size` bytes, retrying interrupted reads: the count read, 0 at
-// the end of the file.
 size_t ReadSome(int fd, uint8_t* data, size_t size, const std::string& path) {
   for (;;) {
     const ssize_t got = ::read(fd, data, size);
@@ -104,11 +106,6 @@ size_t ReadSome(int fd, uint8_t* data, size_t size, const std::string& path) {
     if (errno != EINTR) Fail(path);
   }
 }
-
-// The most links a chain may have, as the kernel allows (MAXSYMLINKS).
-constexpr int kMaxLinks = 40;
-
-}  // namespace
 
 TFileDescriptor::~TFileDescriptor() {
   if (fd_ >= 0) ::close(fd_);

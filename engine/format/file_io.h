@@ -58,6 +58,13 @@ bool FileExists(const std::string& path);
 // file; nothing when it names a regular file or nothing at all.
 void CheckRegularFile(const std::string& path);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// The regular file at `path`, open to read (a descriptor for TFileDescriptor):
+// ENotRegularFile for anything else, std::system_error naming `path` when it
+// cannot be opened.
+int OpenRegularFile(const std::string& path);
+// Reads up to `size` bytes of `fd`, the file at `path`, retrying interrupted
+// reads: how many, 0 at the end; std::system_error naming `path` on a failure.
+size_t ReadSome(int fd, uint8_t* data, size_t size, const std::string& path);
 // Reads the file at `path` into the memory that `place` gives for the size the
 // file has when it is opened; returns how many bytes were read (fewer when the
 // file shrank meanwhile; what it grew by is not read). `identity`, when given,

@@ -22,6 +22,7 @@ void TEntryPool::AddChunk(size_t capacity) {
   TChunk chunk;
   chunk.block = TBigBlock(capacity * stride_);
   chunk.capacity = capacity;
+  chunk.first = handedOut_;
   chunks_.push_back(std::move(chunk));
 }
 
@@ -46,16 +47,17 @@ TRecordEntry* TEntryPool::New() {
   return entry;
 }
 
-bool TEntryPool::Owns(const TRecordEntry* entry) const {
+size_t TEntryPool::IndexOf(const TRecordEntry* entry) const {
   const std::less<const void*> before;
-  for (const TChunk& chunk : chunks_) {
-    const uint8_t* begin = chunk.block.Data();
-    const uint8_t* end = begin + chunk.used * stride_;
+  // The last chunks, the largest, hold the most entries and the newest.
+  for (auto chunk = chunks_.rbegin(); chunk != chunks_.rend(); ++chunk) {
+    const uint8_t* begin = chunk->block.Data();
+    const uint8_t* end = begin + chunk->used * stride_;
     if (before(entry, begin) || !before(entry, end)) continue;
     const auto distance = reinterpret_cast<uintptr_t>(entry) - reinterpret_cast<uintptr_t>(begin);
-    return distance % stride_ == 0;
+    return distance % stride_ == 0 ? chunk->first + distance / stride_ : kNotOwned;
   }
-  return false;
+  return kNotOwned;
 }
 
 void TEntryPool::Trim() {

@@ -22,8 +22,12 @@ class TEntryPool {
   // A new entry whose `data` points at its own block of the record size; the
   // block's bytes are not initialised.
   TRecordEntry* New();
-  // True for an entry handed out by New(); `entry` is never read.
-  bool Owns(const TRecordEntry* entry) const;
+  // The place of an entry handed out by New() among all it handed out, from
+  // 0, which the entry keeps while the pool lives; kNotOwned for any other
+  // entry. `entry` is never read.
+  static constexpr size_t kNotOwned = static_cast<size_t>(-1);
+  size_t IndexOf(const TRecordEntry* entry) const;
+  bool Owns(const TRecordEntry* entry) const { return IndexOf(entry) != kNotOwned; }
   // Gives back the room of the last chunk that was not used; later entries
   // go to a new chunk.
   void Trim();
@@ -33,6 +37,7 @@ class TEntryPool {
     TBigBlock block;
     size_t capacity = 0;
     size_t used = 0;
+    size_t first = 0;  // the index of its first entry
   };
 
   void AddChunk(size_t capacity);

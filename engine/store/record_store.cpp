@@ -109,6 +109,11 @@ bool TRuduvCursor::OwnsEntry(const TRecordEntry* entry) const {
   return entry != nullptr && pool_ != nullptr && pool_->Owns(entry);
 }
 
+size_t TRuduvCursor::EntryNumber(const TRecordEntry* entry) const {
+  static_assert(kNoEntry == TEntryPool::kNotOwned);
+  return entry != nullptr && pool_ != nullptr ? pool_->IndexOf(entry) : kNoEntry;
+}
+
 void TRuduvCursor::NumberEntries() {
   for (size_t k = 0; k < entries_.size(); ++k) entries_[k]->position = static_cast<uint32_t>(k);
 }
@@ -138,12 +143,37 @@ void TRuduvCursor::DeleteRecordData(uint8_t* block) const {
   std::free(block);
 }
 
+template <typename TAllocate>
+void TRuduvCursor::DuplicateHeapValue(const TRuduvField& field, uint8_t* slot,
+                                      TAllocate allocate) {
+  if (field.type == TFieldType::String) {
+    const char* text = LoadText(slot);
+    char* copy = nullptr;
+    if (text != nullptr && text[0] != '\0') {
+      const size_t bytes = std::strlen(text) + 1;
+      copy = allocate(bytes);
+      std::memcpy(copy, text, bytes);
+    }
+    StoreText(slot, copy);
+  } else {
+    const TBlobValue value = LoadBlob(slot);
+    TBlobValue copy;
+    if (!value.Empty()) {
+      copy.data = reinterpret_cast<uint8_t*>(allocate(static_cast<size_t>(value.length)));
+      copy.length = value.length;
+      std::memcpy(copy.data, value.data, static_cast<size_t>(value.length));
+    }
+    StoreBlob(slot, copy);
+  }
+}
+
 void TRuduvCursor::CopyRecordData(const uint8_t* source, uint8_t* destination) const {
   if (source == destination) return;
   FreeRecordData(destination);
   std::memcpy(destination, source, static_cast<size_t>(recordSize_));
   for (const TRuduvField* field : heapFields_)
-    DuplicateHeapValue(*field, destination + field->offset);
+    DuplicateHeapValue(*field, destination + field->offset,
+                       [this](size_t bytes) { return AllocValue(bytes); });
 }
 
 void TRuduvCursor::CopyValue(const TRuduvField& field, const uint8_t* source,
@@ -152,29 +182,8 @@ void TRuduvCursor::CopyValue(const TRuduvField& field, const uint8_t* source,
   uint8_t* slot = destination + field.offset;
   if (IsHeapType(field.type)) ReleaseHeapValue(field, slot);
   std::memcpy(slot, source + field.offset, field.slotSize);
-  if (IsHeapType(field.type)) DuplicateHeapValue(field, slot);
-}
-
-void TRuduvCursor::DuplicateHeapValue(const TRuduvField& field, uint8_t* slot) const {
-  if (field.type == TFieldType::String) {
-    const char* text = LoadText(slot);
-    char* copy = nullptr;
-    if (text != nullptr && text[0] != '\0') {
-      const size_t bytes = std::strlen(text) + 1;
-      copy = AllocValue(bytes);
-      std::memcpy(copy, text, bytes);
-    }
-    StoreText(slot, copy);
-  } else {
-    const TBlobValue value = LoadBlob(slot);
-    TBlobValue copy;
-    if (!value.Empty()) {
-      copy.data = reinterpret_cast<uint8_t*>(AllocValue(static_cast<size_t>(value.length)));
-      copy.length = value.length;
-      std::memcpy(copy.data, value.data, static_cast<size_t>(value.length));
-    }
-    StoreBlob(slot, copy);
-  }
+  if (IsHeapType(field.type))
+    DuplicateHeapValue(field, slot, [this](size_t bytes) { return AllocValue(bytes); });
 }
 
 void TRuduvCursor::ReleaseHeapValue(const TRuduvField& field, uint8_t* slot) const {
@@ -198,7 +207,9 @@ char* TRuduvCursor::AllocValue(size_t bytes) const {
 }
 
 void TRuduvCursor::ReleaseValue(void* value) const {
-  if (value == nullptr || (arena_ != nullptr && arena_->Contains(value))) return;
+  if (value == nullptr || (arena_ != nullptr && arena_->Contains(value)) ||
+      addedValues_.Contains(value))
+    return;
   std::free(value);
 }
 
@@ -230,7 +241,10 @@ bool TRuduvCursor::StoreRecord(const uint8_t* buffer, TRecordEntry* entry, std::
     entry->status = esInserted;
     entry->position = static_cast<uint32_t>(entries_.size());
     entries_.push_back(entry);
-    CopyRecordData(buffer, entry->data);
+    std::memcpy(entry->data, buffer, static_cast<size_t>(recordSize_));
+    for (const TRuduvField* field : heapFields_)
+      DuplicateHeapValue(*field, entry->data + field->offset,
+                         [this](size_t bytes) { return addedValues_.Allocate(bytes); });
     if (autoIncField_ != nullptr) {
       // The counter wraps instead of overflowing.
       autoIncCounter_ = static_cast<int32_t>(static_cast<uint32_t>(autoIncCounter_) + 1u);
@@ -326,6 +340,7 @@ void TRuduvCursor::ClearStore(bool dropDescriptors) {
   entries_ = {};
   pool_.reset();
   arena_.reset();
+  addedValues_ = {};
   if (dropDescriptors) {
     fields_.clear();
     heapFields_.clear();

@@ -8,9 +8,11 @@
 // Memory: entries live in chunks of a pool, each entry followed directly by
 // its data block. Values read from a file live in one arena sized to the
 // stream (a table's values never take more bytes than their stream), so a load
-// allocates a handful of blocks instead of one per text. Values made later
-// (edits, copies, saved copies, dataset buffers) come from the heap. Releasing
-// a value frees heap memory and leaves arena memory to the arena.
+// allocates a handful of blocks instead of one per text; the values of records
+// added later live in chunks of the store likewise (value_chunks.h). Values
+// made otherwise (edits, copies, saved copies, dataset buffers) come from the
+// heap. Releasing a value frees heap memory and leaves the arena's and the
+// chunks' memory to them.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "store/field_descriptor.h"
+#include "store/value_chunks.h"
 
 namespace ruduv {
 
@@ -86,6 +89,11 @@ class TRuduvCursor {
   // True when `entry` is one of this store's entries (without reading it, so a
   // stale pointer is safe to ask about).
   bool OwnsEntry(const TRecordEntry* entry) const;
+  // A number of the entry's own among those the store ever held, from 0, that
+  // stays until the store is cleared (its place in the list changes with a
+  // sort); kNoEntry for an entry not of this store, which is never read.
+  static constexpr size_t kNoEntry = static_cast<size_t>(-1);
+  size_t EntryNumber(const TRecordEntry* entry) const;
   // Changes with every change of a record's values and of the entry list but
   // deletions (a deleted entry keeps its values and its place), and no two
   // stores of the process share one: what was worked out from the values and
@@ -210,8 +218,10 @@ class TRuduvCursor {
   void DropValues(TRecordEntry* entry);
   void CallDestroyHook(TRecordEntry* entry);
   // The heap value in `slot` (a copy of another block's reference) is replaced
-  // by a copy of its own; an empty one leaves no reference.
-  void DuplicateHeapValue(const TRuduvField& field, uint8_t* slot) const;
+  // by a copy of its own in the memory `allocate` gives; an empty one leaves
+  // no reference.
+  template <typename TAllocate>
+  static void DuplicateHeapValue(const TRuduvField& field, uint8_t* slot, TAllocate allocate);
   void ReleaseHeapValue(const TRuduvField& field, uint8_t* slot) const;
 
   std::vector<std::unique_ptr<TRuduvField>> fields_;
@@ -226,6 +236,7 @@ class TRuduvCursor {
   std::vector<TRecordEntry*> entries_;
   std::unique_ptr<TEntryPool> pool_;
   std::unique_ptr<TValueArena> arena_;
+  TValueChunks addedValues_;  // the values of the entries StoreRecord added
 };
 
 }  // namespace ruduv

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cellar_tally.h"
@@ -166,7 +167,51 @@ TEST(GrapeTally, TopFifteenThenTheRestAsAltri) {
   EXPECT_EQ(TGrapeTally().Top(15).size(), 0u);
 }
 
-TEST(CellarTally, CountsASmallCellar) {
+// A long pass counts its two halves apart and merges them: at whatever point
+// the cards are split, and with more cards counted after the merge, the
+// counts, the "Altro" texts in the order first met and the grapes' spellings
+// are those of one tally.
+TEST(Tallies, TwoHalvesMergedCountAsOne) {
+  const std::vector<std::pair<std::string, std::string>> cards{
+      {"Langhe", "nebbiolo (Chiavennasca)"}, {"Cuneo", "Nebbiolo 100%"},
+      {"Siena", "Sangiovese 100%"},          {"", "Barbera"},
+      {"Brescia, Verona", "Nebbiolo minimo 85%"}, {"Langhe", ""},
+      {"Roero", "Sangiovese minimo 80%, Canaiolo"}, {"Verona", "barbera"},
+      {"", "Corvina e Corvinone"}};
+  const auto regionsOf = [](const TRegionTally& tally) {
+    return std::make_tuple(tally.Regions(), tally.Other(), tally.OtherTexts());
+  };
+  const auto grapesOf = [](const TGrapeTally& tally) {
+    std::vector<std::pair<std::string, int>> top;
+    for (const TGrapeCount& grape : tally.Top(2)) top.emplace_back(grape.Grape, grape.Cards);
+    return top;
+  };
+  TRegionTally oneRegions;
+  TGrapeTally oneGrapes;
+  for (const auto& [provincia, vitigno] : cards) {
+    oneRegions.Add(provincia);
+    oneGrapes.Add(vitigno);
+  }
+  // The last card comes after the merge, as the next step's do.
+  for (size_t split = 0; split < cards.size(); ++split) {
+    SCOPED_TRACE("split before card " + std::to_string(split));
+    TRegionTally regions, secondRegions;
+    TGrapeTally grapes, secondGrapes;
+    for (size_t card = 0; card + 1 < cards.size(); ++card) {
+      (card < split ? regions : secondRegions).Add(cards[card].first);
+      (card < split ? grapes : secondGrapes).Add(cards[card].second);
+    }
+    regions.Merge(secondRegions);
+    grapes.Merge(secondGrapes);
+    regions.Add(cards.back().first);
+    grapes.Add(cards.back().second);
+    EXPECT_EQ(regionsOf(regions), regionsOf(oneRegions));
+    EXPECT_EQ(grapesOf(grapes), grapesOf(oneGrapes));
+  }
+}
+
+// Counted in one tally, and in two merged as the halves of a long pass are.
+TEST(CellarTally, CountsASmallCellarInOneTallyOrTwoMerged) {
   // The cards' regions as the count of cards gives them.
   TRegionTally cards;
   const std::map<std::string, TRegionSet> regions{
@@ -188,37 +233,46 @@ TEST(CellarTally, CountsASmallCellar) {
       {"Vino di casa", 2023, 12, 3.0, 0, 0},       // no window
       {"Garda", 2021, 0, 15.5, 0, 2030},           // pronto, none left
   };
-  TCellarTally tally;
-  for (const auto& lot : lots)
-    tally.AddLot(regions.at(lot.wine), lot.vintage, lot.bottles, lot.price,
-                 DrinkingState(lot.bereDal, lot.bereEntro, 2026));
-  EXPECT_EQ(tally.Lots(), 6);
-  EXPECT_EQ(tally.Bottles(), 30);
-  EXPECT_EQ(tally.BottlesByVintage(),
-            (std::map<int, int64_t>{{0, 4}, {2016, 6}, {2019, 6}, {2021, 2}, {2023, 12}}));
-  std::array<int64_t, kDrinkingStates> states{};
-  states[dwWait] = 6;
-  states[dwReady] = 6;
-  states[dwLastYear] = 4;
-  states[dwPast] = 2;
-  states[dwNoWindow] = 12;
-  EXPECT_EQ(tally.BottlesByState(), states);
-  // A card of two regions counts its lots' value in both.
-  std::map<std::string, double> value;
-  for (size_t r = 0; r < tally.ValueByRegion().size(); ++r)
-    if (tally.ValueByRegion()[r] != 0)
-      value[r < ItalianRegions().size() ? std::string(ItalianRegions()[r]) : "Altro"] =
-          tally.ValueByRegion()[r];
-  EXPECT_EQ(value, (std::map<std::string, double>{
-                       {"Piemonte", 600}, {"Lombardia", 31}, {"Veneto", 71}, {"Altro", 36}}));
+  const std::vector<std::pair<int, std::optional<int>>> tastings{
+      {2024, 90}, {2024, std::nullopt}, {2025, 80}, {2025, 85}, {2026, std::nullopt}};
+  for (const bool merged : {false, true}) {
+    SCOPED_TRACE(merged ? "two tallies merged" : "one tally");
+    TCellarTally tally, second;
+    // Merged: every other lot and tasting counted in the second tally.
+    const auto into = [&](size_t index) -> TCellarTally& {
+      return merged && index % 2 == 1 ? second : tally;
+    };
+    for (size_t i = 0; i < std::size(lots); ++i)
+      into(i).AddLot(regions.at(lots[i].wine), lots[i].vintage, lots[i].bottles, lots[i].price,
+                     DrinkingState(lots[i].bereDal, lots[i].bereEntro, 2026));
+    for (size_t i = 0; i < tastings.size(); ++i)
+      into(i).AddTasting(tastings[i].first, tastings[i].second);
+    if (merged) tally.Merge(second);
+    EXPECT_EQ(tally.Lots(), 6);
+    EXPECT_EQ(tally.Bottles(), 30);
+    EXPECT_EQ(tally.BottlesByVintage(),
+              (std::map<int, int64_t>{{0, 4}, {2016, 6}, {2019, 6}, {2021, 2}, {2023, 12}}));
+    std::array<int64_t, kDrinkingStates> states{};
+    states[dwWait] = 6;
+    states[dwReady] = 6;
+    states[dwLastYear] = 4;
+    states[dwPast] = 2;
+    states[dwNoWindow] = 12;
+    EXPECT_EQ(tally.BottlesByState(), states);
+    // A card of two regions counts its lots' value in both.
+    std::map<std::string, double> value;
+    for (size_t r = 0; r < tally.ValueByRegion().size(); ++r)
+      if (tally.ValueByRegion()[r] != 0)
+        value[r < ItalianRegions().size() ? std::string(ItalianRegions()[r]) : "Altro"] =
+            tally.ValueByRegion()[r];
+    EXPECT_EQ(value, (std::map<std::string, double>{
+                         {"Piemonte", 600}, {"Lombardia", 31}, {"Veneto", 71}, {"Altro", 36}}));
 
-  for (const auto& [year, vote] : std::vector<std::pair<int, std::optional<int>>>{
-           {2024, 90}, {2024, std::nullopt}, {2025, 80}, {2025, 85}, {2026, std::nullopt}})
-    tally.AddTasting(year, vote);
-  EXPECT_EQ(tally.Tastings(), 5);
-  std::map<int, std::pair<int, std::optional<double>>> years;
-  for (const auto& [year, tastings] : tally.TastingsByYear())
-    years[year] = {tastings.Tastings, tastings.MeanVote()};
-  EXPECT_EQ(years, (std::map<int, std::pair<int, std::optional<double>>>{
-                       {2024, {2, 90.0}}, {2025, {2, 82.5}}, {2026, {1, std::nullopt}}}));
+    EXPECT_EQ(tally.Tastings(), 5);
+    std::map<int, std::pair<int, std::optional<double>>> years;
+    for (const auto& [year, counted] : tally.TastingsByYear())
+      years[year] = {counted.Tastings, counted.MeanVote()};
+    EXPECT_EQ(years, (std::map<int, std::pair<int, std::optional<double>>>{
+                         {2024, {2, 90.0}}, {2025, {2, 82.5}}, {2026, {1, std::nullopt}}}));
+  }
 }

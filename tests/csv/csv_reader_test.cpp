@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "csv_text.h"
+#include "support/csv_pieces.h"
 
 namespace ruduv::csv {
 namespace {
@@ -71,6 +72,55 @@ TEST(CsvReader, WhateverIsWrittenReadsBack) {
       text += line.str();
     }
     ASSERT_EQ(ReadAll(text), records) << text;
+  }
+}
+
+// What a reader gives: its records with their lines, or its fault and line.
+struct Reading {
+  std::vector<std::vector<std::string>> records;
+  std::vector<int> lines;
+  std::string fault;
+
+  bool operator==(const Reading&) const = default;
+};
+
+Reading ReadThrough(TCsvReader&& reader) {
+  Reading reading;
+  CsvRecord record;
+  try {
+    while (reader.Next(record)) {
+      reading.records.emplace_back(record.fields.begin(), record.fields.end());
+      reading.lines.push_back(record.line);
+    }
+    EXPECT_EQ(reader.Position(), reader.Size());
+  } catch (const ECsvProblem& e) {
+    reading.fault = e.what();
+  }
+  return reading;
+}
+
+// Read through a buffer of any size, a text gives what it gives read whole:
+// lines, quoted line breaks, CRLFs, doubled quotes, empty lines and the byte
+// order mark split anywhere, a line longer than the buffer, and the faults on
+// their lines (an unclosed quote holds the rest of the text).
+TEST(CsvReader, ASourceReadsAsTheWholeTextWhateverItsPieces) {
+  std::string longLine = "\"" + std::string(100, 'x') + "\"\"\n" + std::string(60, 'y') + "\"";
+  const std::string texts[] = {
+      "\xEF\xBB\xBFVINO,\"VITI\"\"GNO\"\r\n\r\n\nBarolo,\"Nebbiolo\r\nda Lampia\"\r\n",
+      "a,b\nc,\"d\ne\nf\",g\n" + longLine + ",h\r\nlast,line",
+      "a,b\n\n\n\r\n",
+      "a\nb\n\"open\nand never closed\n\n",
+      "a\nb\nc\"d\ne\"\n",
+      "a\n\"b\"c\nd\n",
+      "\r",
+      "",
+  };
+  for (const std::string& text : texts) {
+    const Reading whole = ReadThrough(TCsvReader(text));
+    for (size_t piece = 4; piece <= 12; ++piece) {
+      TCsvPieces source(text);
+      EXPECT_EQ(ReadThrough(TCsvReader(source, piece)), whole) << text << " in " << piece;
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include "dataset/ruduv_table.h"
 #include "fuzz_support.h"
 #include "locale/locale.h"
+#include "support/csv_pieces.h"
 #include "table_csv.h"
 
 namespace {
@@ -114,9 +115,8 @@ PlainReading ReadPlainly(std::string_view text) {
 
 // The records as TCsvReader reads them, each field copied once its record is
 // whole (the views must hold until the next record), or the fault.
-PlainReading ReadWithReader(std::string_view text) {
+PlainReading ReadWith(TCsvReader&& reader) {
   PlainReading out;
-  TCsvReader reader(text);
   CsvRecord record;
   try {
     size_t position = 0;
@@ -127,12 +127,17 @@ PlainReading ReadWithReader(std::string_view text) {
       out.records.emplace_back(record.fields.begin(), record.fields.end());
       out.lines.push_back(record.line);
     }
+    Check(reader.Position() == reader.Size(), "a position short of the end");
   } catch (const ECsvProblem& e) {
     out.fault = e.Problem().fault;
     out.faultLine = e.Problem().line;
     Check(e.what()[0] != '\0', "an empty message");
   }
   return out;
+}
+
+PlainReading ReadWithReader(std::string_view text) {
+  return ReadWith(TCsvReader(text));
 }
 
 void CheckTheReader(std::string_view text) {
@@ -142,6 +147,15 @@ void CheckTheReader(std::string_view text) {
   Check(read.faultLine == plain.faultLine, "fault line");
   Check(read.records == plain.records, "records");
   Check(read.lines == plain.lines, "record lines");
+  // The buffer as small as it goes, and a little larger.
+  for (const size_t piece : {size_t{4}, size_t{4} + text.size() % 13}) {
+    TCsvPieces pieces(text);
+    const PlainReading streamed = ReadWith(TCsvReader(pieces, piece));
+    Check(streamed.fault == read.fault && streamed.faultLine == read.faultLine,
+          "a fault read in pieces");
+    Check(streamed.records == read.records && streamed.lines == read.lines,
+          "records read in pieces");
+  }
   if (read.fault) return;
   // Written again and read back: the same records, but for a record of one
   // empty field, which is written as an empty line, and that is no record.
@@ -183,16 +197,23 @@ std::unique_ptr<TRuduvTable> EveryTypeTable() {
   return table;
 }
 
-// Imports `text` into `table`: the number of rows appended, or none when the
-// CSV was refused.
-std::optional<int> Import(std::string_view text, TRuduvTable& table) {
+// Imports `text` into `table`, in place or read in pieces: the number of
+// rows appended, or none when the CSV was refused (with the problem's text in
+// `refusal`).
+std::optional<int> Import(std::string_view text, TRuduvTable& table, bool inPieces = false,
+                          std::string* refusal = nullptr) {
+  TCsvPieces pieces(text);
   std::optional<TCsvImport> import;
   try {
-    import.emplace(text);
+    if (inPieces)
+      import.emplace(pieces);
+    else
+      import.emplace(text);
     import->Check(table);
   } catch (const ECsvProblem& e) {
     Check(e.what()[0] != '\0', "an empty message");
     Check(e.Problem().line >= 0 && e.Problem().column >= 0, "a place before the start");
+    if (refusal != nullptr) *refusal = e.what();
     return std::nullopt;
   }
   const int before = table.RecordCount();
@@ -209,9 +230,15 @@ std::string Exported(const TRuduvTable& table) {
 
 void CheckTheImport(std::string_view text) {
   const std::unique_ptr<TRuduvTable> table = EveryTypeTable();
-  const std::optional<int> rows = Import(text, *table);
+  std::string refusal;
+  const std::optional<int> rows = Import(text, *table, false, &refusal);
+  const std::unique_ptr<TRuduvTable> inPieces = EveryTypeTable();
+  std::string refusalInPieces;
+  Check(Import(text, *inPieces, true, &refusalInPieces) == rows, "imported otherwise in pieces");
+  Check(refusalInPieces == refusal, "refused otherwise in pieces");
   if (!rows) return;
   const std::string exported = Exported(*table);
+  Check(Exported(*inPieces) == exported, "imported in pieces, exports otherwise");
   const std::unique_ptr<TRuduvTable> again = EveryTypeTable();
   Check(Import(exported, *again) == rows, "the export does not import");
   Check(Exported(*again) == exported, "the export imports otherwise");

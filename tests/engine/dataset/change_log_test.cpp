@@ -98,9 +98,9 @@ TEST_F(ChangeLog, CountsEveryChangeBegunOnItsRecord) {
   Delete(store_.EntryAt(2));
   log_.CountTableChange();  // on no record
   EXPECT_EQ(log_.PendingChanges(), 5);
-  EXPECT_TRUE(log_.Changed(soave));
-  EXPECT_TRUE(log_.Changed(chianti));
-  EXPECT_FALSE(log_.Changed(store_.EntryAt(0)));
+  EXPECT_TRUE(log_.Changed(store_, soave));
+  EXPECT_TRUE(log_.Changed(store_, chianti));
+  EXPECT_FALSE(log_.Changed(store_, store_.EntryAt(0)));
   EXPECT_EQ(log_.DeletedRecords(store_), std::vector<TRecordEntry*>{store_.EntryAt(2)});
   const std::vector<Heard> expected = {{ckEdit, 1, "Soave 1"},
                                        {ckEdit, 1, "Soave 2"},
@@ -116,7 +116,7 @@ TEST_F(ChangeLog, ACancelledEditKeepsWhatWasPosted) {
   EXPECT_EQ(barolo->status, esUnmodified);
   EXPECT_EQ(barolo->savedCopy, nullptr);
   EXPECT_EQ(log_.PendingChanges(), 0);
-  EXPECT_FALSE(log_.Changed(barolo));
+  EXPECT_FALSE(log_.Changed(store_, barolo));
 
   Edit(0, "Barolo 1");
   ASSERT_TRUE(log_.BeginEdit(store_, barolo));
@@ -124,7 +124,7 @@ TEST_F(ChangeLog, ACancelledEditKeepsWhatWasPosted) {
   EXPECT_EQ(Name(barolo), "Barolo 1");
   EXPECT_EQ(barolo->status, esModified);
   EXPECT_EQ(log_.PendingChanges(), 1);
-  EXPECT_TRUE(log_.Changed(barolo));
+  EXPECT_TRUE(log_.Changed(store_, barolo));
 
   log_.BeginInsert();
   log_.CancelInsert();
@@ -180,7 +180,7 @@ TEST_F(ChangeLog, ADiscardOrASaveSettlesEveryChange) {
     heard_.clear();
     save ? log_.Accept(store_) : log_.Discard(store_);
     EXPECT_EQ(log_.PendingChanges(), 0);
-    EXPECT_FALSE(log_.Changed(store_.EntryAt(0)));
+    EXPECT_FALSE(log_.Changed(store_, store_.EntryAt(0)));
     EXPECT_EQ(Name(store_.EntryAt(0)), save ? "Barolo 1" : "Barolo");
     EXPECT_EQ(chianti->status, save ? esUnmodified : esPurged);
     EXPECT_EQ(store_.EntryAt(1)->status, save ? esPurged : esUnmodified);

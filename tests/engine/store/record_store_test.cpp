@@ -192,6 +192,27 @@ TEST_F(RecordStore, PrepareEditRefusesDeletedAndPurgedRecords) {
   EXPECT_EQ(loaded_->savedCopy, nullptr);
 }
 
+// Entry numbers: one of its own for each entry, in the order the entries
+// were made, across the pool's chunks, kept through a sort and a deletion;
+// none for a pointer that is no entry of the store.
+TEST(RecordStoreEntries, EveryEntryKeepsANumberOfItsOwn) {
+  TRuduvCursor store, other;
+  testing::MakeFields(store, {"XXX.V A"});
+  testing::MakeFields(other, {"XXX.V A"});
+  std::vector<TRecordEntry*> made;
+  for (int k = 0; k < 300; ++k)
+    made.push_back(testing::Insert(store, "V", std::to_string(1299 - k)));
+  std::string reason;
+  ASSERT_TRUE(store.MarkDeleted(made[7], reason));
+  store.SortStore("V", false);
+  ASSERT_EQ(store.EntryAt(1), made.back());  // after the purged one, the sort reversed them
+  for (size_t k = 0; k < made.size(); ++k) EXPECT_EQ(store.EntryNumber(made[k]), k);
+  EXPECT_EQ(store.EntryNumber(testing::Insert(other, "V", "x")), TRuduvCursor::kNoEntry);
+  const auto* inside = reinterpret_cast<const TRecordEntry*>(made[5]->data);
+  EXPECT_EQ(store.EntryNumber(inside), TRuduvCursor::kNoEntry);
+  EXPECT_EQ(store.EntryNumber(nullptr), TRuduvCursor::kNoEntry);
+}
+
 TEST_F(RecordStore, ValuesAreDroppedInOrderBeforeTheDestroyHook) {
   std::vector<std::string> calls;
   TRecordEntry* watched = nullptr;
@@ -248,6 +269,39 @@ TEST(RecordStoreData, CopiesAreDeepAndEmptyBlobsStayEmpty) {
   store.FreeRecordData(source.data());
   EXPECT_EQ(LoadText(source.data() + t), nullptr);
   EXPECT_EQ(copy.Text("T"), "Barolo");  // the copy owns its own text
+}
+
+// Records added by posts keep copies of their own, in the store's chunks:
+// texts and memos, one larger than a chunk among them, and no value of theirs
+// is freed as a heap value when they are edited, taken back or deleted
+// (which the sanitizer build would report), or when the store is cleared.
+TEST(RecordStoreData, AddedRecordsOwnTheirValuesThroughEditsAndDeletions) {
+  TRuduvCursor store;
+  testing::MakeFields(store, {"XXX.T s40", "XXX.M m"});
+  const std::string longMemo(3 << 20, 'n');
+  std::vector<TRecordEntry*> added;
+  for (const std::string& memo : {std::string("note"), longMemo, std::string("last")}) {
+    Buffer buffer(store);
+    buffer.values().Text("T", "Barolo").Text("M", memo);
+    std::string reason;
+    TRecordEntry* entry = nullptr;
+    ASSERT_TRUE(store.StoreRecord(buffer.data(), nullptr, reason, &entry)) << reason;
+    added.push_back(entry);
+  }  // each buffer frees its own values here
+  EXPECT_EQ(Values(store, added[0]->data).Text("M"), "note");
+  EXPECT_EQ(Values(store, added[1]->data).Text("M"), longMemo);
+  EXPECT_EQ(Values(store, added[2]->data).Text("T"), "Barolo");
+
+  std::string reason;
+  Buffer edit(store);
+  edit.values().Text("T", "Gavi");
+  ASSERT_TRUE(store.PrepareEdit(added[0]));
+  ASSERT_TRUE(store.StoreRecord(edit.data(), added[0], reason)) << reason;
+  EXPECT_EQ(Values(store, added[0]->data).Text("T"), "Gavi");
+  store.RestoreRecord(added[0]);
+  EXPECT_EQ(Values(store, added[0]->data).Text("M"), "note");
+  ASSERT_TRUE(store.MarkDeleted(added[1], reason)) << reason;
+  EXPECT_EQ(Values(store, added[2]->data).Text("M"), "last");
 }
 
 TEST(RecordStoreFields, LookupByNameAndNameLists) {
