@@ -1,7 +1,8 @@
 // csv_import_memory [COUNT] [--journal]: the peak memory of importing COUNT
 // generated wine cards (1,000,000 when not given) from CSV into an empty
 // protected wine table and saving it, as "Importa CSV..." and "Salva sul
-// disco" do in the window, against the size of the table file saved. With
+// disco" do in the window (in its order, by VINO), against the size of the
+// table file saved. With
 // --journal every appended card is journaled first, as the window journals
 // its unsaved changes.
 //
@@ -74,6 +75,7 @@ int Import(const std::string& folder, bool journal) {
   table.setTableName(tablePath);
   table.setPassword(kPassword);
   table.setWriteLock(true);
+  table.setIndexFieldNames("VINO");  // the window's order, which the save's rebuild sorts
   table.Open();
   std::unique_ptr<TChangeJournal> changes;
   if (journal)
