@@ -97,7 +97,7 @@ void ExportShownCsv(QWidget* parent, ruduv::TRuduvTable& shown, const ruduv::TRu
 }
 
 void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,
-                    TTableProgress& progress) {
+                    TTableProgress& progress, const std::function<void()>& eachPercent) {
   CheckOpen(table);
   const QString path = ChooseFile(parent, TFileAccess::Read, QString::fromUtf8("Importa CSV"),
                                   QDir(QString::fromStdString(folder)).path(), kCsvFilter);
@@ -144,7 +144,11 @@ void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::strin
                              .arg(import->RowCount()));
   };
   try {
-    progress.Run(QString::fromUtf8("Importazione"), [&] { import->Append(report); });
+    const ruduv::csv::TCsvProgress appending = [&](int percent) {
+      report(percent);
+      if (eachPercent) eachPercent();
+    };
+    progress.Run(QString::fromUtf8("Importazione"), [&] { import->Append(appending); });
   } catch (const std::bad_alloc&) {
     throw stopped(QString::fromUtf8("Memoria insufficiente per importare tutto il file «%1»")
                       .arg(Shown(path)));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "dataset/ruduv_table.h"
@@ -32,8 +33,9 @@ void ExportShownCsv(QWidget* parent, ruduv::TRuduvTable& shown, const ruduv::TRu
 // cards, not saved: every row is checked first, and a bad one is reported with
 // its line and column while nothing is appended. The first new card becomes
 // the current one. `progress` shows the reading and the appending of a large
-// file.
+// file; `eachPercent`, when given, is called as each percent of the cards
+// has been appended.
 void ImportCardsCsv(QWidget* parent, ruduv::TRuduvTable& table, const std::string& folder,
-                    TTableProgress& progress);
+                    TTableProgress& progress, const std::function<void()>& eachPercent = {});
 
 }  // namespace talvesco

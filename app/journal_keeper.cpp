@@ -74,6 +74,22 @@ void TJournalKeeper::Finish() {
   journals_.clear();
 }
 
+TJournalKeeper::TCardBatch::TCardBatch(TJournalKeeper& keeper) {
+  if (keeper.journals_.empty()) return;
+  journal_ = keeper.journals_.front()->journal.get();
+  journal_->BeginBatch();
+}
+
+TJournalKeeper::TCardBatch::~TCardBatch() {
+  if (journal_ != nullptr) journal_->EndBatch();
+}
+
+void TJournalKeeper::TCardBatch::Flush() {
+  if (journal_ == nullptr) return;
+  journal_->EndBatch();
+  journal_->BeginBatch();
+}
+
 void TJournalKeeper::Journal(ruduv::TRuduvTable& table, ruduv::TDataSource& source) {
   auto journaled = std::make_unique<TJournaled>();
   const std::string tablePath = TablePath(table);

@@ -56,6 +56,24 @@ class TJournalKeeper : public QObject {
   // word that the unsaved changes go: so do the journals.
   void Finish();
 
+  // While many cards are appended at once (an import), the catalogue's
+  // journal goes to the disk at each Flush and at the batch's end rather
+  // than after each card, whose wait on the disk would make a million cards
+  // take many minutes; a crash loses what was appended since the last
+  // flush. Nothing without a journal (a read-only catalogue). The keeper
+  // must not start or finish meanwhile.
+  class TCardBatch {
+   public:
+    explicit TCardBatch(TJournalKeeper& keeper);
+    ~TCardBatch();
+    TCardBatch(const TCardBatch&) = delete;
+    TCardBatch& operator=(const TCardBatch&) = delete;
+    void Flush();
+
+   private:
+    ruduv::TChangeJournal* journal_ = nullptr;
+  };
+
  protected:
   // Keys typed in the window start the pause again.
   bool eventFilter(QObject* watched, QEvent* event) override;

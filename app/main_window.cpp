@@ -475,7 +475,8 @@ void TMain::ExportCsvClick() {
 }
 
 void TMain::ImportCsvClick() {
-  ImportCardsCsv(this, Table1, databaseDirectory_, *progress_);
+  TJournalKeeper::TCardBatch batch(*journal_);
+  ImportCardsCsv(this, Table1, databaseDirectory_, *progress_, [&batch] { batch.Flush(); });
 }
 
 }  // namespace talvesco

@@ -272,7 +272,8 @@ void TStatisticsWindow::CountOn(unsigned number) {
   }
   counts_ = std::move(count_->Counts());
   count_.reset();
-  ShownLabel->setText(QString::fromUtf8("%1 di %2 schede").arg(counts_.Shown).arg(counts_.Total));
+  ShownLabel->setText(
+      QString::fromUtf8("%1 di %2 schede").arg(Count(counts_.Shown), Count(counts_.Total)));
   DrawRegions();
   DrawGrapes();
   DrawCellar();

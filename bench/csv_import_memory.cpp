@@ -3,8 +3,8 @@
 // protected wine table and saving it, as "Importa CSV..." and "Salva sul
 // disco" do in the window (in its order, by VINO), against the size of the
 // table file saved. With
-// --journal every appended card is journaled first, as the window journals
-// its unsaved changes.
+// --journal every appended card is journaled, as the window journals its
+// unsaved changes, written to the disk as each percent is appended.
 //
 // The CSV and the empty table are written into a scratch folder first; then
 // the program runs itself again on them (exec), so that the peak resident set
@@ -85,7 +85,15 @@ int Import(const std::string& folder, bool journal) {
   csv::TCsvImport import(file);
   import.Check(table);
   phase("checked");
-  import.Append();
+  // As the window does: the journal goes to the disk as each percent of the
+  // cards is appended, not after each card.
+  if (changes) changes->BeginBatch();
+  import.Append([&changes](int) {
+    if (!changes) return;
+    changes->EndBatch();
+    changes->BeginBatch();
+  });
+  if (changes) changes->EndBatch();
   phase("appended");
   table.SaveToDisk();
   phase("written");

@@ -24,12 +24,14 @@
 #include <unistd.h>
 
 #include "card_menu.h"
+#include "dataset/change_journal.h"
 #include "dataset/session.h"
 #include "db_edit.h"
 #include "error_handler.h"
 #include "file_bytes.h"
 #include "file_choice.h"
 #include "find_edit.h"
+#include "format/journal_file.h"
 #include "main_window.h"
 #include "sort_db_grid.h"
 #include "startup.h"
@@ -262,6 +264,14 @@ void CsvCommandsTest::importThenSaveRoundTripsTheSample() {
   QVERIFY(window.isWindowModified());
   QCOMPARE(window.Table1.RecNo(), 1);
   QCOMPARE(window.Table1.UpdateStatus(), usInserted);
+  // The journal, written in batches during the import, holds every card
+  // once it ends: the table's fields, then one entry a card.
+  const QByteArray journal = FileBytes(QString::fromStdString(
+      ruduv::JournalPathOf(CatalogueFile().toStdString())));
+  const ruduv::TJournalContents written = ruduv::ReadJournal(
+      reinterpret_cast<const uint8_t*>(journal.constData()), journal.size(), kPassword);
+  QCOMPARE(written.entries.size(), size_t{1 + 73});
+  QCOMPARE(written.unreadable, 0);
   window.Table1.setRecNo(2);  // the current row keeps the highlight
   Controls(window).DBGrid1->setFocus();
   QApplication::processEvents();
