@@ -21,15 +21,6 @@
 namespace ruduv::testing {
 namespace {
 
-std::vector<TFieldDef> AllTypes() {
-  return {{"VINO", TDataType::String, 50}, {"FLAG", TDataType::String, 3},
-          {"ANNO", TDataType::SmallInt},   {"N", TDataType::Integer},
-          {"OK", TDataType::Boolean},      {"PREZZO", TDataType::Float},
-          {"COSTO", TDataType::Currency},  {"D", TDataType::Date},
-          {"T", TDataType::Time},          {"DT", TDataType::DateTime},
-          {"ID", TDataType::AutoInc},      {"NOTE", TDataType::Memo}};
-}
-
 std::vector<TFieldDef> Numbers() {
   return {{"N", TDataType::Integer}, {"NOME", TDataType::String, 10}};
 }
@@ -47,7 +38,7 @@ class EziviRavazezTest : public ::testing::Test {
 };
 
 TEST_F(EziviRavazezTest, OpensWithAFieldPerDescriptor) {
-  TestTable table("Table1", TableStream(AllTypes(), {}));
+  TestTable table("Table1", TableStream(AllFieldTypes(), {}));
   table.Open();
   const struct {
     const char* name;
@@ -81,7 +72,7 @@ TEST_F(EziviRavazezTest, OpensWithAFieldPerDescriptor) {
 }
 
 TEST_F(EziviRavazezTest, ZeroSlotsAreNullOnlyForTextsAndDates) {
-  TestTable table("Table1", TableStream(AllTypes(), {{}}));
+  TestTable table("Table1", TableStream(AllFieldTypes(), {{}}));
   table.Open();
   const struct {
     const char* field;
@@ -104,7 +95,7 @@ TEST_F(EziviRavazezTest, ValuesReadBackPerType) {
   const double day = DayNumber(2024, 3, 5);
   TestTable table(
       "Table1",
-      TableStream(AllTypes(),
+      TableStream(AllFieldTypes(),
                   {{Variant("Barolo"), Variant("*"), 2019, -7, true, 13.5, Variant::Currency(21.25),
                     Variant::DateTime(day * kMsPerDay), Variant::DateTime(TimeMs(18, 30, 0, 0)),
                     Variant::DateTime(day * kMsPerDay + TimeMs(9, 0, 0, 0)), 5, Variant("note")}}));

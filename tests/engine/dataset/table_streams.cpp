@@ -88,4 +88,13 @@ std::vector<uint8_t> TableStream(const std::vector<TFieldDef>& definitions,
   return out.Bytes();
 }
 
+std::vector<TFieldDef> AllFieldTypes() {
+  return {{"VINO", TDataType::String, 50}, {"FLAG", TDataType::String, 3},
+          {"ANNO", TDataType::SmallInt},   {"N", TDataType::Integer},
+          {"OK", TDataType::Boolean},      {"PREZZO", TDataType::Float},
+          {"COSTO", TDataType::Currency},  {"D", TDataType::Date},
+          {"T", TDataType::Time},          {"DT", TDataType::DateTime},
+          {"ID", TDataType::AutoInc},      {"NOTE", TDataType::Memo}};
+}
+
 }  // namespace ruduv::testing

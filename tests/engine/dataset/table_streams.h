@@ -16,4 +16,8 @@ namespace ruduv::testing {
 std::vector<uint8_t> TableStream(const std::vector<TFieldDef>& definitions,
                                  const std::vector<std::vector<Variant>>& rows);
 
+// A field of each kind the dataset offers: texts short and long, numbers,
+// dates and times, an AutoInc and a memo.
+std::vector<TFieldDef> AllFieldTypes();
+
 }  // namespace ruduv::testing

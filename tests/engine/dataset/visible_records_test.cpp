@@ -17,15 +17,6 @@
 namespace ruduv::testing {
 namespace {
 
-std::vector<TFieldDef> AllTypes() {
-  return {{"VINO", TDataType::String, 50}, {"FLAG", TDataType::String, 3},
-          {"ANNO", TDataType::SmallInt},   {"N", TDataType::Integer},
-          {"OK", TDataType::Boolean},      {"PREZZO", TDataType::Float},
-          {"COSTO", TDataType::Currency},  {"D", TDataType::Date},
-          {"T", TDataType::Time},          {"DT", TDataType::DateTime},
-          {"NOTE", TDataType::Memo}};
-}
-
 // Values and nulls of every type: zero numbers, empty and missing texts, no
 // date; the last row is left out by the filter.
 std::vector<std::vector<Variant>> Rows() {
@@ -35,16 +26,20 @@ std::vector<std::vector<Variant>> Rows() {
   const Variant moment = Variant::DateTime(738'000 * kDay + kDay * 3 / 4);
   const Variant noon = Variant::DateTime(kDay / 2);
   return {
-      {Variant("Barolo"), Variant("sì"), 2016, 12, true, 14.5, 32.9, day, noon, moment, Variant("note")},
-      {Variant("Arneis"), Variant(), 0, 0, false, 0.0, 0.0, Variant(), Variant(), Variant(), Variant()},
-      {Variant(""), Variant("x"), -3, -70000, true, -1.25, 0.01, day, Variant(), moment, Variant("")},
-      {Variant("Zibibbo"), Variant("no"), 2020, 5, false, 9.0, 8.0, day, noon, moment, Variant("z")},
+      {Variant("Barolo"), Variant("sì"), 2016, 12, true, 14.5, 32.9, day, noon, moment, 1,
+       Variant("note")},
+      {Variant("Arneis"), Variant(), 0, 0, false, 0.0, 0.0, Variant(), Variant(), Variant(), 2,
+       Variant()},
+      {Variant(""), Variant("x"), -3, -70000, true, -1.25, 0.01, day, Variant(), moment, 3,
+       Variant("")},
+      {Variant("Zibibbo"), Variant("no"), 2020, 5, false, 9.0, 8.0, day, noon, moment, 4,
+       Variant("z")},
   };
 }
 
 TEST(VisibleRecordsTest, ReadsEveryFieldAsARowView) {
   ScopedLocale locale{"it_IT"};
-  TestTable table("Table1", TableStream(AllTypes(), Rows()));
+  TestTable table("Table1", TableStream(AllFieldTypes(), Rows()));
   table.setIndexFieldNames("VINO");
   table.Open();
   table.setFilter("VINO <> 'Zibibbo'");
@@ -81,7 +76,7 @@ TEST(VisibleRecordsTest, ReadsEveryFieldAsARowView) {
 
 TEST(VisibleRecordsTest, ValuesInPlaceKeepTheirNulls) {
   ScopedLocale locale{"it_IT"};
-  TestTable table("Table1", TableStream(AllTypes(), Rows()));
+  TestTable table("Table1", TableStream(AllFieldTypes(), Rows()));
   table.Open();
   TVisibleRecords records(table);
   const auto column = [&](const char* name) { return records.Column(&table.FieldByName(name)); };
@@ -97,7 +92,7 @@ TEST(VisibleRecordsTest, ValuesInPlaceKeepTheirNulls) {
   EXPECT_EQ(records.Value<double>(column("COSTO")), std::optional<double>(32.9));
   EXPECT_TRUE(records.Value<int32_t>(column("D")).has_value());
   // A field of no stored value, or of another dataset, reads nothing.
-  TestTable other("Table2", TableStream(AllTypes(), Rows()));
+  TestTable other("Table2", TableStream(AllFieldTypes(), Rows()));
   other.Open();
   const TVisibleRecords::TColumn foreign = records.Column(&other.FieldByName("ANNO"));
   EXPECT_EQ(records.Value<int16_t>(foreign), std::nullopt);
