@@ -195,26 +195,15 @@ const uint64_t* TFindColumn::MarkStarts(std::string_view needle) const {
   return marks;
 }
 
-bool TFindColumn::HoldsMarked(const uint64_t* marks, size_t start, size_t end, size_t size) {
-  if (end - start < size) return false;
-  // The places start..start + places - 1 where the needle would lie within
-  // the text.
-  const size_t places = end - start - size + 1;
-  size_t word = start / 64;
-  const size_t shift = start % 64;
-  if (places <= 64) {
-    // The two words that hold those places, shifted so that the first is bit
-    // 0: no branch for texts of up to 64 places, which are nearly all.
-    const uint64_t bits = marks[word] >> shift | (marks[word + 1] << 1) << (63 - shift);
-    return (bits & (~uint64_t{0} >> (64 - places))) != 0;
-  }
-  const size_t lastWord = (start + places - 1) / 64;
-  uint64_t bits = marks[word] & (~uint64_t{0} << shift);
+bool TFindColumn::HoldsMarkedAnywhere(const uint64_t* marks, size_t from, size_t to) {
+  size_t word = from / 64;
+  const size_t lastWord = to / 64;
+  uint64_t bits = marks[word] & (~uint64_t{0} << (from % 64));
   while (word < lastWord) {
     if (bits != 0) return true;
     bits = marks[++word];
   }
-  return (bits & (~uint64_t{0} >> (63 - (start + places - 1) % 64))) != 0;
+  return (bits & (~uint64_t{0} >> (63 - to % 64))) != 0;
 }
 
 template <class PositionAt>

@@ -73,7 +73,21 @@ class TFindColumn {
   // True when a place marked for a needle of `size` bytes lies wholly within
   // the packed text start..end: a match that runs into the next text does
   // not count.
-  static bool HoldsMarked(const uint64_t* marks, size_t start, size_t end, size_t size);
+  static bool HoldsMarked(const uint64_t* marks, size_t start, size_t end, size_t size) {
+    if (end - start < size) return false;
+    // The places start..start + places - 1 where the needle would lie within
+    // the text.
+    const size_t places = end - start - size + 1;
+    if (places > 64) return HoldsMarkedAnywhere(marks, start, start + places - 1);
+    // The two words that hold those places, shifted so that the first is bit
+    // 0: no branch for texts of up to 64 places, which are nearly all.
+    const size_t shift = start % 64;
+    const uint64_t* word = marks + start / 64;
+    const uint64_t bits = word[0] >> shift | (word[1] << 1) << (63 - shift);
+    return (bits & (~uint64_t{0} >> (64 - places))) != 0;
+  }
+  // The same for a text of any length: a place from..to is marked.
+  static bool HoldsMarkedAnywhere(const uint64_t* marks, size_t from, size_t to);
   // Makes `found` the positions positionAt(0..count-1) whose texts hold a
   // marked place, in that order; without a branch on the outcome, which for a
   // short needle is a coin toss.

@@ -51,7 +51,12 @@ bool TVisibleList::SortByRanks(const TRuduvCursor& store, const TSortContext& or
   }
   SortRankedPositions(items);
   const std::vector<TRecordEntry*>& stored = store.Entries();
-  for (size_t p = 0; p < items.size(); ++p) entries_[p] = stored[items[p].position];
+  // Equal ranks stand anywhere in the store: the reads are asked for ahead.
+  for (size_t p = 0; p < items.size(); ++p) {
+    if (p + kGatherDistance < items.size())
+      __builtin_prefetch(&stored[items[p + kGatherDistance].position]);
+    entries_[p] = stored[items[p].position];
+  }
   return true;
 }
 

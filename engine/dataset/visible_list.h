@@ -110,6 +110,9 @@ class TVisibleList {
  private:
   // How many entries ahead of the one tested a pass asks for memory.
   static constexpr size_t kPrefetchDistance = 8;
+  // How many entries ahead a sort by ranks asks for the entries it reads off
+  // the store.
+  static constexpr size_t kGatherDistance = 16;
   static constexpr uint32_t kNoRank = UINT32_MAX;
   static constexpr size_t kUnknownLiveCount = SIZE_MAX;
 
