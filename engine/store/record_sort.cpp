@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -413,14 +414,14 @@ void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context) 
 }
 
 bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& context,
-                       std::vector<uint32_t>& ranks) {
+                       std::vector<uint32_t>& ranks, const TEntryPlaces* places) {
   ranks.clear();
   if (!HasConsistentRanks(list, context)) {
     SortEntries(list, context);
     return false;
   }
   if (RankByKeyGroups(list, context, ranks)) {
-    SortEntriesByRank(list, ranks);
+    SortEntriesByRank(list, ranks, places);
     return true;
   }
   if (SortByKeys(list, context, &ranks)) return true;
@@ -435,16 +436,41 @@ bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& con
   return true;
 }
 
-void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks) {
+void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks,
+                       const TEntryPlaces* places) {
+  if (list.size() < 2) return;
+  const auto compare = [](const RankedEntry& a, const RankedEntry& b) noexcept {
+    return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
+  };
+  const auto last = static_cast<ptrdiff_t>(list.size()) - 1;
+  static_assert(sizeof(RankedEntry) == sizeof(TRecordEntry*));
+  if (places != nullptr) {
+    // The items take the list's place, byte for byte, each naming its entry
+    // by its store position, and give it back in sorted order.
+    auto* const bytes = reinterpret_cast<unsigned char*>(list.data());
+    for (size_t k = 0; k < list.size(); ++k) {
+      const RankedEntry item{ranks[k], places->positions[k]};
+      std::memcpy(bytes + k * sizeof item, &item, sizeof item);
+    }
+    RankedEntry* const items = std::launder(reinterpret_cast<RankedEntry*>(bytes));
+    QuickSortOnTwoThreads(items, 0, last, compare);
+    for (size_t p = 0; p < list.size(); ++p) {
+      TRecordEntry* const entry = places->entries[items[p].position];
+      std::memcpy(bytes + p * sizeof entry, &entry, sizeof entry);
+    }
+    return;
+  }
   std::vector<RankedEntry> items(list.size());
   for (size_t k = 0; k < list.size(); ++k) items[k] = {ranks[k], static_cast<uint32_t>(k)};
-  QuickSortOnTwoThreads(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1,
-                        [](const RankedEntry& a, const RankedEntry& b) noexcept {
-                          return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
-                        });
-  std::vector<TRecordEntry*> sorted(list.size());
-  for (size_t p = 0; p < items.size(); ++p) sorted[p] = list[items[p].position];
-  list.swap(sorted);
+  QuickSortOnTwoThreads(items.data(), 0, last, compare);
+  // The entries in sorted order go into the items' own memory, each item
+  // giving way to the entry it names once it has been read, and are copied
+  // back: a second list would hold as much again while the items are alive.
+  for (size_t p = 0; p < items.size(); ++p) {
+    TRecordEntry* const entry = list[items[p].position];
+    std::memcpy(&items[p], &entry, sizeof entry);
+  }
+  std::memcpy(list.data(), items.data(), list.size() * sizeof(TRecordEntry*));
 }
 
 }  // namespace ruduv
