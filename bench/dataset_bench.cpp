@@ -140,6 +140,23 @@ void BM_FindColumnScan(benchmark::State& state, const char* text) {
 BENCHMARK_CAPTURE(BM_FindColumnScan, r, "r")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindColumnScan, rosso, "rosso")->Unit(benchmark::kMillisecond);
 
+// The next keystroke's scan, among the cards the previous one found: "ro"
+// among the nine in ten that hold "r" (the whole column is scanned), "ros"
+// among the quarter that hold "ro" (text by text).
+void BM_FindColumnNarrow(benchmark::State& state, const char* previous, const char* text) {
+  VEziviRavazez& table = WineTable();
+  TFindColumn column;
+  column.Prepare(*table.Store(), *table.Store()->DescriptorByName("VINO"),
+                 static_cast<size_t>(table.FieldByName("VINO").DataSize()), true, false);
+  std::vector<uint32_t> among, found;
+  column.FindAll(previous, true, among);
+  for (auto _ : state) column.FindAmong(text, true, among, found);
+  state.counters["among"] = static_cast<double>(among.size());
+  state.counters["found"] = static_cast<double>(found.size());
+}
+BENCHMARK_CAPTURE(BM_FindColumnNarrow, r_ro, "r", "ro")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindColumnNarrow, ro_ros, "ro", "ros")->Unit(benchmark::kMillisecond);
+
 // Without an order the rebuild only collects the visible entries.
 void BM_RebuildInStoreOrder(benchmark::State& state) {
   VEziviRavazez& table = WineTable();

@@ -19,8 +19,8 @@ namespace {
 // How many entries ahead of the one packed the memory of an entry, and of its
 // text, is asked for.
 constexpr size_t kPrefetchDistance = 8;
-// A search among this share of the entries or more (1 in kWholeScan) scans
-// the whole column and keeps the hits among them: one pass over contiguous
+// A search among this share of the entries or more (1 in kWholeScan) marks
+// the needle's places in the whole column first: one pass over contiguous
 // bytes costs less than a search per text. Measured at a million cards: the
 // whole column in 10-12 ms, a text searched alone in 30-40 ns.
 constexpr size_t kWholeScan = 3;
@@ -126,25 +126,109 @@ std::string TFindColumn::Folded(std::string_view text) const {
   return folded;
 }
 
-template <class Take>
-void TFindColumn::ScanAll(std::string_view needle, Take&& take) const {
-  const uint8_t* const base = bytes_.Data();
-  const size_t count = count_;
-  if (count == 0) return;
-  const uint32_t* const ends = Ends();
-  const uint8_t* const end = base + ends[count - 1];
-  size_t position = 0;
-  const uint8_t* from = base;
-  while (position < count) {
-    const uint8_t* hit = FindIn(from, end, needle);
-    if (hit == nullptr) return;
-    const auto offset = static_cast<size_t>(hit - base);
-    while (ends[position] <= offset) ++position;
-    // A hit that runs into the next text: no later place of this one holds it.
-    if (offset + needle.size() <= ends[position]) take(static_cast<uint32_t>(position));
-    from = base + ends[position];
-    ++position;
+const uint64_t* TFindColumn::MarkStarts(std::string_view needle) const {
+  const size_t size = needle.size();
+  const size_t used = count_ == 0 ? 0 : Ends()[count_ - 1];
+  // A word for each 64 bytes, and one more that stays zero, so that a text
+  // ending in the last word may read the word after it.
+  const size_t words = used / 64 + 1;
+  if (marks_.Size() < (words + 1) * sizeof(uint64_t))
+    marks_ = TBigBlock((words + 1) * sizeof(uint64_t));
+  auto* const marks = reinterpret_cast<uint64_t*>(marks_.Data());
+  marks[words] = 0;
+  if (used < size) {
+    std::fill(marks, marks + words, uint64_t{0});
+    return marks;
   }
+  const uint8_t* const base = bytes_.Data();
+  // The last place where the needle can start: a place beyond it holds no
+  // match, and a block read from a place up to it stays within the padding.
+  const size_t last = used - size;
+  // The needle's first, second and last bytes are compared at every place; a
+  // needle of one byte compares it three times.
+  const size_t secondAt = size > 1 ? 1 : 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
+  const __m128i second = _mm_set1_epi8(static_cast<char>(needle[secondAt]));
+  const __m128i end = _mm_set1_epi8(static_cast<char>(needle[size - 1]));
+#else
+  const auto first = static_cast<uint8_t>(needle[0]);
+  const auto second = static_cast<uint8_t>(needle[secondAt]);
+  const auto end = static_cast<uint8_t>(needle[size - 1]);
+#endif
+  for (size_t word = 0; word < words; ++word) {
+    const size_t at = word * 64;
+    uint64_t mask = 0;
+    if (at <= last) {
+#if defined(__SSE2__)
+      for (size_t part = 0; part < 4; ++part) {
+        const uint8_t* place = base + at + part * 16;
+        const auto load = [](const uint8_t* bytes) {
+          return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        };
+        const __m128i found =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(load(place), first),
+                                        _mm_cmpeq_epi8(load(place + secondAt), second)),
+                          _mm_cmpeq_epi8(load(place + size - 1), end));
+        mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(found)))
+                << (part * 16);
+      }
+#else
+      for (size_t bit = 0; bit < 64; ++bit) {
+        const uint8_t* place = base + at + bit;
+        mask |= static_cast<uint64_t>(place[0] == first && place[secondAt] == second &&
+                                      place[size - 1] == end)
+                << bit;
+      }
+#endif
+      if (last - at < 63) mask &= (uint64_t{2} << (last - at)) - 1;
+      // Only the bytes between the second and the last are left to compare.
+      if (size > 3)
+        for (uint64_t left = mask; left != 0; left &= left - 1) {
+          const auto bit = static_cast<size_t>(__builtin_ctzll(left));
+          if (std::memcmp(base + at + bit + 2, needle.data() + 2, size - 3) != 0)
+            mask &= ~(uint64_t{1} << bit);
+        }
+    }
+    marks[word] = mask;
+  }
+  return marks;
+}
+
+bool TFindColumn::HoldsMarked(const uint64_t* marks, size_t start, size_t end, size_t size) {
+  if (end - start < size) return false;
+  // The places start..start + places - 1 where the needle would lie within
+  // the text.
+  const size_t places = end - start - size + 1;
+  size_t word = start / 64;
+  const size_t shift = start % 64;
+  if (places <= 64) {
+    // The two words that hold those places, shifted so that the first is bit
+    // 0: no branch for texts of up to 64 places, which are nearly all.
+    const uint64_t bits = marks[word] >> shift | (marks[word + 1] << 1) << (63 - shift);
+    return (bits & (~uint64_t{0} >> (64 - places))) != 0;
+  }
+  const size_t lastWord = (start + places - 1) / 64;
+  uint64_t bits = marks[word] & (~uint64_t{0} << shift);
+  while (word < lastWord) {
+    if (bits != 0) return true;
+    bits = marks[++word];
+  }
+  return (bits & (~uint64_t{0} >> (63 - (start + places - 1) % 64))) != 0;
+}
+
+template <class PositionAt>
+void TFindColumn::KeepMarked(const uint64_t* marks, size_t size, size_t count,
+                             PositionAt&& positionAt, std::vector<uint32_t>& found) const {
+  found.resize(count);
+  uint32_t* const kept = found.data();
+  size_t keptCount = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const uint32_t position = positionAt(k);
+    kept[keptCount] = position;
+    keptCount += HoldsMarked(marks, Start(position), Ends()[position], size) ? 1 : 0;
+  }
+  found.resize(keptCount);
 }
 
 void TFindColumn::FindAll(std::string_view text, bool anywhere,
@@ -152,7 +236,8 @@ void TFindColumn::FindAll(std::string_view text, bool anywhere,
   found.clear();
   const std::string needle = Folded(text);
   if (anywhere) {
-    ScanAll(needle, [&found](uint32_t position) { found.push_back(position); });
+    KeepMarked(MarkStarts(needle), needle.size(), count_,
+               [](size_t k) { return static_cast<uint32_t>(k); }, found);
     return;
   }
   const uint32_t* const ends = Ends();
@@ -170,15 +255,16 @@ void TFindColumn::FindAmong(std::string_view text, bool anywhere,
   found.clear();
   const std::string needle = Folded(text);
   if (anywhere && among.size() * kWholeScan >= count_) {
-    size_t next = 0;
-    ScanAll(needle, [&](uint32_t position) {
-      while (next < among.size() && among[next] < position) ++next;
-      if (next < among.size() && among[next] == position) found.push_back(position);
-    });
+    KeepMarked(MarkStarts(needle), needle.size(), among.size(),
+               [&among](size_t k) { return among[k]; }, found);
     return;
   }
   const uint8_t* const base = bytes_.Data();
-  for (const uint32_t position : among) {
+  for (size_t k = 0; k < among.size(); ++k) {
+    // The texts lie far apart: each would be a wait on memory.
+    if (k + kPrefetchDistance < among.size())
+      __builtin_prefetch(base + Start(among[k + kPrefetchDistance]));
+    const uint32_t position = among[k];
     const size_t start = Start(position);
     const size_t end = Ends()[position];
     const bool holds =
@@ -193,6 +279,7 @@ void TFindColumn::Release() {
   packed_ = false;
   bytes_ = {};
   ends_ = {};
+  marks_ = {};
   count_ = 0;
   liveCount_ = 0;
 }

@@ -57,19 +57,29 @@ class TFindColumn {
     std::array<uint8_t, 256> fold{};  // each byte's form, after the accents' fold
     bool operator==(const TBasis&) const = default;
   };
-  // Bytes after the last text, so that a scan may read a block of sixteen
+  // Bytes after the last text, so that a scan may read a block of sixty-four
   // bytes wherever a text ends.
-  static constexpr size_t kPadding = 32;
+  static constexpr size_t kPadding = 64;
 
   // Room for `bytes` more bytes of texts after the first `used`.
   void MakeRoom(size_t used, size_t bytes);
   std::string Folded(std::string_view text) const;
   const uint32_t* Ends() const { return reinterpret_cast<const uint32_t*>(ends_.Data()); }
   size_t Start(size_t position) const { return position == 0 ? 0 : Ends()[position - 1]; }
-  // Calls take(position) for each entry whose text holds `needle`, walking the
-  // whole packed bytes.
-  template <class Take>
-  void ScanAll(std::string_view needle, Take&& take) const;
+  // Marks, a bit for each packed byte, the places where `needle` (not empty)
+  // starts: a pass over the whole column that neither branches nor stops at
+  // each text, whose matches a search then looks up text by text.
+  const uint64_t* MarkStarts(std::string_view needle) const;
+  // True when a place marked for a needle of `size` bytes lies wholly within
+  // the packed text start..end: a match that runs into the next text does
+  // not count.
+  static bool HoldsMarked(const uint64_t* marks, size_t start, size_t end, size_t size);
+  // Makes `found` the positions positionAt(0..count-1) whose texts hold a
+  // marked place, in that order; without a branch on the outcome, which for a
+  // short needle is a coin toss.
+  template <class PositionAt>
+  void KeepMarked(const uint64_t* marks, size_t size, size_t count, PositionAt&& positionAt,
+                  std::vector<uint32_t>& found) const;
 
   bool packed_ = false;
   TBasis basis_;
@@ -79,6 +89,8 @@ class TFindColumn {
   TBigBlock bytes_;
   // By store position (count_ of them): where the entry's text ends in bytes_.
   TBigBlock ends_;
+  // MarkStarts' bits, kept from search to search for the same reason.
+  mutable TBigBlock marks_;
   size_t count_ = 0;
   size_t liveCount_ = 0;
 };

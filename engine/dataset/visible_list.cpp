@@ -52,13 +52,16 @@ bool TVisibleList::SortByRanks(const TRuduvCursor& store, const TSortContext& or
     entries_.assign(rankedOrder_.begin(), rankedOrder_.end());
     return true;
   }
-  std::vector<uint32_t> ranks(positions_.size());
-  const TEntryPlaces places{store.Entries(), positions_};
+  // The list's entries are those at positions_: the sort orders their ranks
+  // with their store positions, and the list is read off the store.
+  std::vector<TRankedPosition> items(positions_.size());
   for (size_t k = 0; k < positions_.size(); ++k) {
     if (!wasRanked(positions_[k])) return false;
-    ranks[k] = ranks_[positions_[k]];
+    items[k] = {ranks_[positions_[k]], positions_[k]};
   }
-  SortEntriesByRank(entries_, ranks, &places);
+  SortRankedPositions(items);
+  const std::vector<TRecordEntry*>& stored = store.Entries();
+  for (size_t p = 0; p < items.size(); ++p) entries_[p] = stored[items[p].position];
   return true;
 }
 

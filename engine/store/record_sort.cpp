@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <type_traits>
@@ -28,12 +29,9 @@ template <class Compare, class Item>
 constexpr bool kIsComparison =
     std::is_nothrow_invocable_r_v<int, const Compare&, const Item&, const Item&>;
 
-// Items that know their rank: they compare by it alone, which cannot fail
-// and has no NaNs.
-struct RankedEntry {
-  uint32_t rank;
-  uint32_t position;
-};
+// Items that know their rank compare by it alone, which cannot fail and has
+// no NaNs.
+using RankedEntry = TRankedPosition;
 
 // The scheme's partition loop, from a state (i, j) it reached, around `pivot`.
 template <class Item, class Compare>
@@ -122,6 +120,66 @@ void Partition(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compa
     PartitionFrom(list, left, right, pivot, compare, i, j);
 }
 
+// Runs of equal ranks. Every comparison within a run is a tie, so the scheme
+// moves a run's items the same way whatever they are: the order it leaves
+// depends on the run's length alone. A list whose keys repeat (a wine's name
+// among a million cards) ends with most of its work in such runs, about a
+// third of the sort; their order is worked out once for each length and
+// copied.
+constexpr ptrdiff_t kLongestCopiedRun = 1024;
+
+// Where the scheme puts the items of a run of `length` ties: order[k] is the
+// place in the run of the item that ends at k.
+std::vector<uint32_t> TieRunOrder(size_t length) {
+  std::vector<uint32_t> order(length);
+  for (size_t k = 0; k < length; ++k) order[k] = static_cast<uint32_t>(k);
+  // The scheme with every comparison a tie: neither scan moves on its own,
+  // so each step swaps the two ends and closes in.
+  std::pair<ptrdiff_t, ptrdiff_t> pending[64];
+  int depth = 0;
+  ptrdiff_t left = 0, right = static_cast<ptrdiff_t>(length) - 1;
+  for (;;) {
+    while (left < right) {
+      ptrdiff_t i = left, j = right;
+      do std::swap(order[static_cast<size_t>(i++)], order[static_cast<size_t>(j--)]);
+      while (i <= j);
+      if (left < j) pending[depth++] = {left, j};
+      left = i;
+    }
+    if (depth == 0) return order;
+    std::tie(left, right) = pending[--depth];
+  }
+}
+
+// The orders of runs of every length up to kLongestCopiedRun, worked out as
+// they are first needed and kept for the process: a few kilobytes for the
+// lengths a sort meets. Either of the sort's two threads may ask.
+const uint32_t* TieRunOrderOf(ptrdiff_t length) {
+  static std::mutex guard;
+  static std::vector<std::vector<uint32_t>> orders(kLongestCopiedRun + 1);
+  const std::lock_guard<std::mutex> lock(guard);
+  std::vector<uint32_t>& order = orders[static_cast<size_t>(length)];
+  if (order.empty()) order = TieRunOrder(static_cast<size_t>(length));
+  return order.data();
+}
+
+// Sorts list[left..right] as the scheme would when it is one run of ties, and
+// says so; false, with nothing moved, when it is not. The ends and the middle
+// are looked at first, so that a part holding several ranks is seldom read.
+bool SortTieRun(RankedEntry* list, ptrdiff_t left, ptrdiff_t right) {
+  const ptrdiff_t length = right - left + 1;
+  if (length > kLongestCopiedRun) return false;
+  const uint32_t rank = list[left].rank;
+  if (list[right].rank != rank || list[left + (right - left) / 2].rank != rank) return false;
+  for (ptrdiff_t k = left + 1; k < right; ++k)
+    if (list[k].rank != rank) return false;
+  RankedEntry run[kLongestCopiedRun];
+  std::copy(list + left, list + right + 1, run);
+  const uint32_t* order = TieRunOrderOf(length);
+  for (ptrdiff_t k = 0; k < length; ++k) list[left + k] = run[order[k]];
+  return true;
+}
+
 template <class Item, class Compare>
 void QuickSort(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compare) {
   static_assert(kIsComparison<Compare, Item>, "the sort's comparisons must not throw");
@@ -129,6 +187,8 @@ void QuickSort(Item* list, ptrdiff_t left, ptrdiff_t right, const Compare& compa
   int depth = 0;
   for (;;) {
     while (left < right) {
+      if constexpr (std::is_same_v<Item, RankedEntry>)
+        if (SortTieRun(list, left, right)) break;
       ptrdiff_t i = 0;
       ptrdiff_t j = 0;
       Partition(list, left, right, compare, i, j);
@@ -306,7 +366,6 @@ bool KeyOf(const uint8_t* slot, const TRuduvField& field, bool caseInsensitive, 
         if (text[0] == '\0') key.whole = false;
       }
       return true;
-      return true;
     }
     case TFieldType::Memo:
     case TFieldType::FmtMemo: {
@@ -436,13 +495,25 @@ bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& con
   return true;
 }
 
+namespace {
+
+// The quicksort by ranks of `count` items, wherever they are.
+void SortRanked(RankedEntry* items, size_t count) {
+  QuickSortOnTwoThreads(items, 0, static_cast<ptrdiff_t>(count) - 1,
+                        [](const RankedEntry& a, const RankedEntry& b) noexcept {
+                          return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
+                        });
+}
+
+}  // namespace
+
+void SortRankedPositions(std::vector<TRankedPosition>& items) {
+  SortRanked(items.data(), items.size());
+}
+
 void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks,
                        const TEntryPlaces* places) {
   if (list.size() < 2) return;
-  const auto compare = [](const RankedEntry& a, const RankedEntry& b) noexcept {
-    return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
-  };
-  const auto last = static_cast<ptrdiff_t>(list.size()) - 1;
   static_assert(sizeof(RankedEntry) == sizeof(TRecordEntry*));
   if (places != nullptr) {
     // The items take the list's place, byte for byte, each naming its entry
@@ -453,16 +524,16 @@ void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint3
       std::memcpy(bytes + k * sizeof item, &item, sizeof item);
     }
     RankedEntry* const items = std::launder(reinterpret_cast<RankedEntry*>(bytes));
-    QuickSortOnTwoThreads(items, 0, last, compare);
+    SortRanked(items, list.size());
     for (size_t p = 0; p < list.size(); ++p) {
       TRecordEntry* const entry = places->entries[items[p].position];
       std::memcpy(bytes + p * sizeof entry, &entry, sizeof entry);
     }
     return;
   }
-  std::vector<RankedEntry> items(list.size());
+  std::vector<TRankedPosition> items(list.size());
   for (size_t k = 0; k < list.size(); ++k) items[k] = {ranks[k], static_cast<uint32_t>(k)};
-  QuickSortOnTwoThreads(items.data(), 0, last, compare);
+  SortRankedPositions(items);
   // The entries in sorted order go into the items' own memory, each item
   // giving way to the entry it names once it has been read, and are copied
   // back: a second list would hold as much again while the items are alive.

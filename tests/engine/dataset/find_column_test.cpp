@@ -21,7 +21,7 @@ namespace ruduv::testing {
 namespace {
 
 const std::vector<TFieldDef> kFields = {{"ID", TDataType::Integer},
-                                        {"T", TDataType::String, 40}};
+                                        {"T", TDataType::String, 120}};
 
 // Windows-1252: \xE9 e acute, \xC9 E acute, \xDF sharp s, \x8C OE. "abc ro"
 // and "sso finale" stand one after the other, so "rosso" runs across them.
@@ -29,7 +29,10 @@ const char* const kTexts[] = {"Rosso di Montalcino", "ROSSO",      "ros\xE9",
                               "ROS\xC9",             "Stra\xDF" "e", "strasse",
                               "\x8Cil de perdrix",   "oeil",       "",
                               "abc ro",              "sso finale", "Nero rosso",
-                              "x"};
+                              "x",
+                              // Longer than a scan's word of 64 places, the match at its end.
+                              "Un vino di lunga vita, nato tra le colline e maturato a lungo "
+                              "in botti di rovere: rosso"};
 
 class FindColumnTest : public ::testing::Test {
  protected:

@@ -146,22 +146,24 @@ TEST_F(RecordSort, LongListsKeepTheOrderOfTheLiteralScheme) {
   }
 }
 
-// The sort by ranks partitions long stretches a block at a time: every
-// pattern of ties, at lengths around the blocks and on two threads, must give
-// the scheme's order.
+// The sort by ranks partitions long stretches a block at a time and copies
+// the order of runs of ties: every pattern of ties, at lengths around the
+// blocks and the longest copied run, and on two threads, must give the
+// scheme's order.
 TEST(SortByRank, SameOrderAsTheLiteralScheme) {
   std::mt19937 random(7);
   const auto draw = [&](uint32_t below) { return static_cast<uint32_t>(random() % below); };
   const std::vector<std::function<uint32_t(size_t, size_t)>> patterns = {
       [&](size_t, size_t) { return draw(3); },                   // a few ranks
       [&](size_t, size_t size) { return draw(static_cast<uint32_t>(size / 50 + 1)); },
+      [&](size_t, size_t size) { return draw(static_cast<uint32_t>(size / 300 + 1)); },
       [&](size_t, size_t) { return draw(UINT32_MAX); },          // nearly all distinct
       [](size_t, size_t) { return 5u; },                         // all equal
       [](size_t k, size_t) { return static_cast<uint32_t>(k / 7); },            // ascending
       [](size_t k, size_t size) { return static_cast<uint32_t>(size - k) / 3; },  // descending
       [](size_t k, size_t size) { return static_cast<uint32_t>(std::min(k, size - k)); },
   };
-  for (size_t size : {2, 255, 256, 257, 383, 384, 385, 1000, 4099, 70000}) {
+  for (size_t size : {2, 255, 256, 257, 383, 384, 385, 1000, 1024, 1025, 4099, 70000}) {
     // The list is every other entry of a store, which a sort told their
     // places finds again there.
     std::vector<TRecordEntry> entries(2 * size);
