@@ -184,6 +184,11 @@ void VEziviRavazez::SettleChanges() {
   // The store and the log hold no change any more: the listeners hear so
   // however the rebuild ends.
   sharing_.OthersForgetPurged();
+  // After a save of a large import, this rebuild sorts the whole table anew,
+  // which is when the window holds the most: the lists kept for the
+  // keystrokes to come are not kept through it.
+  steps_.Forget();
+  if (Store() != nullptr) list_.SpareNothingNext(*Store());
   try {
     RebuildVisibleList(true);
   } catch (...) {

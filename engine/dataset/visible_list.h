@@ -12,8 +12,9 @@
 // order's fields, its case and its direction are the ones they were worked out
 // for. A rebuild that keeps the very entries that were ranked takes the ranked
 // list as it stands. The list's memory and the pass's store positions are kept
-// from rebuild to rebuild: a million-entry rebuild would otherwise spend most
-// of its time faulting in fresh pages.
+// from rebuild to rebuild (unless a rebuild is told to spare nothing): a
+// million-entry rebuild would otherwise spend most of its time faulting in
+// fresh pages.
 #pragma once
 
 #include <cstddef>
@@ -87,7 +88,10 @@ class TVisibleList {
   void ForgetRanks();
 
   // --- Changes between rebuilds -------------------------------------------------
-  void Append(TRecordEntry* entry) { entries_.push_back(entry); }
+  void Append(TRecordEntry* entry) {
+    entriesRanked_ = false;
+    entries_.push_back(entry);
+  }
   void InsertAt(size_t index, TRecordEntry* entry);
   void RemoveAt(size_t index);
   // The position of `entry`, or -1: looked for at `hint` first, then ever
@@ -102,8 +106,19 @@ class TVisibleList {
   // Takes out the entries whose values are gone; false when there were none.
   bool RemovePurged();
 
+  // The next rebuild keeps nothing for the rebuilds after it: it builds its
+  // list over the one it replaces, lets the positions it replaces go, copies
+  // no ranked order, and what is kept from earlier rebuilds (the spare list,
+  // ranks that no longer hold) goes now. For a rebuild whose peak counts, as the one after a
+  // save, which sorts a table of new records: the rebuilds after it fault
+  // their memory in again.
+  void SpareNothingNext(const TRuduvCursor& store);
+
   // Empties the list, keeping its memory for the next rebuild.
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entriesRanked_ = false;
+    entries_.clear();
+  }
   // Empties the list and lets go of every block it keeps (a closing dataset).
   void Release();
 
@@ -124,6 +139,13 @@ class TVisibleList {
   // Sorts by `order`: by the ranks while they hold, working them out when
   // every live entry is here.
   void SortInOrder(const TRuduvCursor& store, const TSortContext& order);
+  // Turns `ranks`, one for each entry in list order, into one for each of the
+  // store's `storeSize` positions (kNoRank where no entry of the list is).
+  void SpreadToStorePositions(std::vector<uint32_t>& ranks, size_t storeSize) const;
+  // `replaced`, the list a rebuild replaced, and its positions: kept as the
+  // ranked order when they were it, else for their memory, unless the rebuild
+  // spares nothing.
+  void Retire(std::vector<TRecordEntry*>& replaced, std::vector<uint32_t>& replacedPositions);
   // Sorts by the ranks when they hold; false when they do not.
   bool SortByRanks(const TRuduvCursor& store, const TSortContext& order);
 
@@ -133,9 +155,13 @@ class TVisibleList {
   // many live entries there were.
   std::vector<uint32_t> positions_;
   size_t liveCount_ = 0;
-  // The list and positions before the last rebuild, kept for their memory.
+  // The list and positions before the last rebuild, kept for their memory,
+  // unless the rebuild was told to spare nothing.
   std::vector<TRecordEntry*> spare_;
   std::vector<uint32_t> sparePositions_;
+  // The next rebuild spares nothing; the last one spared nothing.
+  bool spareNothing_ = false;
+  bool sparedNothing_ = false;
   // The ranks of the store's entries by store position (kNoRank for an entry
   // that was not live), and what they were worked out for.
   std::vector<uint32_t> ranks_;
@@ -144,8 +170,12 @@ class TVisibleList {
   bool rankedCaseInsensitive_ = false;
   bool rankedDescending_ = false;
   // The live entries as the sort that ranked them left them: sorting the same
-  // entries again gives the same list, ties included.
+  // entries again gives the same list, ties included. After a rebuild that
+  // spared nothing, the list is that order, unchanged since the sort, while
+  // entriesRanked_ says so, and rankedOrder_ is empty: a million-entry copy
+  // would add to the rebuild's peak.
   std::vector<TRecordEntry*> rankedOrder_;
+  bool entriesRanked_ = false;
 };
 
 template <class Ahead, class Keep>
@@ -187,16 +217,22 @@ template <class Position, class Ahead, class Keep>
 void TVisibleList::CollectAt(const TRuduvCursor& store, size_t count, Position&& position,
                              Ahead&& ahead, Keep&& keep) {
   const std::vector<TRecordEntry*>& entries = store.Entries();
+  // Sparing nothing, the pass keeps only the positions, and the entries are
+  // written over the list they replace once it is through: no second list is
+  // alive beside the first.
+  const bool lean = spareNothing_;
   std::vector<TRecordEntry*> previous;
-  previous.swap(entries_);
-  entries_.swap(spare_);
-  entries_.clear();
+  if (!lean) {
+    previous.swap(entries_);
+    entries_.swap(spare_);
+    entries_.clear();
+  }
   std::vector<uint32_t> kept;
   kept.swap(sparePositions_);
   kept.clear();
   size_t live = 0;
   try {
-    entries_.reserve(count);
+    if (!lean) entries_.reserve(count);
     kept.reserve(count);
     for (size_t k = 0; k < count; ++k) {
       // The memory of the entries tested next is on its way meanwhile: an
@@ -210,21 +246,28 @@ void TVisibleList::CollectAt(const TRuduvCursor& store, size_t count, Position&&
       if (entry->status == esDeleted || entry->status == esPurged) continue;
       ++live;
       if (!keep(*entry)) continue;
-      entries_.push_back(entry);
+      if (!lean) entries_.push_back(entry);
       kept.push_back(at);
     }
+    // The ranked order, when the list was it, is written over: nothing is
+    // retired then.
+    if (lean) {
+      entries_.resize(kept.size());
+      for (size_t k = 0; k < kept.size(); ++k) entries_[k] = entries[kept[k]];
+    }
   } catch (...) {
-    entries_.swap(previous);
-    spare_.swap(previous);
+    if (!lean) {
+      entries_.swap(previous);
+      spare_.swap(previous);
+    }
     sparePositions_.swap(kept);
     positions_.clear();
     liveCount_ = 0;
     throw;
   }
   positions_.swap(kept);
-  sparePositions_.swap(kept);
   liveCount_ = live;
-  spare_.swap(previous);
+  Retire(previous, kept);
 }
 
 }  // namespace ruduv

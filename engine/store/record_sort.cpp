@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -472,14 +473,14 @@ void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context) 
 }
 
 bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& context,
-                       std::vector<uint32_t>& ranks) {
+                       std::vector<uint32_t>& ranks, const TEntryPlaces* places) {
   ranks.clear();
   if (!HasConsistentRanks(list, context)) {
     SortEntries(list, context);
     return false;
   }
   if (RankByKeyGroups(list, context, ranks)) {
-    SortEntriesByRank(list, ranks);
+    SortEntriesByRank(list, ranks, places);
     return true;
   }
   if (SortByKeys(list, context, &ranks)) return true;
@@ -494,20 +495,53 @@ bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& con
   return true;
 }
 
-void SortRankedPositions(std::vector<TRankedPosition>& items) {
-  QuickSortOnTwoThreads(items.data(), 0, static_cast<ptrdiff_t>(items.size()) - 1,
+namespace {
+
+// The quicksort by ranks of `count` items, wherever they are.
+void SortRanked(RankedEntry* items, size_t count) {
+  QuickSortOnTwoThreads(items, 0, static_cast<ptrdiff_t>(count) - 1,
                         [](const RankedEntry& a, const RankedEntry& b) noexcept {
                           return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
                         });
 }
 
-void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks) {
+}  // namespace
+
+void SortRankedPositions(std::vector<TRankedPosition>& items) {
+  SortRanked(items.data(), items.size());
+}
+
+void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks,
+                       const TEntryPlaces* places) {
+  if (list.size() < 2) return;
+  static_assert(sizeof(RankedEntry) == sizeof(TRecordEntry*));
+  if (places != nullptr) {
+    // The items take the list's place, byte for byte, each naming its entry
+    // by its store position, and give it back in sorted order.
+    auto* const bytes = reinterpret_cast<unsigned char*>(list.data());
+    for (size_t k = 0; k < list.size(); ++k) {
+      const RankedEntry item{ranks[k], places->positions[k]};
+      std::memcpy(bytes + k * sizeof item, &item, sizeof item);
+    }
+    RankedEntry* const items = std::launder(reinterpret_cast<RankedEntry*>(bytes));
+    SortRanked(items, list.size());
+    for (size_t p = 0; p < list.size(); ++p) {
+      TRecordEntry* const entry = places->entries[items[p].position];
+      std::memcpy(bytes + p * sizeof entry, &entry, sizeof entry);
+    }
+    return;
+  }
   std::vector<TRankedPosition> items(list.size());
   for (size_t k = 0; k < list.size(); ++k) items[k] = {ranks[k], static_cast<uint32_t>(k)};
   SortRankedPositions(items);
-  std::vector<TRecordEntry*> sorted(list.size());
-  for (size_t p = 0; p < items.size(); ++p) sorted[p] = list[items[p].position];
-  list.swap(sorted);
+  // The entries in sorted order go into the items' own memory, each item
+  // giving way to the entry it names once it has been read, and are copied
+  // back: a second list would hold as much again while the items are alive.
+  for (size_t p = 0; p < items.size(); ++p) {
+    TRecordEntry* const entry = list[items[p].position];
+    std::memcpy(&items[p], &entry, sizeof entry);
+  }
+  std::memcpy(list.data(), items.data(), list.size() * sizeof(TRecordEntry*));
 }
 
 }  // namespace ruduv

@@ -45,6 +45,15 @@ int CompareEntries(const TRecordEntry* a, const TRecordEntry* b, const TSortCont
 // lists are sorted on two threads, and a comparison may run on either.
 void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context);
 
+// Where a list's entries are found again: list[k] is entries[positions[k]]
+// (a store's entries, and the positions in it of the list's). A sort by ranks
+// told so sorts in the list's own memory instead of in memory beside it,
+// which at a million entries is as large as the list.
+struct TEntryPlaces {
+  const std::vector<TRecordEntry*>& entries;
+  const std::vector<uint32_t>& positions;
+};
+
 // Ranks stand for the entries' keys in one order: equal keys have equal ranks,
 // and a smaller rank sorts first. The quicksort above orders by ranks exactly
 // as it orders by the keys, ties included, since every comparison gives the
@@ -53,9 +62,10 @@ void SortEntries(std::vector<TRecordEntry*>& list, const TSortContext& context);
 // Sorts `list` as SortEntries does and gives the ranks of its entries:
 // ranks[k] for the entry that was at list[k]. False, with no ranks, when the
 // order has no consistent ranks: ignoring case compares by the locale's
-// collation, and NaNs compare as smaller than anything.
+// collation, and NaNs compare as smaller than anything. With `places`, the
+// sort by ranks sorts in the list's memory.
 bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& context,
-                       std::vector<uint32_t>& ranks);
+                       std::vector<uint32_t>& ranks, const TEntryPlaces* places = nullptr);
 // An entry's rank, and where the entry stands (in a list, in the store).
 struct TRankedPosition {
   uint32_t rank;
@@ -67,7 +77,8 @@ struct TRankedPosition {
 void SortRankedPositions(std::vector<TRankedPosition>& items);
 // Sorts `list` by `ranks` (one per entry, in list order) with the quicksort.
 // Lists of keys that repeat are sorted so too, their ranks found by grouping
-// equal keys (RankByKeyGroups).
-void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks);
+// equal keys (RankByKeyGroups). With `places`, in the list's memory.
+void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks,
+                       const TEntryPlaces* places = nullptr);
 
 }  // namespace ruduv

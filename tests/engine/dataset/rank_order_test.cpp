@@ -1,7 +1,8 @@
 // Filtered lists sorted by the entries' ranks in the index order: over random
-// tables with many equal keys, and random edits, insertions, deletions and
-// changes taken back between rebuilds, every rebuilt visible list must be the one the plain sort
-// of the same entries gives, ties included. Among the rebuilds, a text is
+// tables with many equal keys, and random edits, insertions, deletions,
+// changes taken back, saves and discards between rebuilds, every rebuilt
+// visible list must be the one the plain sort of the same entries gives, ties
+// included. Among the rebuilds, a text is
 // typed and deleted letter by letter as the find box announces it
 // (HintFilterStep), so that rebuilds narrow or take back earlier lists: some
 // words through a test of the fixture's own, others through the find box's
@@ -182,7 +183,7 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
   // change places its record without sorting the rest again, so the list is
   // checked at the next rebuild.
   void RandomStep() {
-    switch (Random(0, 15)) {
+    switch (Random(0, 16)) {
       case 0: {
         const std::string order = kOrders[Random(0, 6)];
         // The same text rebuilds nothing.
@@ -253,6 +254,13 @@ class RankOrderTest : public ::testing::TestWithParam<int> {
         break;
       case 15:
         SetExpression(!withExpression_);
+        break;
+      case 16:
+        // A save or a discard: its rebuild keeps nothing for the next ones.
+        if (Random(0, 1) == 0)
+          table_->MarkSaved();
+        else
+          table_->DiscardChanges();
         break;
     }
     ASSERT_EQ(table_->VisibleList(), Expected())

@@ -126,19 +126,42 @@ TEST_F(VisibleList, RanksDoNotOutliveWhatTheyWereWorkedOutFor) {
   }
 }
 
-TEST_F(VisibleList, AFailedCollectionLeavesTheListAsItWas) {
+// A rebuild that spares nothing builds its list over the one it replaces,
+// after its pass: the ranks it works out, and those it finds, sort as before.
+TEST_F(VisibleList, ARebuildThatSparesNothingBuildsTheSameList) {
+  const auto third = [this](const TRecordEntry& entry) { return N(&entry) % 3 == 0; };
+  Rebuild(kAll);                   // the list is the ranked order
+  list_.SpareNothingNext(store_);  // the ranks hold: kept
+  Rebuild(third);                  // over the ranked order
   Rebuild(kAll);
-  const std::vector<TRecordEntry*> before = list_.Entries();
-  int tested = 0;
-  const auto failing = [&](const TRecordEntry&) {
-    if (++tested == 10) throw std::runtime_error("handler");
-    return true;
-  };
-  EXPECT_THROW(list_.Collect(
-                   store_, [](const TRecordEntry&) {}, failing),
-               std::runtime_error);
-  EXPECT_EQ(list_.Entries(), before);
-  Rebuild(kAll);  // and the next rebuild is whole
+  SetN(store_.EntryAt(0), 7);
+  list_.SpareNothingNext(store_);  // they do not: worked out again, not copied
+  Rebuild(kAll);
+  Rebuild(third);  // the ranked order kept aside
+  list_.SpareNothingNext(store_);
+  Rebuild(kAll);
+  list_.SpareNothingNext(store_);
+  Rebuild(third);  // over the ranked order, which was the list
+  Rebuild(kAll);
+}
+
+TEST_F(VisibleList, AFailedCollectionLeavesTheListAsItWas) {
+  for (bool spareNothing : {false, true}) {
+    SCOPED_TRACE(spareNothing ? "sparing nothing" : "keeping a spare");
+    Rebuild(kAll);
+    const std::vector<TRecordEntry*> before = list_.Entries();
+    int tested = 0;
+    const auto failing = [&](const TRecordEntry&) {
+      if (++tested == 10) throw std::runtime_error("handler");
+      return true;
+    };
+    if (spareNothing) list_.SpareNothingNext(store_);
+    EXPECT_THROW(list_.Collect(
+                     store_, [](const TRecordEntry&) {}, failing),
+                 std::runtime_error);
+    EXPECT_EQ(list_.Entries(), before);
+    Rebuild(kAll);  // and the next rebuild is whole
+  }
 }
 
 TEST_F(VisibleList, ARecordGoesBackWhereTheOrderPutsIt) {

@@ -164,14 +164,25 @@ TEST(SortByRank, SameOrderAsTheLiteralScheme) {
       [](size_t k, size_t size) { return static_cast<uint32_t>(std::min(k, size - k)); },
   };
   for (size_t size : {2, 255, 256, 257, 383, 384, 385, 1000, 1024, 1025, 4099, 70000}) {
-    std::vector<TRecordEntry> entries(size);
+    // The list is every other entry of a store, which a sort told their
+    // places finds again there.
+    std::vector<TRecordEntry> entries(2 * size);
+    std::vector<TRecordEntry*> store(2 * size);
+    for (size_t k = 0; k < store.size(); ++k) store[k] = &entries[k];
     std::vector<TRecordEntry*> original(size);
-    for (size_t k = 0; k < size; ++k) original[k] = &entries[k];
+    std::vector<uint32_t> positions(size);
+    for (size_t k = 0; k < size; ++k) {
+      positions[k] = static_cast<uint32_t>(2 * k + 1);
+      original[k] = store[positions[k]];
+    }
+    const TEntryPlaces places{store, positions};
     for (size_t p = 0; p < patterns.size(); ++p) {
       SCOPED_TRACE("size " + std::to_string(size) + ", pattern " + std::to_string(p));
       std::vector<uint32_t> ranks(size);
       for (size_t k = 0; k < size; ++k) ranks[k] = patterns[p](k, size);
-      const auto rankOf = [&](const TRecordEntry* entry) { return ranks[entry - entries.data()]; };
+      const auto rankOf = [&](const TRecordEntry* entry) {
+        return ranks[static_cast<size_t>(entry - entries.data()) / 2];
+      };
       std::vector<TRecordEntry*> expected = original;
       LiteralSort(expected, 0, static_cast<int>(size) - 1,
                   [&](const TRecordEntry* a, const TRecordEntry* b) {
@@ -180,6 +191,9 @@ TEST(SortByRank, SameOrderAsTheLiteralScheme) {
       std::vector<TRecordEntry*> sorted = original;
       SortEntriesByRank(sorted, ranks);
       ASSERT_EQ(sorted, expected);
+      std::vector<TRecordEntry*> inPlace = original;
+      SortEntriesByRank(inPlace, ranks, &places);
+      ASSERT_EQ(inPlace, expected);
     }
   }
 }
