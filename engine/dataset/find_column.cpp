@@ -8,6 +8,7 @@
 #include "expr/evaluation.h"
 #include "locale/accent_fold.h"
 #include "dataset/stored_value.h"
+#include "store/two_threads.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,11 +20,17 @@ namespace {
 // How many entries ahead of the one packed the memory of an entry, and of its
 // text, is asked for.
 constexpr size_t kPrefetchDistance = 8;
-// A search among this share of the entries or more (1 in kWholeScan) marks
-// the needle's places in the whole column first: one pass over contiguous
-// bytes costs less than a search per text. Measured at a million cards: the
-// whole column in 10-12 ms, a text searched alone in 30-40 ns.
+// A column of this many entries or more is marked and looked up on two
+// threads, each taking half of it: a pass over a million texts is bound by
+// how fast one core reads memory.
+constexpr size_t kTwoThreadEntries = size_t{1} << 16;
+// A search among this share of the entries or more (1 in kWholeScan, 1 in
+// kWholeScanOnTwoThreads) marks the needle's places in the whole column
+// first: one pass over contiguous bytes costs less than a search per text.
+// Measured at a million cards: the whole column in 2.5-3 ms on two threads
+// (5 ms on one), a text searched alone in about 18 ns.
 constexpr size_t kWholeScan = 3;
+constexpr size_t kWholeScanOnTwoThreads = 7;
 
 // The first place in [from, to) where `needle` (not empty) stands whole before
 // `to`, or null. Reads up to fifteen bytes past `to`.
@@ -140,10 +147,23 @@ const uint64_t* TFindColumn::MarkStarts(std::string_view needle) const {
     std::fill(marks, marks + words, uint64_t{0});
     return marks;
   }
-  const uint8_t* const base = bytes_.Data();
   // The last place where the needle can start: a place beyond it holds no
   // match, and a block read from a place up to it stays within the padding.
   const size_t last = used - size;
+  if (count_ < kTwoThreadEntries) {
+    MarkWords(needle, last, 0, words, marks);
+  } else {
+    // Each thread marks whole words of its own.
+    RunOnTwoThreads([&] { MarkWords(needle, last, 0, words / 2, marks); },
+                    [&] { MarkWords(needle, last, words / 2, words, marks); });
+  }
+  return marks;
+}
+
+void TFindColumn::MarkWords(std::string_view needle, size_t last, size_t fromWord,
+                            size_t toWord, uint64_t* marks) const {
+  const size_t size = needle.size();
+  const uint8_t* const base = bytes_.Data();
   // The needle's first, second and last bytes are compared at every place; a
   // needle of one byte compares it three times.
   const size_t secondAt = size > 1 ? 1 : 0;
@@ -156,7 +176,7 @@ const uint64_t* TFindColumn::MarkStarts(std::string_view needle) const {
   const auto second = static_cast<uint8_t>(needle[secondAt]);
   const auto end = static_cast<uint8_t>(needle[size - 1]);
 #endif
-  for (size_t word = 0; word < words; ++word) {
+  for (size_t word = fromWord; word < toWord; ++word) {
     const size_t at = word * 64;
     uint64_t mask = 0;
     if (at <= last) {
@@ -192,7 +212,6 @@ const uint64_t* TFindColumn::MarkStarts(std::string_view needle) const {
     }
     marks[word] = mask;
   }
-  return marks;
 }
 
 bool TFindColumn::HoldsMarkedAnywhere(const uint64_t* marks, size_t from, size_t to) {
@@ -211,13 +230,27 @@ void TFindColumn::KeepMarked(const uint64_t* marks, size_t size, size_t count,
                              PositionAt&& positionAt, std::vector<uint32_t>& found) const {
   found.resize(count);
   uint32_t* const kept = found.data();
-  size_t keptCount = 0;
-  for (size_t k = 0; k < count; ++k) {
-    const uint32_t position = positionAt(k);
-    kept[keptCount] = position;
-    keptCount += HoldsMarked(marks, Start(position), Ends()[position], size) ? 1 : 0;
+  // Keeps the positions k = from..to-1 that hold a marked place at kept[from...];
+  // how many.
+  const auto keep = [&](size_t from, size_t to) {
+    size_t keptCount = 0;
+    for (size_t k = from; k < to; ++k) {
+      const uint32_t position = positionAt(k);
+      kept[from + keptCount] = position;
+      keptCount += HoldsMarked(marks, Start(position), Ends()[position], size) ? 1 : 0;
+    }
+    return keptCount;
+  };
+  if (count < kTwoThreadEntries) {
+    found.resize(keep(0, count));
+    return;
   }
-  found.resize(keptCount);
+  // The second half keeps in place of its own, and moves up behind the first.
+  const size_t half = count / 2;
+  size_t first = 0, second = 0;
+  RunOnTwoThreads([&] { first = keep(0, half); }, [&] { second = keep(half, count); });
+  std::memmove(kept + first, kept + half, second * sizeof(uint32_t));
+  found.resize(first + second);
 }
 
 void TFindColumn::FindAll(std::string_view text, bool anywhere,
@@ -243,7 +276,8 @@ void TFindColumn::FindAmong(std::string_view text, bool anywhere,
                             std::vector<uint32_t>& found) const {
   found.clear();
   const std::string needle = Folded(text);
-  if (anywhere && among.size() * kWholeScan >= count_) {
+  const size_t wholeScan = count_ >= kTwoThreadEntries ? kWholeScanOnTwoThreads : kWholeScan;
+  if (anywhere && among.size() * wholeScan >= count_) {
     KeepMarked(MarkStarts(needle), needle.size(), among.size(),
                [&among](size_t k) { return among[k]; }, found);
     return;

@@ -70,6 +70,10 @@ class TFindColumn {
   // starts: a pass over the whole column that neither branches nor stops at
   // each text, whose matches a search then looks up text by text.
   const uint64_t* MarkStarts(std::string_view needle) const;
+  // The marks of words fromWord..toWord-1, `last` being the last place the
+  // needle can start at.
+  void MarkWords(std::string_view needle, size_t last, size_t fromWord, size_t toWord,
+                 uint64_t* marks) const;
   // True when a place marked for a needle of `size` bytes lies wholly within
   // the packed text start..end: a match that runs into the next text does
   // not count.

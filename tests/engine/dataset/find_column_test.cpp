@@ -36,9 +36,13 @@ const char* const kTexts[] = {"Rosso di Montalcino", "ROSSO",      "ros\xE9",
 
 class FindColumnTest : public ::testing::Test {
  protected:
-  FindColumnTest() {
+  FindColumnTest() { Fill(64); }
+
+  // A table of `count` records whose texts go round kTexts.
+  void Fill(int count) {
     std::vector<std::vector<Variant>> rows;
-    for (int id = 0; id < 64; ++id) rows.push_back({id, Variant(kTexts[id % std::size(kTexts)])});
+    for (int id = 0; id < count; ++id)
+      rows.push_back({id, Variant(kTexts[id % std::size(kTexts)])});
     table_ = std::make_unique<TestTable>("Table1", TableStream(kFields, rows));
     table_->Open();
   }
@@ -51,8 +55,7 @@ class FindColumnTest : public ::testing::Test {
     std::vector<uint32_t> found;
     const std::vector<TRecordEntry*>& entries = table_->Store()->Entries();
     for (uint32_t position = 0; position < entries.size(); ++position) {
-      if (!among.empty() && std::find(among.begin(), among.end(), position) == among.end())
-        continue;
+      if (!among.empty() && !std::binary_search(among.begin(), among.end(), position)) continue;
       const TRecordEntry& entry = *entries[position];
       if (entry.status == esDeleted || entry.status == esPurged) continue;
       const char* chars = StoredChars(Field(), entry.data);
@@ -103,6 +106,33 @@ TEST_F(FindColumnTest, FindsWhatThePlainTestFinds) {
     }
   }
   EXPECT_EQ(column_.LiveCount(), 61u);
+}
+
+// A long column is marked and looked up on two threads, each taking half of
+// it: the halves meet within a text and within a word of marks.
+TEST_F(FindColumnTest, LongColumnsAreSearchedAsShortOnes) {
+  Fill(70001);
+  for (const int recNo : {35000, 35001, 2}) {
+    table_->setRecNo(recNo);
+    table_->Delete();
+  }
+  std::vector<uint32_t> half, tenth;
+  for (uint32_t position = 0; position < 70001; ++position) {
+    if (position % 2 == 1) half.push_back(position);
+    if (position % 10 == 3) tenth.push_back(position);
+  }
+  for (const char* needle : {"ro", "rosso", "e", "x", "OEIL", "rovere: rosso"}) {
+    SCOPED_TRACE(needle);
+    const TFindTest test{"T", needle, true, true, true};
+    Prepare(test);
+    std::vector<uint32_t> found;
+    column_.FindAll(test.text, test.anywhere, found);
+    EXPECT_EQ(found, Plain(test));
+    column_.FindAmong(test.text, test.anywhere, half, found);
+    EXPECT_EQ(found, Plain(test, half));
+    column_.FindAmong(test.text, test.anywhere, tenth, found);
+    EXPECT_EQ(found, Plain(test, tenth));
+  }
 }
 
 TEST_F(FindColumnTest, PacksAgainAfterAnEditAnInsertionADeletionAndATakeBack) {
