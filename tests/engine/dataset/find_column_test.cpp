@@ -70,6 +70,21 @@ class FindColumnTest : public ::testing::Test {
                                 test.ignoreCase, test.ignoreAccents));
   }
 
+  // The column, packed for `test`, finds what the plain test finds among all
+  // the entries, among `many` (the whole column is scanned) and among `few`
+  // (their texts one by one).
+  void ExpectFindsAsThePlainTest(const TFindTest& test, const std::vector<uint32_t>& many,
+                                 const std::vector<uint32_t>& few) {
+    Prepare(test);
+    std::vector<uint32_t> found;
+    column_.FindAll(test.text, test.anywhere, found);
+    EXPECT_EQ(found, Plain(test));
+    column_.FindAmong(test.text, test.anywhere, many, found);
+    EXPECT_EQ(found, Plain(test, many));
+    column_.FindAmong(test.text, test.anywhere, few, found);
+    EXPECT_EQ(found, Plain(test, few));
+  }
+
   ScopedLocale locale_{"it_IT"};
   std::unique_ptr<TestTable> table_;
   TFindColumn column_;
@@ -95,14 +110,7 @@ TEST_F(FindColumnTest, FindsWhatThePlainTestFinds) {
       const TFindTest test{"T", needle, (options & 1) != 0, (options & 2) != 0,
                            (options & 4) != 0};
       SCOPED_TRACE(std::string(needle) + " options " + std::to_string(options));
-      Prepare(test);
-      std::vector<uint32_t> found;
-      column_.FindAll(test.text, test.anywhere, found);
-      EXPECT_EQ(found, Plain(test));
-      column_.FindAmong(test.text, test.anywhere, many, found);
-      EXPECT_EQ(found, Plain(test, many));
-      column_.FindAmong(test.text, test.anywhere, few, found);
-      EXPECT_EQ(found, Plain(test, few));
+      ExpectFindsAsThePlainTest(test, many, few);
     }
   }
   EXPECT_EQ(column_.LiveCount(), 61u);
@@ -123,15 +131,7 @@ TEST_F(FindColumnTest, LongColumnsAreSearchedAsShortOnes) {
   }
   for (const char* needle : {"ro", "rosso", "e", "x", "OEIL", "rovere: rosso"}) {
     SCOPED_TRACE(needle);
-    const TFindTest test{"T", needle, true, true, true};
-    Prepare(test);
-    std::vector<uint32_t> found;
-    column_.FindAll(test.text, test.anywhere, found);
-    EXPECT_EQ(found, Plain(test));
-    column_.FindAmong(test.text, test.anywhere, half, found);
-    EXPECT_EQ(found, Plain(test, half));
-    column_.FindAmong(test.text, test.anywhere, tenth, found);
-    EXPECT_EQ(found, Plain(test, tenth));
+    ExpectFindsAsThePlainTest({"T", needle, true, true, true}, half, tenth);
   }
 }
 
