@@ -52,21 +52,15 @@ bool TVisibleList::SortByRanks(const TRuduvCursor& store, const TSortContext& or
     entries_.assign(rankedOrder_.begin(), rankedOrder_.end());
     return true;
   }
-  // The list's entries are those at positions_: the sort orders their ranks
-  // with their store positions, and the list is read off the store.
-  std::vector<TRankedPosition> items(positions_.size());
+  std::vector<uint32_t> ranks(positions_.size());
   for (size_t k = 0; k < positions_.size(); ++k) {
     if (!wasRanked(positions_[k])) return false;
-    items[k] = {ranks_[positions_[k]], positions_[k]};
+    ranks[k] = ranks_[positions_[k]];
   }
-  SortRankedPositions(items);
-  const std::vector<TRecordEntry*>& stored = store.Entries();
-  // Equal ranks stand anywhere in the store: the reads are asked for ahead.
-  for (size_t p = 0; p < items.size(); ++p) {
-    if (p + kGatherDistance < items.size())
-      __builtin_prefetch(&stored[items[p + kGatherDistance].position]);
-    entries_[p] = stored[items[p].position];
-  }
+  // The list's entries are those at positions_: the sort takes the list's
+  // own memory and reads the entries back off the store.
+  const TEntryPlaces places{store.Entries(), positions_};
+  SortEntriesByRank(entries_, ranks, &places);
   return true;
 }
 

@@ -109,9 +109,9 @@ class TVisibleList {
   // The next rebuild keeps nothing for the rebuilds after it: it builds its
   // list over the one it replaces, lets the positions it replaces go, copies
   // no ranked order, and what is kept from earlier rebuilds (the spare list,
-  // ranks that no longer hold) goes now. For a rebuild whose peak counts, as the one after a
-  // save, which sorts a table of new records: the rebuilds after it fault
-  // their memory in again.
+  // ranks that no longer hold) goes now. For a rebuild whose peak counts, as
+  // the one after a save, which sorts a table of new records: the rebuilds
+  // after it fault their memory in again.
   void SpareNothingNext(const TRuduvCursor& store);
 
   // Empties the list, keeping its memory for the next rebuild.
@@ -125,9 +125,6 @@ class TVisibleList {
  private:
   // How many entries ahead of the one tested a pass asks for memory.
   static constexpr size_t kPrefetchDistance = 8;
-  // How many entries ahead a sort by ranks asks for the entries it reads off
-  // the store.
-  static constexpr size_t kGatherDistance = 16;
   static constexpr uint32_t kNoRank = UINT32_MAX;
   static constexpr size_t kUnknownLiveCount = SIZE_MAX;
 

@@ -29,9 +29,13 @@ template <class Compare, class Item>
 constexpr bool kIsComparison =
     std::is_nothrow_invocable_r_v<int, const Compare&, const Item&, const Item&>;
 
-// Items that know their rank compare by it alone, which cannot fail and has
-// no NaNs.
-using RankedEntry = TRankedPosition;
+// Items that know their rank: they compare by it alone, which cannot fail
+// and has no NaNs. The position is where the entry stands, in the list or in
+// the store.
+struct RankedEntry {
+  uint32_t rank;
+  uint32_t position;
+};
 
 // The scheme's partition loop, from a state (i, j) it reached, around `pivot`.
 template <class Item, class Compare>
@@ -507,10 +511,6 @@ void SortRanked(RankedEntry* items, size_t count) {
 
 }  // namespace
 
-void SortRankedPositions(std::vector<TRankedPosition>& items) {
-  SortRanked(items.data(), items.size());
-}
-
 void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint32_t>& ranks,
                        const TEntryPlaces* places) {
   if (list.size() < 2) return;
@@ -525,15 +525,19 @@ void SortEntriesByRank(std::vector<TRecordEntry*>& list, const std::vector<uint3
     }
     RankedEntry* const items = std::launder(reinterpret_cast<RankedEntry*>(bytes));
     SortRanked(items, list.size());
+    // Equal ranks stand anywhere in the store: the reads are asked for ahead.
+    constexpr size_t kReadAhead = 16;
     for (size_t p = 0; p < list.size(); ++p) {
+      if (p + kReadAhead < list.size())
+        __builtin_prefetch(&places->entries[items[p + kReadAhead].position]);
       TRecordEntry* const entry = places->entries[items[p].position];
       std::memcpy(bytes + p * sizeof entry, &entry, sizeof entry);
     }
     return;
   }
-  std::vector<TRankedPosition> items(list.size());
+  std::vector<RankedEntry> items(list.size());
   for (size_t k = 0; k < list.size(); ++k) items[k] = {ranks[k], static_cast<uint32_t>(k)};
-  SortRankedPositions(items);
+  SortRanked(items.data(), items.size());
   // The entries in sorted order go into the items' own memory, each item
   // giving way to the entry it names once it has been read, and are copied
   // back: a second list would hold as much again while the items are alive.

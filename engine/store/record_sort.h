@@ -66,15 +66,6 @@ struct TEntryPlaces {
 // sort by ranks sorts in the list's memory.
 bool SortEntriesRanked(std::vector<TRecordEntry*>& list, const TSortContext& context,
                        std::vector<uint32_t>& ranks, const TEntryPlaces* places = nullptr);
-// An entry's rank, and where the entry stands (in a list, in the store).
-struct TRankedPosition {
-  uint32_t rank;
-  uint32_t position;
-};
-// Sorts `items` by their ranks with the quicksort: the entries they stand
-// for, taken in the order of the items, are in the order SortEntries gives
-// them, ties included.
-void SortRankedPositions(std::vector<TRankedPosition>& items);
 // Sorts `list` by `ranks` (one per entry, in list order) with the quicksort.
 // Lists of keys that repeat are sorted so too, their ranks found by grouping
 // equal keys (RankByKeyGroups). With `places`, in the list's memory.
